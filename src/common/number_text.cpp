@@ -1,0 +1,66 @@
+// Plain number text: shortest round-trip decimal, switching to exponent form outside [1e-4, 1e16).
+#include "common/number_text.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace kelvarin {
+
+std::string plain_number(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+
+    // Shortest digits that read back as v, in scientific form: "-d.ddde+XX".
+    std::array<char, 64> buf{};
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v,
+                                   std::chars_format::scientific);
+    (void)ec;
+    std::string sci(buf.data(), end);
+    const bool negative = sci.front() == '-';
+    if (negative) sci.erase(0, 1);
+    const auto e_pos = sci.find('e');
+    std::string digits = sci.substr(0, e_pos);
+    const int exponent = std::atoi(sci.c_str() + e_pos + 1);
+    if (const auto dot = digits.find('.'); dot != std::string::npos) digits.erase(dot, 1);
+
+    std::string out = negative ? "-" : "";
+    if (v != 0.0 && (exponent < -4 || exponent >= 16)) {
+        out.push_back(digits.front());
+        if (digits.size() > 1) {
+            out.push_back('.');
+            out.append(digits, 1);
+        }
+        out += exponent < 0 ? "e-" : "e+";
+        const int mag = std::abs(exponent);
+        if (mag < 10) out += "0";
+        out += std::to_string(mag);
+        return out;
+    }
+    if (exponent >= 0) {
+        // Integer part: the first exponent+1 digits, padded with zeros.
+        const auto int_len = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= int_len) {
+            out.append(digits);
+            out.append(int_len - digits.size(), '0');
+            out.append(".0");
+        } else {
+            out.append(digits, 0, int_len);
+            out.push_back('.');
+            out.append(digits, int_len);
+        }
+    } else {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(digits);
+    }
+    return out;
+}
+
+std::string plain_number(PlainValue v) {
+    return v.whole ? plain_number(std::llround(v.value))
+                   : plain_number(v.value);
+}
+
+}  // namespace kelvarin

@@ -1,0 +1,47 @@
+// How a front end runs a model: seed, console trace, threads, progress and cancellation.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <optional>
+
+namespace kelvarin {
+
+/// Tracks of a run are followed in this many chunks (fewer when there are fewer tracks: then one
+/// track per chunk). Chunk c draws from Uniform(seed, c), and chunk results are added in chunk
+/// order, so a seed fixes the result whatever the number of threads. The chunks also serve as
+/// the independent batches of the statistical error estimate.
+inline constexpr std::int64_t kChunks = 40;
+
+/// First track of chunk c when `tracks` tracks are split into `chunks` chunks.
+constexpr std::int64_t chunk_begin(std::int64_t tracks, std::int64_t chunks, std::int64_t c) {
+    return tracks * c / chunks;
+}
+
+/// Number of chunks used for a run of `tracks` tracks.
+constexpr std::int64_t chunk_count(std::int64_t tracks) {
+    return tracks < kChunks ? tracks : kChunks;
+}
+
+/// Options of one model run. The defaults are those of the desktop as first built: a seed from
+/// the system's entropy, trace on standard output, every core, no progress, no cancellation.
+struct RunOptions {
+    /// Seed of the run; without one, a seed is drawn from the system's entropy.
+    std::optional<std::uint64_t> seed;
+    /// Console trace; nullptr silences it.
+    std::ostream* trace = &std::cout;
+    /// Worker threads; 0 means every core.
+    unsigned threads = 0;
+    /// Called with (tracks done, tracks in all) as the run proceeds, from the calling thread
+    /// or a worker; must be cheap and thread-safe.
+    std::function<void(std::int64_t, std::int64_t)> progress;
+    /// When set to true, the run stops as soon as it can; its result is then meaningless.
+    const std::atomic<bool>* cancel = nullptr;
+
+    /// True once cancellation has been asked for.
+    bool cancelled() const { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
+};
+
+}  // namespace kelvarin
