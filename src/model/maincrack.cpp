@@ -1,8 +1,72 @@
-// Placeholder until the model lands.
+// Far-wall Monte Carlo model across a water-filled crack between two fuel surfaces.
 #include "model/maincrack.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+
+#include "model/chunked_run.hpp"
+#include "model/main.hpp"
+
 namespace kelvarin::maincrack {
-void track(double, double, std::int64_t, double, double, std::span<double>) {}
-std::vector<double> dose(double, double, std::int64_t, std::int64_t crackw, const RunOptions&) {
-    return std::vector<double>(static_cast<std::size_t>(10 * crackw + 1), 0.0);
+namespace {
+
+// Layer thickness of a crack of crackw μm: exactly the double 0.1 for every whole width.
+double layer_thickness(std::int64_t crackw) {
+    const std::int64_t layers = 10 * crackw;
+    return static_cast<double>(crackw) / static_cast<double>(layers);
 }
+
+}  // namespace
+
+void deposit(double x3, double dx_prime, double layer_dR, std::span<double> f) {
+    if (f.empty()) return;
+    const double scale = dx_prime / layer_dR;
+    const std::size_t K = f.size() - 1;
+    // Layers up to x3 / dR + 1 that still lie within the crack (k = K − i ≥ 0).
+    const double stop = std::min(x3 / layer_dR + 1, static_cast<double>(K));
+    range_float(0, stop, 1, [&](double i) {
+        const double position = x3 - i * layer_dR;
+        f[K - static_cast<std::size_t>(i)] += Bragg(position) * scale;
+    });
+}
+
+void track(double E, double delta, std::int64_t crackw, double r1, double r2, std::span<double> f) {
+    assert(f.size() == static_cast<std::size_t>(10 * crackw + 1));
+    const double layer_dR = layer_thickness(crackw);
+    const main::FuelPath p = main::fuel_path(E, delta, r1, r2, layer_dR);
+    deposit(p.x3, p.dx_prime, layer_dR, f);
+}
+
+std::vector<double> dose(double E, double Activity, std::int64_t decays, std::int64_t crackw,
+                         const RunOptions& options) {
+    const std::int64_t layers = 10 * crackw;
+    const double layer_dR = layer_thickness(crackw);
+    const auto size = static_cast<std::size_t>(layers + 1);
+    std::vector<double> f(size, 0.0);
+    const double delta = UO2_range(E);
+
+    const std::vector<double> zeros(size, 0.0);
+    detail::run_chunked(
+        decays, detail::run_seed(options), detail::run_threads(options, decays), options, zeros,
+        [](std::vector<double>& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
+        [&](Uniform& uniform, std::int64_t first, std::int64_t last, std::vector<double>& acc) {
+            for (std::int64_t t = first; t < last; ++t) {
+                if (options.cancelled()) return;
+                const double r1 = uniform();
+                const double r2 = uniform();
+                const main::FuelPath p = main::fuel_path(E, delta, r1, r2, layer_dR);
+                deposit(p.x3, p.dx_prime, layer_dR, acc);
+            }
+        },
+        [&](const std::vector<double>& acc, std::int64_t) {
+            for (std::size_t k = 0; k < size; ++k) f[k] += acc[k];
+        });
+
+    const double flux = main::density * Activity * (delta * 0.0001);
+    const double time = static_cast<double>(decays) / (flux * 0.25);
+    for (double& v : f) v = v * 1000000.0 * 1.62e-19 / (time * (layer_dR * 1e-06)) * 3600;
+    return f;
+}
+
 }  // namespace kelvarin::maincrack

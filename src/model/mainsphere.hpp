@@ -33,6 +33,16 @@ Line line(Point p1, Point p2);
 /// Intersection of two lines by Cramer's rule; none when their determinant is 0.
 std::optional<Point> intersection(Line L1, Line L2);
 
+/// Half-angle θ_lim, radians in [0, π], of the cone of directions (about the outward radial)
+/// from a start point x1 μm from the centre of a particle of radius R μm whose full-range
+/// end point, delta μm away, may lie outside the particle. π at the centre (x1 = 0, possible
+/// only with delta ≥ R), where every direction leads out.
+double escape_cone(double x1, double R, double delta);
+
+/// Number of 0.1 μm shells stepped for a track ending h2o μm outside the particle surface:
+/// h2o / 0.1 rounded to the nearest whole number, exact halves to the even neighbour.
+std::int64_t shell_steps(double h2o);
+
 /// Counts and sums of a run (or of part of one) besides the deposits.
 struct SampleTally {
     std::int64_t escapes = 0;   ///< samples whose alpha reached the particle surface
