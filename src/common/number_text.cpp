@@ -1,9 +1,10 @@
-// Plain number text: shortest round-trip decimal, switching to exponent form outside [1e-4, 1e16).
+// Plain number text (shortest round-trip decimal), scientific text and decimal rounding.
 #include "common/number_text.hpp"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kelvarin {
@@ -14,8 +15,8 @@ std::string plain_number(double v) {
 
     // Shortest digits that read back as v, in scientific form: "-d.ddde+XX".
     std::array<char, 64> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v,
-                                   std::chars_format::scientific);
+    auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific);
     (void)ec;
     std::string sci(buf.data(), end);
     const bool negative = sci.front() == '-';
@@ -59,8 +60,47 @@ std::string plain_number(double v) {
 }
 
 std::string plain_number(PlainValue v) {
-    return v.whole ? plain_number(std::llround(v.value))
-                   : plain_number(v.value);
+    return v.whole ? plain_number(std::llround(v.value)) : plain_number(v.value);
+}
+
+}  // namespace kelvarin
+
+namespace kelvarin {
+
+std::string SuperScriptinate(std::string_view text) {
+    static constexpr std::array<const char*, 10> kDigits = {"⁰", "¹", "²", "³", "⁴",
+                                                            "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char ch : text) {
+        if (ch >= '0' && ch <= '9')
+            out += kDigits[static_cast<std::size_t>(ch - '0')];
+        else if (ch == '-')
+            out += "⁻";
+        else
+            out.push_back(ch);
+    }
+    return out;
+}
+
+std::string sci_notation(double v, int digits) {
+    if (!std::isfinite(v)) return "n/a";
+    // printf's "%.*e" rounds the exact binary value, ties to even, and carries into the
+    // exponent ("9.9996" → "1.000e+01").
+    std::array<char, 64> buf{};
+    const int n = std::snprintf(buf.data(), buf.size(), "%.*e", digits, v);
+    const std::string text(buf.data(), static_cast<std::size_t>(n));
+    const auto e_pos = text.find('e');
+    const int exponent = std::atoi(text.c_str() + e_pos + 1);
+    return text.substr(0, e_pos) + " x10" + SuperScriptinate(std::to_string(exponent));
+}
+
+double round_decimal(double v, int decimals) {
+    if (!std::isfinite(v)) return v;
+    // glibc's "%.*f" rounds the exact value of the double; strtod then gives the nearest double.
+    std::array<char, 512> buf{};
+    std::snprintf(buf.data(), buf.size(), "%.*f", decimals, v);
+    return std::strtod(buf.data(), nullptr);
 }
 
 }  // namespace kelvarin

@@ -1,9 +1,10 @@
-// Plain number text: the one way the program writes a number without special formatting.
+// Plain number text, scientific text and decimal rounding: how the program writes its numbers.
 #pragma once
 
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kelvarin {
 
@@ -22,12 +23,25 @@ std::string plain_number(double v);
 
 /// Writes a whole number in decimal, without a decimal point ("1000", "-3").
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-std::string plain_number(T v) {
+requires(!std::same_as<T, bool>) std::string plain_number(T v) {
     return std::to_string(v);
 }
 
 /// Writes the value as a whole number when it is marked whole, as a double otherwise.
 std::string plain_number(PlainValue v);
+
+/// Replaces each digit and each "-" of `text` by its superscript form (⁰¹²³⁴⁵⁶⁷⁸⁹ and ⁻);
+/// every other character stays as it is.
+std::string SuperScriptinate(std::string_view text);
+
+/// Scientific text: the mantissa with `digits` digits after the point (as printf's "%.*e"
+/// rounds it), " x10" and the exponent in superscript ("5.000 x10⁸", "1.200 x10⁻⁴",
+/// "-0.000 x10⁰"). Reports use 3 digits. A non-finite value gives "n/a".
+std::string sci_notation(double v, int digits = 2);
+
+/// v rounded to `decimals` places (0 to 17): the exact value of v to the nearest multiple of
+/// 10^-decimals, exact ties to even, then the double nearest to that decimal. Non-finite values
+/// are returned as they are.
+double round_decimal(double v, int decimals);
 
 }  // namespace kelvarin

@@ -1,0 +1,164 @@
+// Solve of the planar input window: validation, model runs, totals, export and report texts.
+#include "reports/planar_report.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <ostream>
+
+#include "common/number_text.hpp"
+#include "inventory/catalogue.hpp"
+#include "model/main.hpp"
+#include "model/maincrack.hpp"
+#include "reports/radiolysis.hpp"
+
+namespace kelvarin {
+namespace {
+
+constexpr const char* kNotLoggedMessage =
+    "Error:  Make sure you 'log' a valid an input before running";
+constexpr const char* kEnergyZeroMessage = "  Error: Average Energy = 0, please correct this";
+constexpr const char* kActivityZeroMessage = "  Error: Total Activity = 0, please correct this";
+constexpr const char* kCrackWidthMessage = "  Error: Please select a Crack width > 0";
+
+void add_into(std::vector<double>& sum, const std::vector<double>& profile) {
+    assert(profile.size() == sum.size());
+    const std::size_t n = std::min(sum.size(), profile.size());
+    for (std::size_t i = 0; i < n; ++i) sum[i] += profile[i];
+}
+
+}  // namespace
+
+std::optional<PlanarSetup> validate_planar(const EntryLog& log, Dialogs& dialogs) {
+    const InputControls* c = log.controls();
+    if (c == nullptr) return std::nullopt;
+    return validate_planar(*c, log.crack_controls(), log.inventory(), dialogs);
+}
+
+std::optional<PlanarSetup> validate_planar(const InputControls& controls,
+                                           const InputControls* crack_box,
+                                           const Inventory& inventory, Dialogs& dialogs) {
+    const InputControls* c = &controls;
+    const char* message = nullptr;
+    if (c->isotope_text() == kIsotopePrompt || c->unit_text() == kUnitPrompt)
+        message = kNotLoggedMessage;
+    else if (slot_sum(inventory.data_collector) == 0.0)
+        message = kEnergyZeroMessage;
+    else if (slot_sum(inventory.activity_collector) == 0.0)
+        message = kActivityZeroMessage;
+    if (message != nullptr) {
+        dialogs.error(kInvalidInputTitle, message);
+        return std::nullopt;
+    }
+
+    PlanarSetup setup{static_cast<std::int64_t>(c->decay_value()) * 1000, c->dose_unit_text(),
+                      crack_box != nullptr ? crack_box->crack_value() : 0, c->geometry_value()};
+    // The crack model has no profile for a crack without width.
+    if (setup.crack == 1 && setup.width <= 0) {
+        dialogs.error(kInvalidInputTitle, kCrackWidthMessage);
+        return std::nullopt;
+    }
+    return setup;
+}
+
+std::optional<PlanarReport> compute_planar(const Inventory& inventory, const PlanarSetup& setup,
+                                           const ReportRunOptions& options) {
+    const std::uint64_t base_seed = report_seed(options);
+    std::uint64_t run = 0;
+    const int entries = inventory.Iso_num;
+    const auto E = [&](int i) { return inventory.data_collector[static_cast<std::size_t>(i)]; };
+    const auto A = [&](int i) { return inventory.activity_collector[static_cast<std::size_t>(i)]; };
+
+    PlanarReport r;
+    r.number = setup.number;
+    r.unit = setup.unit;
+    r.crack = setup.crack;
+    r.width = setup.width;
+
+    r.fx.assign(1000, 0.0);
+    for (int i = 0; i < entries; ++i) {
+        add_into(r.fx, main::dose(E(i), A(i), r.number, 1000,
+                                  model_run_options(options, base_seed, run++, "Planar model",
+                                                    i + 1, entries)));
+        if (report_cancelled(options)) return std::nullopt;
+    }
+
+    if (r.crack == 1) {
+        assert(r.width > 0);
+        const std::int64_t layers = r.width * 10 + 1;
+        r.fx_.assign(static_cast<std::size_t>(layers), 0.0);
+        // The far wall's share from the crack model, then the near wall's from fresh planar runs.
+        for (int i = 0; i < entries; ++i) {
+            add_into(r.fx_, maincrack::dose(E(i), A(i), r.number, r.width,
+                                            model_run_options(options, base_seed, run++,
+                                                              "Crack model", i + 1, entries)));
+            if (report_cancelled(options)) return std::nullopt;
+        }
+        for (int i = 0; i < entries; ++i) {
+            add_into(r.fx_, main::dose(E(i), A(i), r.number, layers,
+                                       model_run_options(options, base_seed, run++, "Planar model",
+                                                         i + 1, entries)));
+            if (report_cancelled(options)) return std::nullopt;
+        }
+    }
+
+    r.Activity = slot_sum(inventory.activity_collector);
+    double weighted = 0.0;
+    for (int i = 0; i < entries; ++i) weighted += E(i) * A(i);
+    r.En = weighted / r.Activity;
+
+    r.Tot = 0.0;
+    for (const double v : r.fx) r.Tot += v;
+    if (r.unit == "Gy/s") {
+        r.Tot = r.Tot / 3600;
+        for (double& v : r.fx) v = v / 3600;
+        for (double& v : r.fx_) v = v / 3600;
+    }
+    // Fixed divisor of the 30 μm average, although Tot sums all 1000 layers.
+    r.Avg = r.Tot / 300;
+    r.E_ = round_decimal(r.En, 2);
+
+    const std::vector<double>& shown = r.crack == 1 ? r.fx_ : r.fx;
+    r.x.resize(shown.size());
+    r.planar.resize(shown.size());
+    for (std::size_t t = 0; t < shown.size(); ++t) {
+        r.x[t] = static_cast<double>(t) / 10.0;  // the double nearest to t / 10 μm
+        r.planar[t] = {r.x[t], shown[t]};
+    }
+    r.strin = std::string(r.crack == 1 ? "Crack_Activity=" : "Planar_Activity=") +
+              plain_number(r.Activity) + "AvgEnergy=" + plain_number(r.E_);
+    return r;
+}
+
+PlanarTexts planar_texts(const PlanarReport& r) {
+    PlanarTexts t;
+    t.title = "Linear Report";
+    t.save_button = "Save";
+    t.properties_title = "Properties";
+    t.energy = "Average Decay Energy = " + plain_number(r.E_) + " MeV";
+    t.activity = "Activity = " + sci_notation(r.Activity, 3) + " Bqg⁻¹";
+    t.density = "Density = " + plain_number(r.density) + " gcm⁻³";
+    t.escape = "Probability of \n alpha escape = " + plain_number(0.25);
+    t.decays = "Total no. of alpha \n decays simulated = " + plain_number(r.number) +
+               "\n (before scaling)";
+    t.dosimetry_title = "Dosimetry Results";
+    t.total = "Total dose rate from the interface = " + sci_notation(r.Tot, 3) + " " + r.unit;
+    t.average =
+        "Average dose rate within the 30 μm from the interface = " + sci_notation(r.Avg, 3) + " " +
+        r.unit;
+    t.radiolysis_title = std::string(kRadiolysisTitle);
+    t.radiolysis_caption = std::string(kPlanarRadiolysisCaption);
+    t.species_column = std::string(kSpeciesColumn);
+    t.rates_column = rates_column(r.Tot);
+    t.legend = "E=" + plain_number(r.E_) + "MeV";
+    t.x_label = "Distance from Interface μm";
+    t.y_label = "Dose rate (" + r.unit + ")";
+    t.plot_title = "Dose rate profile";
+    t.y_from_zero = r.crack == 1;
+    return t;
+}
+
+void write_activity_unit_line(const EntryLog& log, std::ostream& console) {
+    if (const InputControls* c = log.controls()) console << c->unit_text() << '\n';
+}
+
+}  // namespace kelvarin

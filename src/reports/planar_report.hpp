@@ -1,0 +1,97 @@
+// Solve of the planar input window: validation, the planar and crack computation, and the texts
+// of the planar report window.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "inventory/dialogs.hpp"
+#include "inventory/entry_log.hpp"
+#include "reports/csv_export.hpp"
+#include "reports/report_run.hpp"
+
+namespace kelvarin {
+
+/// What a planar Solve reads from the controls once validation has passed.
+struct PlanarSetup {
+    std::int64_t number;  ///< decays per model run: decay-count slider × 1000
+    std::string unit;     ///< dose-rate unit, "Gy/s" or "Gy/h"
+    int crack;            ///< 1: crack report, 0: planar report
+    std::int64_t width;   ///< crack width, μm (geometry slider); at least 1 when crack is 1
+};
+
+/// Checks a planar Solve against the current input window and the inventory. The first failing
+/// check shows its "Invalid input" box and gives nothing: isotope prompt, unit prompt, energies
+/// summing to 0, activities summing to 0, crack box ticked with a width of 0. Reads only the
+/// bound controls; nothing when no input window is open.
+std::optional<PlanarSetup> validate_planar(const EntryLog& log, Dialogs& dialogs);
+
+/// The same checks against given controls and inventory: `controls` is the current input
+/// window, `crack_box` the window whose crack box is read (nullptr: no crack).
+std::optional<PlanarSetup> validate_planar(const InputControls& controls,
+                                           const InputControls* crack_box,
+                                           const Inventory& inventory, Dialogs& dialogs);
+
+/// Every value of a planar (or crack) report.
+struct PlanarReport {
+    std::int64_t number = 0;  ///< decays per model run
+    std::string unit;         ///< "Gy/s" or "Gy/h"
+    int crack = 0;            ///< 1: the plot and export show the crack profile
+    std::int64_t width = 0;   ///< crack width, μm
+    std::vector<double> fx;   ///< planar profile, 1000 layers of 0.1 μm, in `unit`
+    std::vector<double>
+        fx_;  ///< crack profile, 10 × width + 1 values, in `unit`; empty unless crack
+    double Activity = 0.0;   ///< total activity over all 100 slots, Bq/g
+    double En = 0.0;         ///< activity-weighted mean decay energy of the entries, MeV
+    double E_ = 0.0;         ///< En rounded to 2 decimals, MeV
+    double Tot = 0.0;        ///< sum of the planar profile, in `unit`
+    double Avg = 0.0;        ///< Tot / 300, in `unit`
+    double density = 10.97;  ///< fuel density, g/cm³
+    std::vector<double> x;   ///< distances of the plotted profile, μm (t / 10)
+    ExportArray planar;      ///< rows (x, plotted profile value) that Save exports
+    std::string strin;       ///< name text of the export ("Planar_Activity=…AvgEnergy=…")
+};
+
+/// Runs the planar model once per entry (and, for a crack, the crack model once per entry,
+/// then the planar model again once per entry) and derives the report. Gives nothing only when
+/// cancelled. Sums of energy and activity read all 100 slots; the models run for slots
+/// 0 to Iso_num − 1.
+std::optional<PlanarReport> compute_planar(const Inventory& inventory, const PlanarSetup& setup,
+                                           const ReportRunOptions& options);
+
+/// Every text the planar report window shows, in one place for the window and its tests.
+struct PlanarTexts {
+    std::string title;             ///< "Linear Report"
+    std::string save_button;       ///< "Save"
+    std::string properties_title;  ///< "Properties"
+    std::string energy;            ///< "Average Decay Energy = 5.48 MeV"
+    std::string activity;          ///< "Activity = 5.000 x10⁸ Bqg⁻¹"
+    std::string density;           ///< "Density = 10.97 gcm⁻³"
+    std::string escape;            ///< "Probability of \n alpha escape = 0.25"
+    std::string decays;  ///< "Total no. of alpha \n decays simulated = 1000\n (before scaling)"
+    std::string dosimetry_title;  ///< "Dosimetry Results"
+    std::string total;            ///< "Total dose rate from the interface = … Gy/s"
+    std::string average;  ///< "Average dose rate within the 30 μm from the interface = …"
+    std::string radiolysis_title;  ///< "Radiolysis Rates"
+    std::string radiolysis_caption;
+    std::string species_column;
+    std::string rates_column;  ///< rates for Tot, no heading
+    std::string legend;        ///< "E=5.48MeV"
+    std::string x_label;       ///< "Distance from Interface μm"
+    std::string y_label;       ///< "Dose rate (Gy/s)"
+    std::string plot_title;    ///< "Dose rate profile"
+    bool y_from_zero = false;  ///< crack plot: the y axis starts at 0
+};
+
+/// The texts of the planar report window for `report`.
+PlanarTexts planar_texts(const PlanarReport& report);
+
+/// The console line written as the report window is filled, after the dosimetry results and
+/// before the radiolysis panel: the activity unit text of the current input window, read at that
+/// moment, and a line break. Nothing when no input window is open.
+void write_activity_unit_line(const EntryLog& log, std::ostream& console);
+
+}  // namespace kelvarin

@@ -1,0 +1,258 @@
+// Solve of the spherical input window: validation, model runs, the per-particle and standardised
+// profiles, escape probabilities, exports and report texts.
+#include "reports/spherical_report.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+#include <ostream>
+
+#include "inventory/catalogue.hpp"
+#include "model/main.hpp"
+#include "model/mainsphere.hpp"
+#include "model/palpha.hpp"
+#include "reports/radiolysis.hpp"
+
+namespace kelvarin {
+namespace {
+
+constexpr const char* kRadiusMessage = "   Error: Please select a Radius > 0 ";
+constexpr const char* kNotLoggedMessage =
+    " Error: Make sure you 'log' a valid an input before running";
+constexpr const char* kEnergyZeroMessage = "  Error: Average Energy = 0, please correct this";
+constexpr const char* kActivityZeroMessage = "  Error: Total Activity = 0, please correct this";
+
+constexpr std::size_t kLayers = 1000;
+
+}  // namespace
+
+std::optional<SphericalSetup> validate_spherical(const EntryLog& log, Dialogs& dialogs) {
+    const InputControls* c = log.controls();
+    if (c == nullptr) return std::nullopt;
+    return validate_spherical(*c, log.radius_controls(), log.inventory(), dialogs);
+}
+
+std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
+                                                 const InputControls* radius_menu,
+                                                 const Inventory& inventory, Dialogs& dialogs) {
+    const InputControls* c = &controls;
+    const char* message = nullptr;
+    // The slider must not stand at 0 even when the radius menu names a radius.
+    if (c->geometry_value() == 0)
+        message = kRadiusMessage;
+    else if (c->isotope_text() == kIsotopePrompt || c->unit_text() == kUnitPrompt)
+        message = kNotLoggedMessage;
+    else if (slot_sum(inventory.data_collector) == 0.0)
+        message = kEnergyZeroMessage;
+    else if (slot_sum(inventory.activity_collector) == 0.0)
+        message = kActivityZeroMessage;
+    if (message != nullptr) {
+        dialogs.error(kInvalidInputTitle, message);
+        return std::nullopt;
+    }
+
+    const std::optional<std::int64_t> named =
+        radius_menu != nullptr ? menu_radius(radius_menu->radius_text()) : std::nullopt;
+    SphericalSetup setup{named.value_or(c->geometry_value()),
+                         static_cast<std::int64_t>(c->decay_value()) * 1000, c->dose_unit_text(),
+                         c->unit_text(), named.has_value()};
+    return setup;
+}
+
+std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
+                                                 const SphericalSetup& setup,
+                                                 const ReportRunOptions& options) {
+    std::ostream* trace = options.trace;
+    if (trace != nullptr) {
+        if (setup.radius_from_menu) *trace << setup.Radius << '\n';
+        *trace << setup.Radius << '\n' << setup.number << '\n';
+        *trace << setup.activity_unit_text << '\n';
+    }
+
+    const std::uint64_t base_seed = report_seed(options);
+    std::uint64_t run = 0;
+    const int entries = inventory.Iso_num;
+    const auto E = [&](int i) { return inventory.data_collector[static_cast<std::size_t>(i)]; };
+    const auto A = [&](int i) { return inventory.activity_collector[static_cast<std::size_t>(i)]; };
+
+    SphericalReport r;
+    r.Radius = setup.Radius;
+    r.number = setup.number;
+    r.unit = setup.unit;
+    const auto R = static_cast<double>(r.Radius);
+
+    // Spherical runs, weighted by activity, with the analytical escape probability beside them.
+    r.sphere.assign(kLayers, 0.0);
+    double palpha_sum = 0.0;
+    for (int i = 0; i < entries; ++i) {
+        const std::vector<double> profile = mainsphere::spherical_dose(
+            r.Radius, r.number, E(i),
+            model_run_options(options, base_seed, run++, "Spherical model", i + 1, entries));
+        if (report_cancelled(options)) return std::nullopt;
+        assert(profile.size() == kLayers);
+        for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l)
+            r.sphere[l] += profile[l] * A(i);
+        palpha_sum += palpha::palpha(R, E(i)).value;
+    }
+
+    // Planar runs for the comparison with a flat surface, after all spherical runs.
+    r.linear.assign(kLayers, 0.0);
+    for (int i = 0; i < entries; ++i) {
+        const std::vector<double> profile = main::dose(
+            E(i), A(i), r.number, static_cast<std::int64_t>(kLayers),
+            model_run_options(options, base_seed, run++, "Planar model", i + 1, entries));
+        if (report_cancelled(options)) return std::nullopt;
+        assert(profile.size() == kLayers);
+        for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l)
+            r.linear[l] += profile[l];
+    }
+    for (double& v : r.linear) v = v / 3600;  // Gy/h to Gy/s
+
+    r.Activity = slot_sum(inventory.activity_collector);
+    double weighted = 0.0;
+    for (int i = 0; i < entries; ++i) weighted += E(i) * A(i);
+    r.En = weighted / r.Activity;
+    r.E_ = round_decimal(r.En, 3);
+
+    for (double& v : r.sphere) v = v / r.Activity;
+
+    const double palph = palpha_sum / entries;
+    r.palph = palph > 1 ? PlainValue{1.0, true} : PlainValue{palph, false};
+
+    r.Avg_dE_dx.resize(kLayers);
+    for (std::size_t i = 0; i < kLayers; ++i)
+        r.Avg_dE_dx[i] = r.sphere[i] / static_cast<double>(r.number);
+
+    // Shell i lies i × 0.1 μm outside the surface; its area grows with the square of its radius.
+    r.f_x.resize(kLayers);
+    r.f_x[0] = r.sphere[0];
+    for (std::size_t i = 1; i < kLayers; ++i) {
+        const double d = static_cast<double>(i) * 0.1;
+        r.f_x[i] = r.sphere[i] / (1 + (std::pow(R + d, 2) - std::pow(R, 2)) / std::pow(R, 2));
+    }
+
+    r.E_max = *std::max_element(inventory.data_collector.begin(), inventory.data_collector.end());
+    r.delt = UO2_range(r.E_max);
+    if (trace != nullptr) *trace << plain_number(r.E_max) << '\n';
+
+    constexpr double pi = std::numbers::pi;
+    r.Particle_Radius = R * 0.0001;
+    r.Volume = 4 * pi * std::pow(r.Particle_Radius, 3) / 3;
+    r.Dose_volume = R <= r.delt
+                        ? r.Volume
+                        : r.Volume - 4 * pi * std::pow(r.Particle_Radius - r.delt * 0.0001, 3) / 3;
+
+    const double real_flux = 10.97 * r.Activity * r.Dose_volume;
+    const double linear_flux = 10.97 * r.Activity * (r.delt * 0.0001);
+    const auto number = static_cast<double>(r.number);
+    r.lin_time = number / (linear_flux * r.palph.value);
+    r.real_time = number / (real_flux * r.palph.value);
+
+    r.f_x_particle.resize(kLayers);
+    r.Fixed_volume.resize(kLayers);
+    for (std::size_t i = 0; i < kLayers; ++i) {
+        r.f_x_particle[i] = r.f_x[i] * 1000000.0 * 1.62e-19 / (r.real_time * (0.1 * 1e-06));
+        r.Fixed_volume[i] = r.f_x[i] * 1000000.0 * 1.62e-19 / (r.lin_time * (0.1 * 1e-06));
+    }
+
+    r.Tot = 0.0;
+    for (const double v : r.Fixed_volume) r.Tot += v;
+
+    r.Prob_escape = R <= r.delt / 2 ? PlainValue{1.0, true}
+                                    : PlainValue{(r.Dose_volume / r.Volume) * r.palph.value, false};
+
+    r.particle_mass = 10.97 * r.Volume;
+    r.fixed_v_tot_particle = 0.0;
+    for (const double v : r.Fixed_volume) r.fixed_v_tot_particle += v * r.particle_mass;
+    // Sums all 1000 shells (100 μm of water), although shown as the diffusion layer's rate.
+    r.tot_particle = 0.0;
+    for (const double v : r.f_x_particle) r.tot_particle += v;
+    r.Avg = r.tot_particle / 300;
+
+    if (r.unit == "Gy/h") {
+        r.Tot = r.Tot * 3600;
+        for (double& v : r.Fixed_volume) v = v * 3600;
+        for (double& v : r.f_x_particle) v = v * 3600;
+        r.Avg = r.Avg * 3600;
+        for (double& v : r.linear) v = v * 3600;
+        r.tot_particle = r.tot_particle * 3600;
+        r.fixed_v_tot_particle = r.fixed_v_tot_particle * 3600;
+    }
+
+    const std::string tail = plain_number(r.Radius) + "-Activity" + plain_number(r.Activity) +
+                             "Av_E=" + plain_number(r.E_);
+    r.fixv = "FixedVol_R=" + tail;
+    r.par = "Particle_R=" + tail;
+    r.A_dE_dx = "Average_LET_R=" + tail;
+
+    r.Tot_ = sci_notation(r.Tot, 3);
+    r.Avg_ = sci_notation(r.Avg, 3);
+    r.tot_particle_ = sci_notation(r.tot_particle, 3);
+    r.fixed_v_tot_particle_ = sci_notation(r.fixed_v_tot_particle, 3);
+    r.particle_mass_ = sci_notation(r.particle_mass, 3);
+    r.Prob_escape_ = sci_notation(r.Prob_escape.value, 3);
+    r.Activity_ = sci_notation(r.Activity, 3);
+
+    r.x.resize(kLayers);
+    r.dEdxsave.resize(kLayers);
+    r.partic.resize(kLayers);
+    r.useless.resize(kLayers);
+    for (std::size_t i = 0; i < kLayers; ++i) {
+        r.x[i] = static_cast<double>(i) / 10.0;  // the double nearest to i / 10 μm
+        r.dEdxsave[i] = {r.x[i], r.Avg_dE_dx[i]};
+        r.partic[i] = {r.x[i], r.f_x_particle[i]};
+        r.useless[i] = {r.x[i], r.Fixed_volume[i]};
+    }
+    return r;
+}
+
+SphericalTexts spherical_texts(const SphericalReport& r) {
+    SphericalTexts t;
+    const std::string dose_label = "Dose rate (" + r.unit + ")";
+    t.title = "Full Report";
+    t.save_button = "Save";
+
+    t.legend = "R = " + plain_number(r.Radius);
+    t.linear_legend = "Linear model";
+    t.dEdx_x_label = "Distance from Interface (x) μm";
+    t.dEdx_y_label = "dE/dx (MeV)";
+    t.dEdx_title = "Average energy deposition per alpha";
+    t.particle_x_label = "Distance from Interface μm";
+    t.particle_y_label = dose_label;
+    t.particle_title = "Dose rate profile per particle of UO₂";
+    t.particle_y_format = "%1.0e";
+    t.fixed_x_label = "Distance from Interface μm";
+    t.fixed_y_label = dose_label;
+    t.fixed_title = "Standardised dose rate profile for linear comparison";
+
+    t.properties_title = "Properties";
+    t.radius = "Particle Radius = " + plain_number(r.Radius) + "μm";
+    t.fuel = "Fuel type = UO₂";
+    t.energy = "Average Decay Energy =" + plain_number(r.E_) + " MeV";
+    t.activity = "Total Activity = " + r.Activity_ + " Bqg⁻¹";
+    t.density = "Density = " + plain_number(10.97) + "gcm⁻³";
+    t.mass = "Particle Mass = " + r.particle_mass_ + "g";
+    t.palph = "Probability of alpha escape = " + plain_number(r.palph);
+    t.prob_escape =
+        "Probability of alpha escape =" + r.Prob_escape_ + " \n (within decay depth)   ";
+
+    t.dosimetry_title = "Dosimetry Results";
+    t.infinite_heading = "Infinite body of water";
+    t.total_per_gram = "Total Dose Rate per gram = " + r.Tot_ + " " + r.unit;
+    t.total_per_particle =
+        "Total Dose Rate per particle = " + r.fixed_v_tot_particle_ + " " + r.unit;
+    t.diffusion_heading = "Diffusion layer";
+    t.diffusion_shell = "(30μm thick spherical shell)";
+    t.particle_dose = "Particle Dose Rate  = " + r.tot_particle_ + " " + r.unit;
+    t.average_dose = "Average Dose Rate over diffusion layer = " + r.Avg_ + " " + r.unit;
+
+    t.radiolysis_title = std::string(kRadiolysisTitle);
+    t.radiolysis_caption = std::string(kSphericalRadiolysisCaption);
+    t.species_column = std::string(kSpeciesColumn);
+    t.diffusion_rates = rates_column(r.tot_particle, kDiffusionLayerHeading);
+    t.per_gram_rates = rates_column(r.Tot, kPerGramHeading);
+    return t;
+}
+
+}  // namespace kelvarin

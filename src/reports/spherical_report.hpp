@@ -1,0 +1,123 @@
+// Solve of the spherical input window: validation, the spherical computation, and the texts of
+// the spherical report window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/number_text.hpp"
+#include "inventory/dialogs.hpp"
+#include "inventory/entry_log.hpp"
+#include "reports/csv_export.hpp"
+#include "reports/report_run.hpp"
+
+namespace kelvarin {
+
+/// What a spherical Solve reads from the controls once validation has passed.
+struct SphericalSetup {
+    std::int64_t Radius;             ///< particle radius, μm (slider, or the radius menu's value)
+    std::int64_t number;             ///< decays per model run: decay-count slider × 1000
+    std::string unit;                ///< dose-rate unit, "Gy/s" or "Gy/h"
+    std::string activity_unit_text;  ///< activity unit menu text, written to the console
+    bool radius_from_menu = false;   ///< the radius menu named the radius (traced on its own line)
+};
+
+/// Checks a spherical Solve against the current input window and the inventory. The first
+/// failing check shows its "Invalid input" box and gives nothing: radius slider at 0, isotope
+/// prompt, unit prompt, energies summing to 0, activities summing to 0. Reads only the bound
+/// controls; nothing when no input window is open.
+std::optional<SphericalSetup> validate_spherical(const EntryLog& log, Dialogs& dialogs);
+
+/// The same checks against given controls and inventory: `controls` is the current input
+/// window, `radius_menu` the window whose radius menu is read (nullptr: the slider decides).
+std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
+                                                 const InputControls* radius_menu,
+                                                 const Inventory& inventory, Dialogs& dialogs);
+
+/// Every value of a spherical report. Dose rates are in `unit`; see compute_spherical.
+struct SphericalReport {
+    std::int64_t Radius = 0;            ///< particle radius, μm
+    std::int64_t number = 0;            ///< decays per model run
+    std::string unit;                   ///< "Gy/s" or "Gy/h"
+    std::vector<double> sphere;         ///< activity-weighted mean spherical profile (1000 shells)
+    PlainValue palph;                   ///< mean analytical escape probability, capped at whole 1
+    std::vector<double> linear;         ///< summed planar-model profile, in `unit`
+    double Activity = 0.0;              ///< total activity over all 100 slots, Bq/g
+    double En = 0.0;                    ///< activity-weighted mean decay energy, MeV
+    double E_ = 0.0;                    ///< En rounded to 3 decimals, MeV
+    std::vector<double> f_x;            ///< sphere with the inverse-square correction
+    std::vector<double> Avg_dE_dx;      ///< mean energy deposit per simulated alpha, MeV/shell
+    double E_max = 0.0;                 ///< largest energy of all 100 slots, MeV
+    double delt = 0.0;                  ///< UO2_range(E_max): decay depth, μm
+    double Particle_Radius = 0.0;       ///< Radius in cm
+    double Volume = 0.0;                ///< particle volume, cm³
+    double Dose_volume = 0.0;           ///< outer shell delt thick (or whole particle), cm³
+    double real_time = 0.0;             ///< s in which `number` alphas leave Dose_volume
+    double lin_time = 0.0;              ///< s in which `number` alphas leave 1 cm² of flat fuel
+    std::vector<double> f_x_particle;   ///< dose-rate profile per particle, in `unit`
+    std::vector<double> Fixed_volume;   ///< profile standardised by lin_time, in `unit`
+    double Tot = 0.0;                   ///< total dose rate per gram: sum of Fixed_volume
+    double fixed_v_tot_particle = 0.0;  ///< total dose rate per particle
+    double tot_particle = 0.0;          ///< particle dose rate: sum of f_x_particle
+    double Avg = 0.0;                   ///< tot_particle / 300
+    PlainValue Prob_escape;             ///< escape probability within the decay depth
+    double particle_mass = 0.0;         ///< g
+    std::vector<double> x;              ///< distances of every profile, i / 10 μm
+    std::string A_dE_dx, par, fixv;     ///< name texts of the three exports
+    ExportArray dEdxsave, partic, useless;  ///< exports: Avg_dE_dx, f_x_particle, Fixed_volume
+    std::string Tot_, Avg_, tot_particle_, fixed_v_tot_particle_, particle_mass_, Prob_escape_,
+        Activity_;  ///< sci_notation with 3 digits of the values of the same name
+};
+
+/// Writes the setup lines of the console (the menu's radius when the menu named it, then
+/// Radius and number, then the activity unit text), then runs the spherical model and the
+/// escape probability once per entry, then the planar model once per entry, writes E_max, and
+/// derives the report. Gives nothing only when cancelled.
+std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
+                                                 const SphericalSetup& setup,
+                                                 const ReportRunOptions& options);
+
+/// Every text the spherical report window shows, in one place for the window and its tests.
+struct SphericalTexts {
+    std::string title;        ///< "Full Report"
+    std::string save_button;  ///< "Save"
+
+    std::string legend;         ///< "R = 50": the profile line of each figure
+    std::string linear_legend;  ///< "Linear model"
+    std::string dEdx_x_label, dEdx_y_label, dEdx_title;              ///< first figure
+    std::string particle_x_label, particle_y_label, particle_title;  ///< second figure
+    std::string particle_y_format;  ///< "%1.0e": tick labels of the second figure's y axis
+    std::string fixed_x_label, fixed_y_label, fixed_title;  ///< third figure
+
+    std::string properties_title;  ///< "Properties"
+    std::string radius;            ///< "Particle Radius = 50μm"
+    std::string fuel;              ///< "Fuel type = UO₂"
+    std::string energy;            ///< "Average Decay Energy =5.479 MeV"
+    std::string activity;          ///< "Total Activity = 5.000 x10⁸ Bqg⁻¹"
+    std::string density;           ///< "Density = 10.97gcm⁻³"
+    std::string mass;              ///< "Particle Mass = 5.744 x10⁻⁶g"
+    std::string palph;             ///< "Probability of alpha escape = 0.29836…"
+    std::string prob_escape;  ///< "Probability of alpha escape =1.772 x10⁻¹ \n (within …)   "
+
+    std::string dosimetry_title;   ///< "Dosimetry Results"
+    std::string infinite_heading;  ///< "Infinite body of water"
+    std::string total_per_gram;    ///< "Total Dose Rate per gram = … Gy/s"
+    std::string total_per_particle;
+    std::string diffusion_heading;  ///< "Diffusion layer"
+    std::string diffusion_shell;    ///< "(30μm thick spherical shell)"
+    std::string particle_dose;      ///< "Particle Dose Rate  = … Gy/s"
+    std::string average_dose;       ///< "Average Dose Rate over diffusion layer = … Gy/s"
+
+    std::string radiolysis_title;    ///< "Radiolysis Rates"
+    std::string radiolysis_caption;  ///< spherical caption
+    std::string species_column;
+    std::string diffusion_rates;  ///< "Diffusion Layer \n\n" and the rates for tot_particle
+    std::string per_gram_rates;   ///< "Per gram \n\n" and the rates for Tot
+};
+
+/// The texts of the spherical report window for `report`.
+SphericalTexts spherical_texts(const SphericalReport& report);
+
+}  // namespace kelvarin

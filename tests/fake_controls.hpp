@@ -1,0 +1,45 @@
+// An input window without a toolkit: settable controls, a log text area, and a count of reads.
+#pragma once
+
+#include <string>
+
+#include "inventory/catalogue.hpp"
+#include "inventory/entry_log.hpp"
+
+namespace kelvarin {
+
+/// Controls whose values a test sets directly. `reads` counts every read of a control, so a
+/// test can show that a window is no longer consulted.
+class FakeControls : public InputControls {
+  public:
+    std::string isotope = std::string(kIsotopePrompt);
+    std::string unit = std::string(kUnitPrompt);
+    int activity = 500;
+    int decays = 1;
+    int geometry = 0;
+    std::string dose_unit = std::string(kInitialDoseUnit);
+    int crack = 0;
+    std::string radius = std::string(kRadiusPrompt);
+    std::string log;        ///< the log text area
+    mutable int reads = 0;  ///< reads of any control (appends not counted)
+
+    std::string isotope_text() const override { return ++reads, isotope; }
+    std::string unit_text() const override { return ++reads, unit; }
+    int activity_value() const override { return ++reads, activity; }
+    int decay_value() const override { return ++reads, decays; }
+    int geometry_value() const override { return ++reads, geometry; }
+    std::string dose_unit_text() const override { return ++reads, dose_unit; }
+    void append_log(const std::string& line) override { log += line; }
+    int crack_value() const override { return ++reads, crack; }
+    std::string radius_text() const override { return ++reads, radius; }
+
+    /// Chooses an isotope and a unit, as a user does before Log.
+    FakeControls& choose(std::string_view isotope_text, std::string_view unit_text, int value) {
+        isotope = isotope_text;
+        unit = unit_text;
+        activity = value;
+        return *this;
+    }
+};
+
+}  // namespace kelvarin

@@ -1,0 +1,291 @@
+// Log: log lines, messages and their order, refused and full logs, and the current input window.
+#include "inventory/entry_log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "fake_controls.hpp"
+#include "recording_dialogs.hpp"
+
+namespace kelvarin {
+namespace {
+
+constexpr const char* kMBq = "MBqg\u207b\u00b9";
+constexpr const char* kPlanarActivity0 =
+    "  Error:    Please select an Activity > 0 \n    (Correct and press 'log' to overwrite)";
+constexpr const char* kPlanarEnergy0 =
+    "  Error:    Please select an Energy > 0    \n (Correct and press 'log' to overwrite)";
+constexpr const char* kSphericalActivity0 =
+    "  Error:      Please select an Activity > 0 \n    (Correct and press 'log' to overwrite)";
+constexpr const char* kSphericalEnergy0 =
+    "  Error:       Please select an Energy > 0 \n    (Correct and press 'log' to overwrite)";
+
+/// One open input window of the given kind and a log bound to it.
+struct OneWindow : ::testing::Test {
+    void open(WindowKind kind) {
+        kind_ = kind;
+        log.open_window(&w, kind);
+    }
+    void press_log(int energy_slider = 0) {
+        log.show_values(kind_, energy_slider, dialogs, console);
+    }
+
+    FakeControls w;
+    EntryLog log;
+    RecordingDialogs dialogs;
+    std::ostringstream console;
+    WindowKind kind_ = WindowKind::planar;
+};
+
+struct LineCase {
+    WindowKind kind;
+    const char* isotope;
+    int energy_slider;
+    int activity;
+    const char* unit;
+    std::string line;
+};
+
+TEST_F(OneWindow, EveryLogLineBranchIsWrittenWhole) {
+    const LineCase cases[] = {
+        {WindowKind::planar, " Am-241  ", 0, 500, kMBq,
+         std::string("      Isotope    1  =     Am-241            Activity    1   =   500 ") +
+             kMBq + " \n"},
+        {WindowKind::planar, " Avg E ", 548, 7, "kBqg\u207b\u00b9",
+         "    Avg E   =    5.48 MeV          Activity      1   =   7 kBqg\u207b\u00b9 \n"},
+        {WindowKind::spherical, " U-238  ", 0, 3, "Cig\u207b\u00b9",
+         "               Isotope    1  =     U-238                  Activity      1   =   3 "
+         "Cig\u207b\u00b9 \n"},
+        {WindowKind::spherical, " Avg E ", 500, 1000, "nCig\u207b\u00b9",
+         "               Avg E   =    5.0 MeV                Activity      1   =   1000 "
+         "nCig\u207b\u00b9 \n"},
+    };
+    for (const auto& c : cases) {
+        open(c.kind);
+        w.log.clear();
+        w.choose(c.isotope, c.unit, c.activity);
+        press_log(c.energy_slider);
+        EXPECT_EQ(w.log, c.line);
+        EXPECT_EQ(log.inventory().Iso_num, 1);
+    }
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(OneWindow, AcceptedEntriesFillSlotsInOrderAndTheConsoleListsAllSlots) {
+    open(WindowKind::planar);
+    w.choose(" Am-241  ", kMBq, 500);
+    press_log();
+    w.choose(" Avg E ", "Cig\u207b\u00b9", 1000);
+    press_log(1);
+    const Inventory& inv = log.inventory();
+    EXPECT_EQ(inv.Iso_num, 2);
+    EXPECT_EQ(inv.data_collector[0], 5.47905653355526);
+    EXPECT_EQ(inv.activity_collector[0], 5e8);
+    EXPECT_EQ(inv.data_collector[1], 0.01);
+    EXPECT_EQ(inv.activity_collector[1], 3.7e13);
+    EXPECT_NE(w.log.find("Activity      2   =   1000"), std::string::npos);
+
+    std::string zeros;
+    for (int i = 0; i < 98; ++i) zeros += ", 0.0";
+    const std::string second = "Energies =  [5.47905653355526, 0.01" + zeros +
+                               "]\nActivities =  [500000000.0, 37000000000000.0" + zeros + "]\n";
+    const std::string all = console.str();
+    ASSERT_GE(all.size(), second.size());
+    EXPECT_EQ(all.substr(all.size() - second.size()), second);
+}
+
+struct RefusalCase {
+    WindowKind kind;
+    const char* isotope;
+    const char* unit;
+    int energy_slider;
+    int activity;
+    std::vector<std::string> messages;
+    bool line_appended;
+};
+
+// A refused Log changes neither count nor slots; a value check still leaves its line.
+TEST_F(OneWindow, RefusedLogsShowTheirMessagesInOrderAndWriteNoSlot) {
+    const RefusalCase cases[] = {
+        {WindowKind::planar,
+         " Isotope ",
+         kMBq,
+         0,
+         500,
+         {"  Error:  Please select an option for Isotope"},
+         false},
+        {WindowKind::spherical,
+         " Isotope ",
+         kMBq,
+         0,
+         500,
+         {"  Error: Please select an option for Isotope"},
+         false},
+        {WindowKind::planar,
+         " Pu-239  ",
+         "Unit",
+         0,
+         500,
+         {"  Error:  Please select an option for Unit"},
+         false},
+        {WindowKind::spherical,
+         " Pu-239  ",
+         "Unit",
+         0,
+         500,
+         {"   Error: Please select an option for Unit"},
+         false},
+        {WindowKind::planar, " Avg E ", kMBq, 0, 500, {kPlanarEnergy0}, true},
+        {WindowKind::spherical, " Avg E ", kMBq, 0, 500, {kSphericalEnergy0}, true},
+        {WindowKind::planar, " Avg E ", kMBq, 0, 0, {kPlanarEnergy0, kPlanarActivity0}, true},
+        {WindowKind::spherical,
+         " Avg E ",
+         kMBq,
+         0,
+         0,
+         {kSphericalEnergy0, kSphericalActivity0},
+         true},
+        {WindowKind::planar, " Cm-244  ", kMBq, 0, 0, {kPlanarActivity0}, true},
+        {WindowKind::spherical, " Cm-244  ", kMBq, 0, 0, {kSphericalActivity0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.isotope) + "/" + c.unit);
+        open(c.kind);
+        w.log.clear();
+        w.choose(" Am-241  ", kMBq, 500);
+        press_log();  // one good entry first
+        const Inventory before = log.inventory();
+        dialogs.calls.clear();
+        console.str("");
+
+        w.choose(c.isotope, c.unit, c.activity);
+        press_log(c.energy_slider);
+
+        EXPECT_EQ(dialogs.error_messages(), c.messages);
+        for (const auto& call : dialogs.calls) EXPECT_EQ(call.title, "Invalid input");
+        EXPECT_EQ(log.inventory().Iso_num, 1);
+        EXPECT_EQ(log.inventory().data_collector, before.data_collector);
+        EXPECT_EQ(log.inventory().activity_collector, before.activity_collector);
+        // The refused line carries the entry number it would have had.
+        const bool second_line = w.log.find("Activity    2") != std::string::npos ||
+                                 w.log.find("Activity      2") != std::string::npos;
+        EXPECT_EQ(second_line, c.line_appended);
+        EXPECT_NE(console.str().find("Energies =  [5.47905653355526, 0.0, "), std::string::npos);
+        EXPECT_NE(console.str().find("Activities =  [500000000.0, 0.0, "), std::string::npos);
+    }
+}
+
+TEST_F(OneWindow, AnAcceptedLogAfterARefusedOneTakesTheSameEntryNumber) {
+    open(WindowKind::planar);
+    w.choose(" Avg E ", kMBq, 500);
+    press_log(0);  // refused: energy 0
+    press_log(250);
+    EXPECT_EQ(w.log, std::string("    Avg E   =    0.0 MeV          Activity      1   =   500 ") +
+                         kMBq + " \n    Avg E   =    2.5 MeV          Activity      1   =   500 " +
+                         kMBq + " \n");
+    EXPECT_EQ(log.inventory().Iso_num, 1);
+    EXPECT_EQ(log.inventory().data_collector[0], 2.5);
+}
+
+TEST_F(OneWindow, AFullLogChangesNothingAndSaysSo) {
+    open(WindowKind::spherical);
+    w.choose(" Po-210  ", "Bqg\u207b\u00b9", 1);
+    for (int i = 0; i < 100; ++i) press_log();
+    ASSERT_TRUE(dialogs.calls.empty());
+    const Inventory before = log.inventory();
+    const std::string lines = w.log;
+    EXPECT_EQ(before.Iso_num, 100);
+
+    w.choose(" U-238  ", kMBq, 7);
+    press_log();
+    EXPECT_EQ(dialogs.error_messages(),
+              std::vector<std::string>{"  Error: The log is full (100 entries); open a new input "
+                                       "window to start a new log"});
+    EXPECT_EQ(log.inventory().Iso_num, 100);
+    EXPECT_EQ(log.inventory().data_collector, before.data_collector);
+    EXPECT_EQ(log.inventory().activity_collector, before.activity_collector);
+    EXPECT_EQ(w.log, lines);
+}
+
+TEST(CurrentWindow, LogInAnOlderWindowActsOnTheNewestWithItsOwnEnergySliderAndTexts) {
+    EntryLog log;
+    RecordingDialogs dialogs;
+    std::ostringstream console;
+    FakeControls a, b;
+    log.open_window(&a, WindowKind::planar);
+    a.choose(" Am-241  ", kMBq, 500);
+    log.show_values(WindowKind::planar, 0, dialogs, console);
+    ASSERT_EQ(log.inventory().Iso_num, 1);
+
+    log.open_window(&b, WindowKind::planar);  // empties the inventory
+    EXPECT_EQ(log.inventory().Iso_num, 0);
+    EXPECT_EQ(log.inventory().data_collector[0], 0.0);
+    b.choose(" Avg E ", "kBqg\u207b\u00b9", 3);
+    const int a_reads = a.reads;
+    // A's Log button, A's energy slider at 420: B's menus and slider, B's log area.
+    log.show_values(WindowKind::planar, 420, dialogs, console);
+    EXPECT_EQ(a.reads, a_reads);
+    EXPECT_EQ(b.log,
+              "    Avg E   =    4.2 MeV          Activity      1   =   3 kBqg\u207b\u00b9 \n");
+    EXPECT_EQ(log.inventory().data_collector[0], 4.2);
+    EXPECT_EQ(log.inventory().activity_collector[0], 3000.0);
+    EXPECT_EQ(log.controls(), &b);
+    EXPECT_EQ(log.crack_controls(), &b);
+    EXPECT_EQ(log.radius_controls(), nullptr);
+}
+
+TEST(CurrentWindow, CrackBoxAndRadiusMenuStayWithTheirKind) {
+    EntryLog log;
+    FakeControls planar, spherical;
+    log.open_window(&planar, WindowKind::planar);
+    log.open_window(&spherical, WindowKind::spherical);
+    EXPECT_EQ(log.controls(), &spherical);
+    EXPECT_EQ(log.crack_controls(), &planar);
+    EXPECT_EQ(log.radius_controls(), &spherical);
+
+    // The planar window's Log, pressed while the spherical window is current, reads the
+    // spherical window's menus and words its message as a planar window does.
+    RecordingDialogs dialogs;
+    std::ostringstream console;
+    spherical.choose(" Isotope ", kMBq, 5);
+    log.show_values(WindowKind::planar, 0, dialogs, console);
+    EXPECT_EQ(dialogs.error_messages(),
+              std::vector<std::string>{"  Error:  Please select an option for Isotope"});
+}
+
+TEST(CurrentWindow, ClosingTheCurrentWindowFallsBackToTheNewestStillOpen) {
+    EntryLog log;
+    FakeControls p1, s1, p2;
+    log.open_window(&p1, WindowKind::planar);
+    log.open_window(&s1, WindowKind::spherical);
+    log.open_window(&p2, WindowKind::planar);
+
+    log.close_window(&p2);
+    EXPECT_EQ(log.controls(), &s1);
+    EXPECT_EQ(log.crack_controls(), &p1);
+    EXPECT_EQ(log.radius_controls(), &s1);
+
+    log.close_window(&s1);
+    EXPECT_EQ(log.controls(), &p1);
+    EXPECT_EQ(log.radius_controls(), nullptr);
+
+    // Closing an older window leaves the current one current; closing the last binds nothing,
+    // and a Log then reads no controls at all.
+    FakeControls p3;
+    log.open_window(&p3, WindowKind::planar);
+    log.close_window(&p1);
+    EXPECT_EQ(log.controls(), &p3);
+    log.close_window(&p3);
+    EXPECT_EQ(log.controls(), nullptr);
+    EXPECT_EQ(log.crack_controls(), nullptr);
+    RecordingDialogs dialogs;
+    std::ostringstream console;
+    const int reads = p3.reads + p2.reads + p1.reads + s1.reads;
+    log.show_values(WindowKind::planar, 0, dialogs, console);
+    EXPECT_EQ(p3.reads + p2.reads + p1.reads + s1.reads, reads);
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
+}  // namespace
+}  // namespace kelvarin

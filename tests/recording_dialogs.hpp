@@ -1,0 +1,57 @@
+// A Dialogs test double: records every modal call in order and answers save dialogs from a queue.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "inventory/dialogs.hpp"
+
+namespace kelvarin {
+
+/// Records each dialog the code under test would show; nothing ever waits.
+class RecordingDialogs : public Dialogs {
+  public:
+    /// One recorded call.
+    struct Call {
+        enum class Kind { error, save_file_name } kind;
+        std::string title;    ///< error title; empty for a save dialog
+        std::string message;  ///< error message, or the save dialog's offered name
+        bool operator==(const Call&) const = default;
+    };
+
+    void error(const std::string& title, const std::string& message) override {
+        calls.push_back({Call::Kind::error, title, message});
+    }
+
+    /// Answers from `save_answers`, front first; an empty queue answers "cancelled".
+    std::optional<std::string> save_file_name(const std::string& initial_name) override {
+        calls.push_back({Call::Kind::save_file_name, "", initial_name});
+        if (save_answers.empty()) return std::nullopt;
+        auto answer = save_answers.front();
+        save_answers.pop_front();
+        return answer;
+    }
+
+    /// The messages of the error boxes shown, in order.
+    std::vector<std::string> error_messages() const {
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            if (c.kind == Call::Kind::error) out.push_back(c.message);
+        return out;
+    }
+
+    /// The names offered by the save dialogs shown, in order.
+    std::vector<std::string> offered_names() const {
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            if (c.kind == Call::Kind::save_file_name) out.push_back(c.message);
+        return out;
+    }
+
+    std::vector<Call> calls;                              ///< every call, in order
+    std::deque<std::optional<std::string>> save_answers;  ///< answers of the save dialogs
+};
+
+}  // namespace kelvarin

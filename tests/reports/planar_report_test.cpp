@@ -1,0 +1,279 @@
+// Planar Solve: validation, the computation with seeded model runs, and the report texts.
+#include "reports/planar_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <utility>
+
+#include "fake_controls.hpp"
+#include "model/main.hpp"
+#include "model/random.hpp"
+#include "recording_dialogs.hpp"
+
+namespace kelvarin {
+namespace {
+
+constexpr const char* kMBq = "MBqg\u207b\u00b9";
+constexpr const char* kNotLogged = "Error:  Make sure you 'log' a valid an input before running";
+
+/// A planar input window with a log; entries are logged as a user would.
+struct PlanarSolve : ::testing::Test {
+    PlanarSolve() { log.open_window(&w, WindowKind::planar); }
+
+    void log_entry(const char* isotope, const char* unit, int activity) {
+        w.choose(isotope, unit, activity);
+        log.show_values(WindowKind::planar, 0, dialogs, console);
+    }
+
+    /// Run options with a seed and a silent console unless a stream is given.
+    static ReportRunOptions seeded(std::uint64_t seed, std::ostream* trace = nullptr) {
+        ReportRunOptions options;
+        options.seed = seed;
+        options.trace = trace;
+        options.threads = 1;
+        return options;
+    }
+
+    FakeControls w;
+    EntryLog log;
+    RecordingDialogs dialogs;
+    std::ostringstream console;
+};
+
+TEST_F(PlanarSolve, ValidationMessagesComeInOrderAndStopSolve) {
+    EXPECT_FALSE(validate_planar(log, dialogs));  // nothing chosen
+    w.isotope = " Am-241  ";
+    EXPECT_FALSE(validate_planar(log, dialogs));  // unit still on its prompt
+    w.unit = kMBq;
+    w.crack = 1;                                  // width 0 too, but the inventory is checked first
+    EXPECT_FALSE(validate_planar(log, dialogs));  // chosen but never logged
+    log_entry(" Am-241  ", kMBq, 500);
+    EXPECT_FALSE(validate_planar(log, dialogs));  // crack box ticked, width 0
+    EXPECT_EQ(dialogs.error_messages(),
+              (std::vector<std::string>{kNotLogged, kNotLogged,
+                                        "  Error: Average Energy = 0, please correct this",
+                                        "  Error: Please select a Crack width > 0"}));
+    for (const auto& call : dialogs.calls) EXPECT_EQ(call.title, "Invalid input");
+
+    // Energies without activity cannot come from Log; the check still stands.
+    Inventory no_activity;
+    no_activity.data_collector[3] = 5.0;
+    dialogs.calls.clear();
+    EXPECT_FALSE(validate_planar(w, &w, no_activity, dialogs));
+    EXPECT_EQ(dialogs.error_messages(),
+              std::vector<std::string>{"  Error: Total Activity = 0, please correct this"});
+}
+
+TEST_F(PlanarSolve, SetupComesFromTheBoundControls) {
+    log_entry(" Am-241  ", kMBq, 500);
+    w.decays = 100;
+    w.dose_unit = "Gy/h";
+    w.geometry = 7;
+    const auto setup = validate_planar(log, dialogs);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->number, 100000);
+    EXPECT_EQ(setup->unit, "Gy/h");
+    EXPECT_EQ(setup->crack, 0);
+    EXPECT_EQ(setup->width, 7);
+
+    // A spherical window opened later: its radius slider becomes the crack width, while the
+    // crack box stays the planar window's.
+    FakeControls sphere;
+    log.open_window(&sphere, WindowKind::spherical);
+    sphere.choose(" U-238  ", kMBq, 2);
+    log.show_values(WindowKind::spherical, 0, dialogs, console);
+    sphere.geometry = 30;
+    w.crack = 1;
+    const auto crossed = validate_planar(log, dialogs);
+    ASSERT_TRUE(crossed);
+    EXPECT_EQ(crossed->crack, 1);
+    EXPECT_EQ(crossed->width, 30);
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(PlanarSolve, OneAmericiumEntryGivesTheNamedReport) {
+    log_entry(" Am-241  ", kMBq, 500);
+    w.dose_unit = "Gy/h";  // the models' own unit: Tot is the plain sum
+    const auto setup = validate_planar(log, dialogs);
+    ASSERT_TRUE(setup);
+    const auto r = compute_planar(log.inventory(), *setup, seeded(1));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Activity, 500000000.0);
+    EXPECT_EQ(r->En, 5.47905653355526);
+    EXPECT_EQ(r->E_, 5.48);
+    EXPECT_EQ(r->strin, "Planar_Activity=500000000.0AvgEnergy=5.48");
+    EXPECT_EQ(r->number, 1000);
+    ASSERT_EQ(r->fx.size(), 1000u);
+    ASSERT_EQ(r->planar.size(), 1000u);
+    EXPECT_TRUE(r->fx_.empty());
+    double sum = 0.0;
+    for (double v : r->fx) sum += v;
+    EXPECT_EQ(r->Tot, sum);
+    EXPECT_EQ(r->Avg, r->Tot / 300);
+    EXPECT_GT(r->Tot, 0.0);
+    for (std::size_t i = 0; i < r->planar.size(); ++i) {
+        EXPECT_EQ(r->planar[i][0], static_cast<double>(i) / 10);
+        EXPECT_EQ(r->planar[i][1], r->fx[i]);
+    }
+    EXPECT_EQ(r->planar[999][0], 99.9);
+}
+
+TEST_F(PlanarSolve, ARefusedLogLeavesNoTraceInTheSums) {
+    log_entry(" Am-241  ", kMBq, 500);
+    log_entry(" Po-212  ", "Unit", 500);  // refused: no unit
+    log_entry(" Cm-244  ", kMBq, 0);      // refused: no activity
+    const auto r = compute_planar(log.inventory(), *validate_planar(log, dialogs), seeded(2));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Activity, 500000000.0);
+    EXPECT_EQ(r->En, 5.47905653355526);
+}
+
+TEST_F(PlanarSolve, GrayPerHourIsExactly3600TimesGrayPerSecond) {
+    log_entry(" Am-241  ", kMBq, 500);
+    log_entry(" Pu-238  ", "Cig\u207b\u00b9", 3);
+    PlanarSetup setup{2000, "Gy/s", 1, 2};
+    const auto per_s = compute_planar(log.inventory(), setup, seeded(7));
+    setup.unit = "Gy/h";
+    const auto per_h = compute_planar(log.inventory(), setup, seeded(7));
+    ASSERT_TRUE(per_s && per_h);
+    EXPECT_EQ(per_s->Tot, per_h->Tot / 3600);
+    EXPECT_EQ(per_s->Avg, per_s->Tot / 300);
+    EXPECT_EQ(per_h->Avg, per_h->Tot / 300);
+    for (std::size_t i = 0; i < per_s->fx.size(); ++i) EXPECT_EQ(per_s->fx[i], per_h->fx[i] / 3600);
+    for (std::size_t i = 0; i < per_s->fx_.size(); ++i)
+        EXPECT_EQ(per_s->fx_[i], per_h->fx_[i] / 3600);
+}
+
+TEST_F(PlanarSolve, SameSeedSameReportAndEachRunHasItsOwnStream) {
+    log_entry(" Am-241  ", kMBq, 500);
+    log_entry(" U-238  ", "GBqg\u207b\u00b9", 1);
+    const PlanarSetup setup{1000, "Gy/h", 0, 0};
+    const auto a = compute_planar(log.inventory(), setup, seeded(42));
+    const auto b = compute_planar(log.inventory(), setup, seeded(42));
+    const auto c = compute_planar(log.inventory(), setup, seeded(43));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->fx, b->fx);
+    EXPECT_EQ(a->planar, b->planar);
+    EXPECT_NE(a->fx, c->fx);
+
+    // Run k uses derive_seed(seed, k): the report is the sum of those runs, in slot order.
+    RunOptions run;
+    run.trace = nullptr;
+    run.threads = 1;
+    run.seed = derive_seed(42, 0);
+    const auto first = main::dose(5.47905653355526, 5e8, 1000, 1000, run);
+    run.seed = derive_seed(42, 1);
+    const auto second = main::dose(4.18439559014267, 1e9, 1000, 1000, run);
+    for (std::size_t i = 0; i < 1000; ++i) EXPECT_EQ(a->fx[i], 0.0 + first[i] + second[i]);
+}
+
+TEST_F(PlanarSolve, CrackReportPlotsAndExportsTheCrackProfile) {
+    log_entry(" Po-210  ", kMBq, 500);
+    for (const std::int64_t width : {1, 100}) {
+        const auto r =
+            compute_planar(log.inventory(), PlanarSetup{1000, "Gy/h", 1, width}, seeded(5));
+        ASSERT_TRUE(r);
+        const auto n = static_cast<std::size_t>(width * 10 + 1);
+        ASSERT_EQ(r->fx_.size(), n);
+        ASSERT_EQ(r->planar.size(), n);
+        EXPECT_EQ(r->fx.size(), 1000u);
+        for (std::size_t t = 0; t < n; ++t) {
+            EXPECT_EQ(r->planar[t][0], static_cast<double>(t) / 10);
+            EXPECT_EQ(r->planar[t][1], r->fx_[t]);
+        }
+        // The far wall lies at the crack width, not short of it.
+        EXPECT_EQ(r->planar.back()[0], static_cast<double>(width));
+        EXPECT_EQ(r->strin.rfind("Crack_Activity=500000000.0AvgEnergy=5.3", 0), 0u) << r->strin;
+        // Totals still come from the planar profile.
+        double sum = 0.0;
+        for (double v : r->fx) sum += v;
+        EXPECT_EQ(r->Tot, sum);
+    }
+}
+
+TEST_F(PlanarSolve, ModelsRunPerEntryInSlotOrderAndReportProgress) {
+    log_entry(" Am-241  ", kMBq, 500);
+    log_entry(" Pu-239  ", kMBq, 400);
+    log_entry(" U-235  ", kMBq, 300);
+    std::vector<std::pair<std::string, int>> runs;
+    std::vector<double> fractions;
+    ReportRunOptions options = seeded(3);
+    std::ostringstream trace;
+    options.trace = &trace;
+    options.progress = [&](std::string_view model, int entry, int entries, double fraction) {
+        EXPECT_EQ(entries, 3);
+        fractions.push_back(fraction);
+        if (runs.empty() || runs.back() != std::pair{std::string(model), entry})
+            runs.emplace_back(model, entry);
+    };
+    ASSERT_TRUE(compute_planar(log.inventory(), PlanarSetup{1000, "Gy/s", 1, 3}, options));
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Planar model", 1}, {"Planar model", 2}, {"Planar model", 3},
+        {"Crack model", 1},  {"Crack model", 2},  {"Crack model", 3},
+        {"Planar model", 1}, {"Planar model", 2}, {"Planar model", 3}};
+    EXPECT_EQ(runs, expected);
+    for (double f : fractions) EXPECT_TRUE(f >= 0.0 && f <= 1.0);
+    EXPECT_EQ(fractions.back(), 1.0);
+    // Each planar run writes its line; the crack runs write none.
+    std::size_t lines = 0;
+    for (std::size_t p = 0; (p = trace.str().find("Delta= ", p)) != std::string::npos; ++p) ++lines;
+    EXPECT_EQ(lines, 6u);
+}
+
+TEST_F(PlanarSolve, CancellingGivesNoReport) {
+    log_entry(" Am-241  ", kMBq, 500);
+    std::atomic<bool> cancel{true};
+    ReportRunOptions options = seeded(3);
+    options.cancel = &cancel;
+    EXPECT_FALSE(compute_planar(log.inventory(), PlanarSetup{1000, "Gy/s", 0, 0}, options));
+}
+
+TEST_F(PlanarSolve, UnitLineIsReadAfreshFromTheCurrentWindow) {
+    w.unit = kMBq;
+    std::ostringstream out;
+    write_activity_unit_line(log, out);
+    w.unit = "nCig\u207b\u00b9";
+    write_activity_unit_line(log, out);
+    EXPECT_EQ(out.str(), std::string(kMBq) + "\nnCig\u207b\u00b9\n");
+}
+
+TEST(PlanarTexts, EveryTextOfTheReportWindow) {
+    PlanarReport r;
+    r.number = 100000;
+    r.unit = "Gy/h";
+    r.Activity = 5e8;
+    r.E_ = 5.48;
+    r.Tot = 1.0;
+    r.Avg = 1.0 / 300;
+    const PlanarTexts t = planar_texts(r);
+    EXPECT_EQ(t.title, "Linear Report");
+    EXPECT_EQ(t.save_button, "Save");
+    EXPECT_EQ(t.properties_title, "Properties");
+    EXPECT_EQ(t.energy, "Average Decay Energy = 5.48 MeV");
+    EXPECT_EQ(t.activity, "Activity = 5.000 x10\u2078 Bqg\u207b\u00b9");
+    EXPECT_EQ(t.density, "Density = 10.97 gcm\u207b\u00b3");
+    EXPECT_EQ(t.escape, "Probability of \n alpha escape = 0.25");
+    EXPECT_EQ(t.decays, "Total no. of alpha \n decays simulated = 100000\n (before scaling)");
+    EXPECT_EQ(t.dosimetry_title, "Dosimetry Results");
+    EXPECT_EQ(t.total, "Total dose rate from the interface = 1.000 x10\u2070 Gy/h");
+    EXPECT_EQ(t.average,
+              "Average dose rate within the 30 \u03bcm from the interface = 3.333 x10\u207b\u00b3 "
+              "Gy/h");
+    EXPECT_EQ(t.radiolysis_title, "Radiolysis Rates");
+    EXPECT_EQ(
+        t.radiolysis_caption,
+        "G-values taken from \n Veltmark et al (2001) \n at 25\u00b0C (\u03bcmolL\u207b\u00b9)");
+    EXPECT_EQ(t.species_column.rfind("H\u2082 \n\n H\u2082O\u2082 \n\n", 0), 0u);
+    EXPECT_EQ(t.rates_column.rfind("1.284 x10\u207b\u00b9\n\n1.040 x10\u207b\u00b9", 0), 0u);
+    EXPECT_EQ(t.legend, "E=5.48MeV");
+    EXPECT_EQ(t.x_label, "Distance from Interface \u03bcm");
+    EXPECT_EQ(t.y_label, "Dose rate (Gy/h)");
+    EXPECT_EQ(t.plot_title, "Dose rate profile");
+    EXPECT_FALSE(t.y_from_zero);
+    r.crack = 1;
+    EXPECT_TRUE(planar_texts(r).y_from_zero);
+}
+
+}  // namespace
+}  // namespace kelvarin

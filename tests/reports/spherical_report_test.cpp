@@ -1,0 +1,305 @@
+// Spherical Solve: validation, the computation with seeded model runs, and the report texts.
+#include "reports/spherical_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <utility>
+
+#include "fake_controls.hpp"
+#include "model/main.hpp"
+#include "recording_dialogs.hpp"
+
+namespace kelvarin {
+namespace {
+
+constexpr const char* kMBq = "MBqg\u207b\u00b9";
+constexpr const char* kNotLogged = " Error: Make sure you 'log' a valid an input before running";
+
+/// A spherical input window with a log; entries are logged as a user would.
+struct SphericalSolve : ::testing::Test {
+    SphericalSolve() { log.open_window(&w, WindowKind::spherical); }
+
+    void log_entry(const char* isotope, const char* unit, int activity) {
+        w.choose(isotope, unit, activity);
+        log.show_values(WindowKind::spherical, 0, dialogs, console);
+    }
+
+    static ReportRunOptions seeded(std::uint64_t seed, std::ostream* trace = nullptr) {
+        ReportRunOptions options;
+        options.seed = seed;
+        options.trace = trace;
+        options.threads = 1;
+        return options;
+    }
+
+    /// One Am-241 entry at 500 MBq/g, radius slider at `radius`, validated.
+    SphericalSetup americium(int radius) {
+        log_entry(" Am-241  ", kMBq, 500);
+        w.geometry = radius;
+        auto setup = validate_spherical(log, dialogs);
+        EXPECT_TRUE(setup);
+        return *setup;
+    }
+
+    FakeControls w;
+    EntryLog log;
+    RecordingDialogs dialogs;
+    std::ostringstream console;
+};
+
+TEST_F(SphericalSolve, ValidationMessagesComeInOrderAndStopSolve) {
+    w.radius = "100\u03bcm";  // a named radius does not excuse a slider at 0
+    EXPECT_FALSE(validate_spherical(log, dialogs));
+    w.geometry = 20;
+    EXPECT_FALSE(validate_spherical(log, dialogs));  // isotope on its prompt
+    w.isotope = " Am-241  ";
+    EXPECT_FALSE(validate_spherical(log, dialogs));  // unit on its prompt
+    w.unit = kMBq;
+    EXPECT_FALSE(validate_spherical(log, dialogs));  // never logged
+    Inventory no_activity;
+    no_activity.data_collector[0] = 5.0;
+    EXPECT_FALSE(validate_spherical(w, &w, no_activity, dialogs));
+    EXPECT_EQ(
+        dialogs.error_messages(),
+        (std::vector<std::string>{"   Error: Please select a Radius > 0 ", kNotLogged, kNotLogged,
+                                  "  Error: Average Energy = 0, please correct this",
+                                  "  Error: Total Activity = 0, please correct this"}));
+    for (const auto& call : dialogs.calls) EXPECT_EQ(call.title, "Invalid input");
+}
+
+TEST_F(SphericalSolve, RadiusMenuOverridesTheSliderAndIsTraced) {
+    log_entry(" Am-241  ", kMBq, 500);
+    w.geometry = 20;
+    w.decays = 2;
+    struct Case {
+        const char* menu;
+        std::int64_t radius;
+        bool from_menu;
+    };
+    for (const Case c : {Case{"R > 50 \u03bcm", 20, false}, Case{"R < 50\u03bcm", 20, false},
+                         Case{"100\u03bcm", 100, true}, Case{"1,000\u03bcm", 1000, true},
+                         Case{"10,000\u03bcm", 10000, true}}) {
+        w.radius = c.menu;
+        const auto setup = validate_spherical(log, dialogs);
+        ASSERT_TRUE(setup);
+        EXPECT_EQ(setup->Radius, c.radius);
+        EXPECT_EQ(setup->radius_from_menu, c.from_menu);
+        EXPECT_EQ(setup->number, 2000);
+        EXPECT_EQ(setup->activity_unit_text, kMBq);
+    }
+
+    // Console: the menu's radius, Radius, number and the unit text before any model line, and
+    // E_max after the model lines.
+    w.radius = "1,000\u03bcm";
+    std::ostringstream trace;
+    ASSERT_TRUE(
+        compute_spherical(log.inventory(), *validate_spherical(log, dialogs), seeded(1, &trace)));
+    const std::string text = trace.str();
+    EXPECT_EQ(text.rfind(std::string("1000\n1000\n2000\n") + kMBq + "\n", 0), 0u) << text;
+    const auto delta_line = text.find("Delta= ");
+    ASSERT_NE(delta_line, std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 17), "5.47905653355526\n");
+    EXPECT_LT(delta_line, text.size() - 17);
+}
+
+TEST_F(SphericalSolve, AmericiumAtRadius50) {
+    const auto r = compute_spherical(log.inventory(), americium(50), seeded(11));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Radius, 50);
+    EXPECT_EQ(r->Activity, 500000000.0);
+    EXPECT_EQ(r->E_, 5.479);
+    EXPECT_EQ(r->E_max, 5.47905653355526);
+    EXPECT_NEAR(r->delt, 12.974, 0.0005);
+    EXPECT_FALSE(r->palph.whole);
+    EXPECT_NEAR(r->palph.value, 0.298361, 5e-7);
+    EXPECT_FALSE(r->Prob_escape.whole);
+    EXPECT_NEAR(r->Prob_escape.value, 0.177206, 5e-7);
+    EXPECT_EQ(r->Prob_escape_, "1.772 x10\u207b\u00b9");
+    EXPECT_NEAR(r->particle_mass, 5.74388e-06, 5e-11);
+    EXPECT_EQ(r->particle_mass_, "5.744 x10\u207b\u2076");
+    EXPECT_EQ(r->Activity_, "5.000 x10\u2078");
+    EXPECT_EQ(r->fixv, "FixedVol_R=50-Activity500000000.0Av_E=5.479");
+    EXPECT_EQ(r->par, "Particle_R=50-Activity500000000.0Av_E=5.479");
+    EXPECT_EQ(r->A_dE_dx, "Average_LET_R=50-Activity500000000.0Av_E=5.479");
+
+    // Geometry of a sphere with a shell delt thick.
+    const double cm = 50 * 0.0001;
+    EXPECT_DOUBLE_EQ(r->Volume, 4.0 / 3.0 * std::numbers::pi * cm * cm * cm);
+    const double inner = cm - r->delt * 0.0001;
+    EXPECT_DOUBLE_EQ(r->Dose_volume,
+                     r->Volume - 4.0 / 3.0 * std::numbers::pi * inner * inner * inner);
+
+    // Profiles and exports: 1000 shells at i / 10 μm, in export order.
+    for (const auto* rows : {&r->dEdxsave, &r->partic, &r->useless}) {
+        ASSERT_EQ(rows->size(), 1000u);
+        EXPECT_EQ((*rows)[0][0], 0.0);
+        EXPECT_EQ((*rows)[999][0], 99.9);
+        EXPECT_EQ((*rows)[123][0], 12.3);
+    }
+    EXPECT_EQ(r->dEdxsave[5][1], r->Avg_dE_dx[5]);
+    EXPECT_EQ(r->partic[5][1], r->f_x_particle[5]);
+    EXPECT_EQ(r->useless[5][1], r->Fixed_volume[5]);
+    double tot = 0.0, particle = 0.0;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        tot += r->Fixed_volume[i];
+        particle += r->f_x_particle[i];
+    }
+    EXPECT_EQ(r->Tot, tot);
+    EXPECT_EQ(r->tot_particle, particle);
+    EXPECT_EQ(r->Avg, r->tot_particle / 300);
+    EXPECT_GT(r->Tot, 0.0);
+    // The inverse-square correction only ever lowers the profile away from the surface.
+    EXPECT_EQ(r->f_x[0], r->sphere[0]);
+    for (std::size_t i = 1; i < 1000; ++i) EXPECT_LE(r->f_x[i], r->sphere[i]);
+}
+
+TEST_F(SphericalSolve, ASmallParticleLetsEveryAlphaOut) {
+    const auto r = compute_spherical(log.inventory(), americium(5), seeded(12));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->Prob_escape.whole);
+    EXPECT_EQ(r->Prob_escape_, "1.000 x10\u2070");
+    EXPECT_EQ(r->Dose_volume, r->Volume);
+    EXPECT_FALSE(r->palph.whole);  // the mean of one whole 1 is the double 1.0
+    EXPECT_EQ(r->palph.value, 1.0);
+    const SphericalTexts t = spherical_texts(*r);
+    EXPECT_EQ(t.palph, "Probability of alpha escape = 1.0");
+    EXPECT_EQ(t.prob_escape,
+              "Probability of alpha escape =1.000 x10\u2070 \n (within decay depth)   ");
+}
+
+TEST_F(SphericalSolve, GrayPerHourIsExactly3600TimesGrayPerSecond) {
+    log_entry(" Cm-244  ", kMBq, 500);
+    SphericalSetup setup = americium(30);
+    setup.unit = "Gy/s";
+    const auto s = compute_spherical(log.inventory(), setup, seeded(21));
+    setup.unit = "Gy/h";
+    const auto h = compute_spherical(log.inventory(), setup, seeded(21));
+    ASSERT_TRUE(s && h);
+    EXPECT_EQ(h->Tot, s->Tot * 3600);
+    EXPECT_EQ(h->Avg, s->Avg * 3600);
+    EXPECT_EQ(h->tot_particle, s->tot_particle * 3600);
+    EXPECT_EQ(h->fixed_v_tot_particle, s->fixed_v_tot_particle * 3600);
+    for (std::size_t i = 0; i < 1000; ++i) {
+        EXPECT_EQ(h->Fixed_volume[i], s->Fixed_volume[i] * 3600);
+        EXPECT_EQ(h->f_x_particle[i], s->f_x_particle[i] * 3600);
+        EXPECT_EQ(h->linear[i], s->linear[i] * 3600);
+    }
+    EXPECT_EQ(h->Avg_dE_dx, s->Avg_dE_dx);
+    EXPECT_EQ(h->particle_mass, s->particle_mass);
+    EXPECT_EQ(h->Prob_escape.value, s->Prob_escape.value);
+}
+
+TEST_F(SphericalSolve, SameSeedSameReportAndRunsInSlotOrder) {
+    log_entry(" Am-241  ", kMBq, 500);
+    SphericalSetup setup = americium(40);  // a second entry
+    std::vector<std::pair<std::string, int>> runs;
+    ReportRunOptions options = seeded(99);
+    options.progress = [&](std::string_view model, int entry, int entries, double) {
+        EXPECT_EQ(entries, 2);
+        if (runs.empty() || runs.back() != std::pair{std::string(model), entry})
+            runs.emplace_back(model, entry);
+    };
+    const auto a = compute_spherical(log.inventory(), setup, options);
+    const auto b = compute_spherical(log.inventory(), setup, seeded(99));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(runs, (std::vector<std::pair<std::string, int>>{{"Spherical model", 1},
+                                                              {"Spherical model", 2},
+                                                              {"Planar model", 1},
+                                                              {"Planar model", 2}}));
+    EXPECT_EQ(a->sphere, b->sphere);
+    EXPECT_EQ(a->linear, b->linear);
+    EXPECT_EQ(a->useless, b->useless);
+    EXPECT_EQ(a->Tot_, b->Tot_);
+}
+
+TEST_F(SphericalSolve, ARefusedLogRaisesNeitherEmaxNorActivity) {
+    log_entry(" Am-241  ", kMBq, 500);
+    log_entry(" Po-212  ", "Unit", 500);  // refused: would have left 8.7849 MeV
+    w.geometry = 50;
+    w.unit = kMBq;
+    const auto setup = validate_spherical(log, dialogs);
+    ASSERT_TRUE(setup);
+    const auto r = compute_spherical(log.inventory(), *setup, seeded(4));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->E_max, 5.47905653355526);
+    EXPECT_EQ(r->delt, UO2_range(5.47905653355526));
+    EXPECT_EQ(r->Activity, 5e8);
+}
+
+TEST_F(SphericalSolve, CancellingGivesNoReport) {
+    std::atomic<bool> cancel{true};
+    ReportRunOptions options = seeded(3);
+    options.cancel = &cancel;
+    EXPECT_FALSE(compute_spherical(log.inventory(), americium(50), options));
+}
+
+TEST(SphericalTexts, EveryTextOfTheReportWindow) {
+    SphericalReport r;
+    r.Radius = 10000;
+    r.unit = "Gy/h";
+    r.E_ = 5.479;
+    r.palph = PlainValue{0.2983606984678839, false};
+    r.Tot = 2.0;
+    r.fixed_v_tot_particle = 3.0;
+    r.tot_particle = 1.0;
+    r.Avg = 4.0;
+    r.Tot_ = "2.000 x10\u2070";
+    r.fixed_v_tot_particle_ = "3.000 x10\u2070";
+    r.tot_particle_ = "1.000 x10\u2070";
+    r.Avg_ = "4.000 x10\u2070";
+    r.particle_mass_ = "5.744 x10\u207b\u2076";
+    r.Prob_escape_ = "1.772 x10\u207b\u00b9";
+    r.Activity_ = "5.000 x10\u2078";
+    const SphericalTexts t = spherical_texts(r);
+    const std::pair<const std::string&, const char*> expected[] = {
+        {t.title, "Full Report"},
+        {t.save_button, "Save"},
+        {t.legend, "R = 10000"},
+        {t.linear_legend, "Linear model"},
+        {t.dEdx_x_label, "Distance from Interface (x) \u03bcm"},
+        {t.dEdx_y_label, "dE/dx (MeV)"},
+        {t.dEdx_title, "Average energy deposition per alpha"},
+        {t.particle_x_label, "Distance from Interface \u03bcm"},
+        {t.particle_y_label, "Dose rate (Gy/h)"},
+        {t.particle_title, "Dose rate profile per particle of UO\u2082"},
+        {t.particle_y_format, "%1.0e"},
+        {t.fixed_x_label, "Distance from Interface \u03bcm"},
+        {t.fixed_y_label, "Dose rate (Gy/h)"},
+        {t.fixed_title, "Standardised dose rate profile for linear comparison"},
+        {t.properties_title, "Properties"},
+        {t.radius, "Particle Radius = 10000\u03bcm"},
+        {t.fuel, "Fuel type = UO\u2082"},
+        {t.energy, "Average Decay Energy =5.479 MeV"},
+        {t.activity, "Total Activity = 5.000 x10\u2078 Bqg\u207b\u00b9"},
+        {t.density, "Density = 10.97gcm\u207b\u00b3"},
+        {t.mass, "Particle Mass = 5.744 x10\u207b\u2076g"},
+        {t.palph, "Probability of alpha escape = 0.2983606984678839"},
+        {t.prob_escape,
+         "Probability of alpha escape =1.772 x10\u207b\u00b9 \n (within decay depth)   "},
+        {t.dosimetry_title, "Dosimetry Results"},
+        {t.infinite_heading, "Infinite body of water"},
+        {t.total_per_gram, "Total Dose Rate per gram = 2.000 x10\u2070 Gy/h"},
+        {t.total_per_particle, "Total Dose Rate per particle = 3.000 x10\u2070 Gy/h"},
+        {t.diffusion_heading, "Diffusion layer"},
+        {t.diffusion_shell, "(30\u03bcm thick spherical shell)"},
+        {t.particle_dose, "Particle Dose Rate  = 1.000 x10\u2070 Gy/h"},
+        {t.average_dose, "Average Dose Rate over diffusion layer = 4.000 x10\u2070 Gy/h"},
+        {t.radiolysis_title, "Radiolysis Rates"},
+        {t.radiolysis_caption,
+         "G-values taken from Veltmark et al (2001) \n at 25\u00b0C (\u03bcmolL\u207b\u00b9)"},
+    };
+    for (const auto& [text, want] : expected) EXPECT_EQ(text, want);
+    // The diffusion-layer column uses the particle dose rate, the per-gram column Tot.
+    EXPECT_EQ(t.diffusion_rates.rfind("Diffusion Layer \n\n1.284 x10\u207b\u00b9\n\n", 0), 0u);
+    EXPECT_EQ(t.per_gram_rates.rfind("Per gram \n\n2.568 x10\u207b\u00b9\n\n", 0), 0u);
+    EXPECT_EQ(t.species_column.rfind("H\u2082 \n\n", 0), 0u);
+
+    r.palph = PlainValue{1.0, true};
+    EXPECT_EQ(spherical_texts(r).palph, "Probability of alpha escape = 1");
+}
+
+}  // namespace
+}  // namespace kelvarin
