@@ -1,7 +1,29 @@
-// Entry point of the desktop program (start window and event loop come here).
+// Entry point of the desktop program: loads the pictures, shows the start window and runs the
+// event loop until the start window is closed.
+#include <QApplication>
+#include <QDir>
+
 #include <iostream>
 
-int main() {
-    std::cout << "Kelvarin: the desktop is being built.\n";
-    return 0;
+#include "app/app_context.hpp"
+#include "app/qt_dialogs.hpp"
+#include "app/start_window.hpp"
+#include "inventory/entry_log.hpp"
+
+int main(int argc, char** argv) {
+    // The console trace is read while the program runs, so every line goes out at once.
+    std::cout << std::unitbuf;
+    QApplication app(argc, argv);
+    // Input windows carry no title of their own; window managers then show this name.
+    QApplication::setApplicationName(QStringLiteral("kelvarin"));
+
+    const auto pictures = kelvarin::load_pictures(QDir::currentPath(), std::cout);
+    if (!pictures) return 1;
+
+    kelvarin::EntryLog log;
+    kelvarin::QtDialogs dialogs;
+    kelvarin::AppContext context{*pictures, log, dialogs, std::cout};
+    kelvarin::StartWindow start(context);
+    start.show();
+    return app.exec();
 }

@@ -1,0 +1,119 @@
+// What the planar and spherical input windows have in common: the controls that Log and Solve
+// read through the entry log, their binding while the window is open, and the window's parts.
+#pragma once
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "app/app_context.hpp"
+#include "app/widgets/labelled_slider.hpp"
+#include "app/widgets/option_menu.hpp"
+#include "inventory/entry_log.hpp"
+
+class QFrame;
+
+namespace kelvarin {
+
+/// The log text area: a scrolled multi-line text in the default family at 12 pt, which Log
+/// appends to and the user may type into; nothing reads it back. Its natural size is
+/// `columns` characters by `lines` lines.
+class LogTextArea : public QPlainTextEdit {
+  public:
+    LogTextArea(int columns, int lines, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+  private:
+    int columns_;
+    int lines_;
+};
+
+/// A caption or heading: text centred on white in the default family at 12 pt. When the text
+/// is wider than the label's placed width, the point size steps down until it fits, so that a
+/// caption is never cut off on displays that draw 12 pt larger than expected.
+class Caption : public QLabel {
+  public:
+    explicit Caption(const QString& text, QWidget* parent = nullptr);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void fit_to_width();
+};
+
+/// A top-level input window owned by the start window. Opening it empties the inventory and
+/// makes it the current input window; closing it unbinds it, leaving the inventory as it is.
+/// Subclasses build their controls and then call bind().
+class InputWindow : public QWidget, public InputControls {
+    Q_OBJECT
+
+  public:
+    ~InputWindow() override;
+
+    std::string isotope_text() const override { return isotope_menu_->current_text(); }
+    std::string unit_text() const override { return unit_menu_->current_text(); }
+    int activity_value() const override { return activity_slider_->value(); }
+    int decay_value() const override { return decay_slider_->value(); }
+    int geometry_value() const override { return geometry_slider_->value(); }
+    std::string dose_unit_text() const override { return dose_unit_menu_->current_text(); }
+    void append_log(const std::string& line) override;
+
+    /// The kind that decides Log's texts and which bindings the window takes.
+    WindowKind kind() const { return kind_; }
+
+    /// The window's controls, for its tests.
+    OptionMenu* isotope_menu() const { return isotope_menu_; }
+    OptionMenu* unit_menu() const { return unit_menu_; }
+    OptionMenu* dose_unit_menu() const { return dose_unit_menu_; }
+    LabelledSlider* activity_slider() const { return activity_slider_; }
+    LabelledSlider* energy_slider() const { return energy_slider_; }
+    LabelledSlider* decay_slider() const { return decay_slider_; }
+    /// Crack width (planar) or particle radius (spherical) slider, μm.
+    LabelledSlider* geometry_slider() const { return geometry_slider_; }
+    LogTextArea* log_area() const { return log_area_; }
+    QPushButton* log_button() const { return log_button_; }
+    QPushButton* solve_button() const { return solve_button_; }
+
+  protected:
+    /// `size` is the drawing area that gives the window its size.
+    InputWindow(AppContext& context, QWidget* master, WindowKind kind, QSize size);
+
+    /// Empties the inventory and makes this the current input window; call once every control
+    /// exists.
+    void bind();
+    /// Log of this window: its own kind and its own energy slider.
+    void log();
+
+    void closeEvent(QCloseEvent* event) override;
+
+    AppContext& context_;
+    QWidget* master_;
+
+    // Common parts, made by the subclasses in the order of their layout tables.
+    static QFrame* white_frame(int border_px);
+    static QPushButton* white_button(const QString& text);
+    OptionMenu* isotope_menu_ = nullptr;
+    OptionMenu* unit_menu_ = nullptr;
+    OptionMenu* dose_unit_menu_ = nullptr;
+    LabelledSlider* activity_slider_ = nullptr;
+    LabelledSlider* energy_slider_ = nullptr;
+    LabelledSlider* decay_slider_ = nullptr;
+    LabelledSlider* geometry_slider_ = nullptr;
+    LogTextArea* log_area_ = nullptr;
+    QPushButton* log_button_ = nullptr;
+    QPushButton* solve_button_ = nullptr;
+
+  private:
+    void unbind();
+
+    WindowKind kind_;
+    bool bound_ = false;
+};
+
+/// Text of the energy caption of both input windows.
+inline constexpr const char* kEnergyCaption =
+    "Avg E: the slider beside sets the\naverage energy; step = 0.01 MeV";
+
+}  // namespace kelvarin

@@ -1,0 +1,63 @@
+// Planar input window.
+#include "app/planar_input_window.hpp"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+#include "app/widgets/place_layout.hpp"
+#include "inventory/catalogue.hpp"
+#include "reports/planar_report_window.hpp"
+
+namespace kelvarin {
+
+PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
+    : InputWindow(context, master, WindowKind::planar, kPlanarWindowSize) {
+    // Layout table; Place is {relx, rely, relwidth, relheight, width px, height px}, and each
+    // element lies above those created before it.
+    // clang-format off
+    auto* background = place(new QLabel, this, {0.5, 0, 1, 1, {}, {}});
+    background->setPixmap(context.pictures.background_image1);
+    background->setAlignment(Qt::AlignCenter);
+
+    auto* lower_frame = place(white_frame(1), this, {0.5, 0.22, 0.65, 0.72, {}, {}});
+    auto* log_frame = place(white_frame(0), this, {0.52, 0.45, 0.6, 0.15, {}, {}});
+
+    // The log text area is packed into its frame's top-left corner at 50 × 5 characters, and
+    // gets no more than the frame has room for.
+    log_area_ = new LogTextArea(50, 5);
+    auto* corner = new QVBoxLayout(log_frame);
+    corner->setContentsMargins(0, 0, 0, 0);
+    corner->addWidget(log_area_, 0, Qt::AlignTop | Qt::AlignLeft);
+
+    isotope_menu_ = place(new OptionMenu(ELEMENT_OPTIONS, kIsotopePrompt), lower_frame, {0.1, 0.08, {}, {}, 100, {}});
+    decay_slider_ = place(new LabelledSlider(1, 100, 99, 1), lower_frame, {0.5, 0.78, 0.7, {}, {}, {}});
+    place(new Caption("Move the Slider below to choose how many decays to simulate \n (1=1000 decays)"), lower_frame, {0.5, 0.7, 1, {}, {}, {}});
+    auto* entry_frame = place(white_frame(0), this, {0.5, 0.57, 0.7, 0.12, {}, {}});
+    place(new Caption(kEnergyCaption), lower_frame, {0.25, 0.17, 1, {}, {}, {}});
+    energy_slider_ = place(new LabelledSlider(0, 1000, 500, 1), lower_frame, {0.75, 0.15, 0.4, {}, {}, {}});
+    place(new Caption(QString::fromUtf8("Crack width (μm): ")), entry_frame, {0.32, 0.18, {}, {}, 150, {}});
+    crack_box_ = place(new QCheckBox, entry_frame, {0.15, 0.18, {}, {}, 20, {}});
+    geometry_slider_ = place(new LabelledSlider(0, 100, 20, 1), entry_frame, {0.7, 0.02, 0.5, {}, {}, {}});
+    unit_menu_ = place(new OptionMenu(PREFIX_OPTIONS, kUnitPrompt), lower_frame, {0.9, 0.08, {}, {}, 100, {}});
+    activity_slider_ = place(new LabelledSlider(0, 1000, 200, 500), lower_frame, {0.5, 0.05, 0.6, {}, {}, {}});
+    place(new Caption("Enter Isotope, Activity and Unit then press 'Log' to save entry:"), lower_frame, {0.5, 0, {}, {}, 600, {}});
+    place(new Caption("Unit:"), entry_frame, {0.4, 0.7, {}, {}, 100, {}});
+    dose_unit_menu_ = place(new OptionMenu(UNIT_OPTIONS, kInitialDoseUnit), entry_frame, {0.6, 0.7, {}, {}, 100, {}});
+    log_button_ = place(white_button("Log"), lower_frame, {0.5, 0.26, {}, {}, {}, {}});
+    solve_button_ = place(white_button("Solve"), lower_frame, {0.5, 0.88, {}, {}, {}, {}});
+    // clang-format on
+
+    // A gray box around a white indicator that fills dark when ticked.
+    crack_box_->setStyleSheet(QStringLiteral(
+        "QCheckBox { background: gray; }"
+        "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid #303030;"
+        " background: white; }"
+        "QCheckBox::indicator:checked { background: #1f4e79; }"));
+
+    connect(log_button_, &QPushButton::clicked, this, [this] { log(); });
+    connect(solve_button_, &QPushButton::clicked, this,
+            [this] { linear_results_window(context_.log, context_.dialogs, master_); });
+    bind();
+}
+
+}  // namespace kelvarin

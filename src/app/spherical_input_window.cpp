@@ -1,0 +1,49 @@
+// Spherical input window.
+#include "app/spherical_input_window.hpp"
+
+#include <QFrame>
+
+#include "app/widgets/place_layout.hpp"
+#include "inventory/catalogue.hpp"
+#include "reports/spherical_report_window.hpp"
+
+namespace kelvarin {
+
+SphericalInputWindow::SphericalInputWindow(AppContext& context, QWidget* master)
+    : InputWindow(context, master, WindowKind::spherical, kSphericalWindowSize) {
+    // Layout table; Place is {relx, rely, relwidth, relheight, width px, height px}, and each
+    // element lies above those created before it.
+    // clang-format off
+    auto* background = place(new QLabel, this, {0.5, 0, 1, 1, {}, {}});
+    background->setPixmap(context.pictures.background_image2);
+    background->setAlignment(Qt::AlignCenter);
+
+    auto* lower_frame = place(white_frame(1), this, {0.5, 0.22, 0.65, 0.88, {}, {}});
+    log_area_ = place(new LogTextArea(60, 3), lower_frame, {0.52, 0.21, 0.8, 0.09, {}, {}});
+    auto* size_picture = place(new Caption(QString()), this, {0.5, 0.485, {}, {}, 500, 160});
+    isotope_menu_ = place(new OptionMenu(ELEMENT_OPTIONS, kIsotopePrompt), lower_frame, {0.1, 0.025, {}, {}, 100, {}});
+    decay_slider_ = place(new LabelledSlider(1, 100, 99, 1), lower_frame, {0.5, 0.75, 0.7, {}, {}, {}});
+    place(new Caption("Move the slider below to choose how many decays to simulate \n (1=1000 decays)"), lower_frame, {0.5, 0.7, 1, {}, {}, {}});
+    place(new Caption(QString::fromUtf8("Move the slider below to the desired particle Radius (μm)")), lower_frame, {0.5, 0.515, 1, {}, {}, {}});
+    geometry_slider_ = place(new LabelledSlider(0, 50, 10, 1), lower_frame, {0.5, 0.55, 1, {}, {}, {}});
+    radius_menu_ = place(new OptionMenu(R_OPTIONS, kRadiusPrompt), lower_frame, {0.65, 0.65, {}, {}, 100, {}});
+    unit_menu_ = place(new OptionMenu(PREFIX_OPTIONS, kUnitPrompt), lower_frame, {0.9, 0.025, {}, {}, 100, {}});
+    activity_slider_ = place(new LabelledSlider(0, 1000, 200, 500), lower_frame, {0.5, 0, 0.6, {}, {}, {}});
+    place(new Caption("Enter Isotope and Activity then press 'log' to save entry:"), this, {0.5, 0.17, {}, {}, 400, {}});
+    place(new Caption(kEnergyCaption), lower_frame, {0.25, 0.09, 1, {}, {}, {}});
+    energy_slider_ = place(new LabelledSlider(0, 1000, 500, 1), lower_frame, {0.75, 0.08, 0.5, {}, {}, {}});
+    place(new Caption("Unit:"), lower_frame, {0.25, 0.65, {}, {}, 100, {}});
+    dose_unit_menu_ = place(new OptionMenu(UNIT_OPTIONS, kInitialDoseUnit), lower_frame, {0.35, 0.65, {}, {}, 100, {}});
+    log_button_ = place(white_button("Log"), lower_frame, {0.5, 0.16, {}, {}, {}, {}});
+    solve_button_ = place(white_button("Solve"), lower_frame, {0.5, 0.81, {}, {}, {}, {}});
+    // clang-format on
+
+    size_picture->setPixmap(context.pictures.size_image);
+
+    connect(log_button_, &QPushButton::clicked, this, [this] { log(); });
+    connect(solve_button_, &QPushButton::clicked, this,
+            [this] { spherical_results_window(context_.log, context_.dialogs, master_); });
+    bind();
+}
+
+}  // namespace kelvarin

@@ -1,0 +1,30 @@
+// The spherical input window: entries, particle radius, decay count and dose-rate unit for a
+// spherical fuel particle in water.
+#pragma once
+
+#include "app/input_window.hpp"
+
+namespace kelvarin {
+
+/// Drawing-area size of the spherical input window, pixels.
+inline constexpr QSize kSphericalWindowSize{1080, 860};
+
+/// Spherical input window (`spherical_window`): a top-level window owned by `master` (the start
+/// window) that becomes the current input window as it opens. Its Solve runs the spherical
+/// report.
+class SphericalInputWindow final : public InputWindow {
+    Q_OBJECT
+
+  public:
+    SphericalInputWindow(AppContext& context, QWidget* master);
+
+    std::string radius_text() const override { return radius_menu_->current_text(); }
+
+    /// Radius menu: the prompt or a radius above 50 μm, which overrides the slider.
+    OptionMenu* radius_menu() const { return radius_menu_; }
+
+  private:
+    OptionMenu* radius_menu_ = nullptr;
+};
+
+}  // namespace kelvarin

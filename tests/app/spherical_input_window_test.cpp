@@ -1,0 +1,80 @@
+// Spherical input window: its state on opening, its layout, its Log texts and its radius menu.
+#include "app/spherical_input_window.hpp"
+
+#include <QTest>
+
+#include "app_fixture.hpp"
+#include "inventory/catalogue.hpp"
+
+namespace kelvarin {
+namespace {
+
+using SphericalInputWindowTest = AppFixture;
+
+TEST_F(SphericalInputWindowTest, StartsOnItsPromptsAndInitialValuesWithAnEmptyInventory) {
+    auto* planar = start->linear_window();
+    choose_entry(planar, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(planar->log_button(), Qt::LeftButton);
+    ASSERT_EQ(log.inventory().Iso_num, 1);
+
+    auto* w = start->spherical_window();
+    EXPECT_EQ(w->isotope_menu()->text(), QString::fromUtf8(" Isotope "));
+    EXPECT_EQ(w->unit_menu()->text(), "Unit");
+    EXPECT_EQ(w->radius_menu()->text(), QString::fromUtf8("R > 50 μm"));
+    EXPECT_EQ(w->dose_unit_menu()->text(), "Gy/s");
+    EXPECT_EQ(w->activity_slider()->value(), 500);
+    EXPECT_EQ(w->energy_slider()->value(), 1);
+    EXPECT_EQ(w->geometry_slider()->value(), 1);
+    EXPECT_EQ(w->decay_slider()->value(), 1);
+    EXPECT_TRUE(w->log_area()->toPlainText().isEmpty());
+    EXPECT_EQ(log.inventory().Iso_num, 0);
+    EXPECT_EQ(log.inventory().data_collector, Inventory{}.data_collector);
+    EXPECT_EQ(w->geometry_slider()->tick_values(), (std::vector<int>{0, 10, 20, 30, 40, 50}));
+    EXPECT_EQ(w->decay_slider()->tick_values(), (std::vector<int>{1, 100}));
+}
+
+TEST_F(SphericalInputWindowTest, LogAreaAndParticlePictureStandWhereTheLayoutPutsThem) {
+    auto* w = start->spherical_window();
+    const auto window_rect = [w](QWidget* child) {
+        return QRect(child->mapTo(w, QPoint(0, 0)), child->size());
+    };
+    const QRect log_area = window_rect(w->log_area());
+    EXPECT_NEAR(log_area.top(), 348, 1);
+    EXPECT_NEAR(log_area.bottom(), 416, 1);
+    EXPECT_NEAR(log_area.width(), 562, 3);  // 0.8 of the panel inside its border
+    EXPECT_EQ(w->log_area()->font().pointSize(), 12);
+
+    const auto labels = w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    const auto picture = std::find_if(labels.begin(), labels.end(), [](QLabel* l) {
+        return l->geometry() == QRect(290, 417, 500, 160);
+    });
+    EXPECT_NE(picture, labels.end()) << "no 500 × 160 picture under the log text area";
+}
+
+TEST_F(SphericalInputWindowTest, LogsU238WithTheSphericalLine) {
+    auto* w = start->spherical_window();
+    choose_entry(w, " U-238  ", "mCig⁻¹", 3);
+    QTest::mouseClick(w->log_button(), Qt::LeftButton);
+    EXPECT_EQ(log.inventory().Iso_num, 1);
+    EXPECT_EQ(log.inventory().data_collector[0], 4.18439559014267);
+    EXPECT_EQ(w->log_area()->toPlainText().toStdString(),
+              log_line(WindowKind::spherical, " U-238  ", 1, 0.0, 3, "mCig⁻¹"));
+}
+
+TEST_F(SphericalInputWindowTest, RadiusMenuChoiceOverridesTheSlider) {
+    auto* first = start->spherical_window();
+    auto* planar = start->linear_window();
+    // The radius menu stays bound to the last spherical window while a planar one is current.
+    ASSERT_EQ(log.radius_controls(), static_cast<InputControls*>(first));
+    EXPECT_EQ(log.radius_controls()->radius_text(), "R > 50 μm");
+    EXPECT_EQ(planar->radius_text(), "R > 50 μm");
+
+    ASSERT_TRUE(first->radius_menu()->choose("10,000μm"));
+    EXPECT_FALSE(first->radius_menu()->choose("R > 50 μm"));  // the prompt is no option
+    first->geometry_slider()->set_value(37);
+    EXPECT_EQ(particle_radius(log.radius_controls()->radius_text(), first->geometry_value()),
+              10000);
+}
+
+}  // namespace
+}  // namespace kelvarin
