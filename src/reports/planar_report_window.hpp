@@ -1,16 +1,64 @@
 // The planar report window ("Linear Report") and the Solve of a planar input window.
 #pragma once
 
-class QWidget;
+#include <QWidget>
+
+#include <iosfwd>
+#include <string>
+
+#include "reports/csv_export.hpp"
+
+class QKeyEvent;
+class QPushButton;
 
 namespace kelvarin {
 
 class EntryLog;
 class Dialogs;
+class PlotView;
+struct PlanarReport;
 
 /// Solve of a planar input window: validates the bound controls and the inventory (error boxes
 /// through `dialogs`), opens a report window owned by `master`, runs the models and fills the
 /// window. Returns the report window, or nullptr when validation refused or the run was cancelled.
 QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master);
+
+/// The planar report: the dose-rate profile (planar, or across a crack) with its navigation
+/// toolbar, the properties of the source, the dosimetry results, the radiolysis rates and Save.
+/// A top-level window of 1400 × 800 pixels, owned by its master and deleted when closed.
+///
+/// Built in two stages, so that the window can stand on the screen while the models run: the
+/// constructor makes the shell (white background, title bar, Save), fill() the rest.
+class PlanarReportWindow : public QWidget {
+    Q_OBJECT
+  public:
+    /// The shell. `dialogs` serves Save and must outlive the window; `console` receives the
+    /// "you pressed" lines of the plot's keys and the activity unit line of fill().
+    PlanarReportWindow(Dialogs& dialogs, QWidget* master, std::ostream& console);
+
+    /// Builds the plot, the panels and the key handling from `report`, and keeps the profile and
+    /// name text that Save exports. After the dosimetry results, writes the activity unit line of
+    /// `log` to the console (nothing when `log` is null). Call once.
+    void fill(const PlanarReport& report, const EntryLog* log);
+
+    /// Key press over the plot: writes "you pressed " and the key's name to the console, then
+    /// hands the key to the plot's standard key handling.
+    void on_key_press(QKeyEvent* event);
+
+    /// Save: offers the name text + ".csv" and writes the window's own profile.
+    void save_pressed();
+
+    /// The plot; nullptr before fill().
+    PlotView* plot() const { return plot_; }
+    QPushButton* save_button() const { return save_button_; }
+
+  private:
+    Dialogs& dialogs_;
+    std::ostream& console_;
+    QPushButton* save_button_ = nullptr;
+    PlotView* plot_ = nullptr;
+    ExportArray planar_;
+    std::string strin_;
+};
 
 }  // namespace kelvarin

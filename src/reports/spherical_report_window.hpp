@@ -1,16 +1,59 @@
 // The spherical report window ("Full Report") and the Solve of a spherical input window.
 #pragma once
 
-class QWidget;
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+#include "reports/csv_export.hpp"
+
+class QPushButton;
 
 namespace kelvarin {
 
 class EntryLog;
 class Dialogs;
+class PlotView;
+struct SphericalReport;
 
 /// Solve of a spherical input window: validates, opens a report window owned by `master`, runs
 /// the models and fills the window. Returns the report window, or nullptr when validation
 /// refused or the run was cancelled.
 QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master);
+
+/// The spherical report: three plots side by side (mean energy deposition per alpha, dose rate
+/// per particle, the standardised profile beside the planar model's), the properties, the
+/// dosimetry results, the radiolysis rates in two columns, and Save. A top-level window of
+/// 1450 × 875 pixels, owned by its master and deleted when closed; no toolbar, no key handling.
+///
+/// Built in two stages: the constructor makes the shell (white background, title bar with
+/// Save), fill() the rest once the models have run.
+class SphericalReportWindow : public QWidget {
+    Q_OBJECT
+  public:
+    /// The shell. `dialogs` serves Save and must outlive the window.
+    SphericalReportWindow(Dialogs& dialogs, QWidget* master);
+
+    /// Builds the plots and panels from `report` and keeps the three profiles and name texts
+    /// that Save exports. Call once.
+    void fill(const SphericalReport& report);
+
+    /// Save: exports the energy deposition, the per-particle profile and the standardised
+    /// profile, in that order, each through its own save dialog; a cancelled dialog skips only
+    /// its file.
+    void savepress();
+
+    /// The three plots, first to third; nullptr before fill().
+    const std::array<PlotView*, 3>& plots() const { return plots_; }
+    QPushButton* save_button() const { return save_button_; }
+
+  private:
+    Dialogs& dialogs_;
+    QPushButton* save_button_ = nullptr;
+    std::array<PlotView*, 3> plots_{};
+    ExportArray dEdxsave_, partic_, useless_;
+    std::string A_dE_dx_, par_, fixv_;
+};
 
 }  // namespace kelvarin

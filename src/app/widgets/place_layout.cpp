@@ -46,7 +46,9 @@ QRect PlaceLayout::geometry_for(const Place& p, QSize hint, const QRect& area) {
     return {cx - w / 2, top, w, h};
 }
 
-void PlaceLayout::addItem(QLayoutItem* item) { entries_.append({item, Place{}}); }
+void PlaceLayout::addItem(QLayoutItem* item) {
+    entries_.append({item, Place{}});
+}
 
 QLayoutItem* PlaceLayout::itemAt(int index) const {
     return index >= 0 && index < entries_.size() ? entries_[index].item : nullptr;
@@ -57,20 +59,26 @@ QLayoutItem* PlaceLayout::takeAt(int index) {
     return entries_.takeAt(index).item;
 }
 
-int PlaceLayout::count() const { return static_cast<int>(entries_.size()); }
+int PlaceLayout::count() const {
+    return static_cast<int>(entries_.size());
+}
 
-QSize PlaceLayout::sizeHint() const { return natural_size_; }
+QSize PlaceLayout::sizeHint() const {
+    return natural_size_;
+}
 
-QSize PlaceLayout::minimumSize() const { return {0, 0}; }
+QSize PlaceLayout::minimumSize() const {
+    return {0, 0};
+}
 
 void PlaceLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     for (const auto& entry : entries_) {
-        const QSize hint = entry.item->widget() ? entry.item->widget()->sizeHint()
-                                                : entry.item->sizeHint();
-        entry.item->widget() ? entry.item->widget()->setGeometry(
-                                   geometry_for(entry.place, hint, rect))
-                             : entry.item->setGeometry(geometry_for(entry.place, hint, rect));
+        const QSize hint =
+            entry.item->widget() ? entry.item->widget()->sizeHint() : entry.item->sizeHint();
+        entry.item->widget()
+            ? entry.item->widget()->setGeometry(geometry_for(entry.place, hint, rect))
+            : entry.item->setGeometry(geometry_for(entry.place, hint, rect));
     }
 }
 

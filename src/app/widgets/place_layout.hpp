@@ -25,7 +25,7 @@ struct Place {
 /// A layout that places its widgets by `Place`. Widgets placed later lie above earlier ones.
 /// Its size hint is the size of the drawing area that gives the window its size.
 class PlaceLayout : public QLayout {
-public:
+  public:
     explicit PlaceLayout(QWidget* parent, QSize natural_size = {});
     ~PlaceLayout() override;
 
@@ -44,7 +44,7 @@ public:
     QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
 
-private:
+  private:
     struct Entry {
         QLayoutItem* item;
         Place place;

@@ -1,0 +1,789 @@
+// Line chart with navigation toolbar, view history, cursor read-out and key bindings.
+#include "app/widgets/plot_view.hpp"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "inventory/dialogs.hpp"
+
+namespace kelvarin {
+namespace {
+
+// Matplotlib-sized text: a size in points becomes pixels at the figure's dpi, as on paper.
+constexpr double kTickPt = 10.0;
+constexpr double kLabelPt = 10.0;
+constexpr double kTitlePt = 12.0;
+constexpr double kLegendPt = 10.0;
+
+/// The drawing area: reports the figure's natural size and tells the view when a mouse
+/// gesture (pan drag, zoom rectangle) has finished changing the axes.
+class PlotCanvas final : public QCustomPlot {
+  public:
+    using QCustomPlot::QCustomPlot;
+    QSize natural_size{640, 480};
+    std::function<void()> after_release;
+
+    QSize sizeHint() const override { return natural_size; }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QCustomPlot::mouseReleaseEvent(event);
+        if (after_release) after_release();
+    }
+};
+
+/// Tick labels written by a printf conversion, on top of a linear or logarithmic ticker.
+template <class Base>
+class PrintfTicker final : public Base {
+  public:
+    explicit PrintfTicker(QString format) : format_(std::move(format)) {}
+
+  protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar format_char,
+                         int precision) override {
+        if (auto text = printf_number(format_, tick)) return *text;
+        return Base::getTickLabel(tick, locale, format_char, precision);
+    }
+
+  private:
+    QString format_;
+};
+
+QPixmap blank_icon() {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+void draw_arrow_head(QPainter& p, QPointF tip, QPointF direction) {
+    const QPointF normal(-direction.y(), direction.x());
+    QPainterPath head;
+    head.moveTo(tip);
+    head.lineTo(tip - 5 * direction + 4 * normal);
+    head.lineTo(tip - 5 * direction - 4 * normal);
+    head.closeSubpath();
+    p.fillPath(head, p.pen().color());
+}
+
+// Simple line drawings, so that the toolbar looks the same under every style.
+QIcon nav_icon(NavCommand command) {
+    QPixmap pixmap = blank_icon();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    switch (command) {
+        case NavCommand::home:
+            p.drawPolyline(QPolygonF{{QPointF(3, 12), QPointF(12, 3), QPointF(21, 12)}});
+            p.drawPolyline(
+                QPolygonF{{QPointF(6, 10), QPointF(6, 21), QPointF(18, 21), QPointF(18, 10)}});
+            p.drawRect(QRectF(10, 14, 4, 7));
+            break;
+        case NavCommand::back:
+            p.drawLine(QPointF(20, 12), QPointF(8, 12));
+            draw_arrow_head(p, {3, 12}, {-1, 0});
+            break;
+        case NavCommand::forward:
+            p.drawLine(QPointF(4, 12), QPointF(16, 12));
+            draw_arrow_head(p, {21, 12}, {1, 0});
+            break;
+        case NavCommand::pan:
+            p.drawLine(QPointF(12, 6), QPointF(12, 18));
+            p.drawLine(QPointF(6, 12), QPointF(18, 12));
+            draw_arrow_head(p, {12, 2}, {0, -1});
+            draw_arrow_head(p, {12, 22}, {0, 1});
+            draw_arrow_head(p, {2, 12}, {-1, 0});
+            draw_arrow_head(p, {22, 12}, {1, 0});
+            break;
+        case NavCommand::zoom:
+            p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
+            p.setPen(QPen(QColor(40, 40, 40), 3.0, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(15, 15), QPointF(21, 21));
+            break;
+        case NavCommand::save:
+            p.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
+            p.drawRect(QRectF(7, 3, 10, 6));
+            p.drawRect(QRectF(6, 13, 12, 8));
+            break;
+        case NavCommand::grid:
+        case NavCommand::log_y:
+        case NavCommand::log_x:
+            break;
+    }
+    return QIcon(pixmap);
+}
+
+struct ActionInfo {
+    NavCommand command;
+    const char* text;
+    const char* tip;
+    std::array<const char*, 3> keys;
+    bool checkable;
+};
+
+// The keys of each command; the first of each list is shown in the tool tip.
+constexpr std::array<ActionInfo, 9> kActionInfos = {{
+    {NavCommand::home, "Home", "Reset original view", {"H", "R", "Home"}, false},
+    {NavCommand::back, "Back", "Back to previous view", {"C", "Left", "Backspace"}, false},
+    {NavCommand::forward, "Forward", "Forward to next view", {"V", "Right", nullptr}, false},
+    {NavCommand::pan, "Pan", "Left button pans", {"P", nullptr, nullptr}, true},
+    {NavCommand::zoom, "Zoom", "Zoom to rectangle", {"O", nullptr, nullptr}, true},
+    {NavCommand::save, "Save", "Save the figure", {"S", "Ctrl+S", nullptr}, false},
+    {NavCommand::grid, "Grid", "Toggle the grid", {"G", nullptr, nullptr}, false},
+    {NavCommand::log_y, "Log y", "Toggle a logarithmic y axis", {"L", nullptr, nullptr}, false},
+    {NavCommand::log_x, "Log x", "Toggle a logarithmic x axis", {"K", nullptr, nullptr}, false},
+}};
+
+QFont pixel_font(const QFont& base, double pt, double dpi) {
+    QFont font(base);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pt * dpi / 72.0))));
+    return font;
+}
+
+}  // namespace
+
+PlotView::PlotView(Dialogs& dialogs, Toolbar toolbar, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* canvas = new PlotCanvas(this);
+    canvas->after_release = [this] { push_view_if_changed(); };
+    canvas_ = canvas;
+    canvas_->setBackground(Qt::white);
+    canvas_->axisRect()->setupFullAxesBox(true);
+    canvas_->xAxis2->setTicks(false);
+    canvas_->yAxis2->setTicks(false);
+    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis}) {
+        axis->grid()->setZeroLinePen(Qt::NoPen);
+    }
+    canvas_->legend->setVisible(false);
+    canvas_->legend->setBorderPen(QPen(QColor(204, 204, 204)));
+    y_linear_ticker_ = canvas_->yAxis->ticker();
+    x_linear_ticker_ = canvas_->xAxis->ticker();
+    y_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
+    x_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
+    layout->addWidget(canvas_, 1);
+
+    create_actions();
+    if (toolbar == Toolbar::shown) {
+        create_toolbar();
+        layout->addWidget(toolbar_);
+        canvas_->setFocusPolicy(Qt::StrongFocus);
+        canvas_->setMouseTracking(true);
+        canvas_->installEventFilter(this);
+        connect(canvas_, &QCustomPlot::mouseMove, this,
+                [this](QMouseEvent* event) { show_cursor(event->position()); });
+    } else {
+        canvas_->setFocusPolicy(Qt::NoFocus);
+    }
+    apply_fonts();
+}
+
+PlotView::~PlotView() = default;
+
+void PlotView::create_actions() {
+    for (const ActionInfo& info : kActionInfos) {
+        auto* action = new QAction(nav_icon(info.command), tr(info.text), this);
+        QList<QKeySequence> keys;
+        for (const char* key : info.keys) {
+            if (key != nullptr) keys.append(QKeySequence(QString::fromLatin1(key)));
+        }
+        action->setShortcuts(keys);
+        // Keys act only while the focus is on this plot (or its toolbar), never window-wide.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(
+            tr(info.tip), keys.first().toString(QKeySequence::NativeText).toLower()));
+        action->setCheckable(info.checkable);
+        actions_.push_back(action);
+    }
+    connect(action(NavCommand::home), &QAction::triggered, this, &PlotView::home);
+    connect(action(NavCommand::back), &QAction::triggered, this, &PlotView::back);
+    connect(action(NavCommand::forward), &QAction::triggered, this, &PlotView::forward);
+    connect(action(NavCommand::save), &QAction::triggered, this, &PlotView::save_figure);
+    connect(action(NavCommand::grid), &QAction::triggered, this, &PlotView::toggle_grid);
+    connect(action(NavCommand::log_y), &QAction::triggered, this,
+            [this] { toggle_log(canvas_->yAxis, NavCommand::log_y); });
+    connect(action(NavCommand::log_x), &QAction::triggered, this,
+            [this] { toggle_log(canvas_->xAxis, NavCommand::log_x); });
+    // Pan and zoom are modes: at most one is on, and pressing the one that is on turns it off.
+    connect(action(NavCommand::pan), &QAction::toggled, this, [this](bool on) {
+        if (on) action(NavCommand::zoom)->setChecked(false);
+        update_mode();
+    });
+    connect(action(NavCommand::zoom), &QAction::toggled, this, [this](bool on) {
+        if (on) action(NavCommand::pan)->setChecked(false);
+        update_mode();
+    });
+}
+
+void PlotView::create_toolbar() {
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("navigation_toolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(24, 24));
+    toolbar_->setAutoFillBackground(true);
+    toolbar_->setStyleSheet(
+        QStringLiteral("QToolBar { background: white; border: none; }"
+                       "QToolButton { background: white; border: none; padding: 3px; }"
+                       "QToolButton:hover { background: #e8e8e8; }"
+                       "QToolButton:checked { background: #d0d0d0; }"));
+    for (NavCommand command : {NavCommand::home, NavCommand::back, NavCommand::forward}) {
+        toolbar_->addAction(action(command));
+    }
+    toolbar_->addSeparator();
+    toolbar_->addAction(action(NavCommand::pan));
+    toolbar_->addAction(action(NavCommand::zoom));
+    toolbar_->addSeparator();
+    toolbar_->addAction(action(NavCommand::save));
+    // The commands without a button still need the view as a place for their keys.
+    for (QAction* a : actions_) addAction(a);
+
+    auto* spacer = new QWidget(toolbar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    spacer->setStyleSheet(QStringLiteral("background: white;"));
+    toolbar_->addWidget(spacer);
+    message_ = new QLabel(toolbar_);
+    message_->setObjectName(QStringLiteral("navigation_message"));
+    message_->setStyleSheet(QStringLiteral("background: white; padding-right: 16px;"));
+    message_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    message_->setMinimumWidth(180);
+    toolbar_->addWidget(message_);
+    // Buttons never take the focus away from the plot, where the keys act.
+    for (QWidget* child : toolbar_->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+}
+
+QAction* PlotView::action(NavCommand command) const {
+    return actions_.at(static_cast<std::size_t>(command));
+}
+
+void PlotView::set_figure_size(double width_in, double height_in, int dpi) {
+    dpi_ = dpi;
+    static_cast<PlotCanvas*>(canvas_)->natural_size =
+        QSize(static_cast<int>(std::lround(width_in * dpi)),
+              static_cast<int>(std::lround(height_in * dpi)));
+    apply_fonts();
+    updateGeometry();
+}
+
+void PlotView::apply_fonts() {
+    const QFont base = font();
+    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis}) {
+        axis->setTickLabelFont(pixel_font(base, kTickPt, dpi_));
+        axis->setLabelFont(pixel_font(base, kLabelPt, dpi_));
+    }
+    canvas_->legend->setFont(pixel_font(base, kLegendPt, dpi_));
+    for (int i = 0; i < canvas_->legend->itemCount(); ++i) {
+        if (auto* item = canvas_->legend->item(i)) item->setFont(canvas_->legend->font());
+    }
+    if (title_ != nullptr) title_->setFont(pixel_font(base, kTitlePt, dpi_));
+}
+
+void PlotView::set_grid(const QColor& colour, Qt::PenStyle style, double width_pt, bool minor) {
+    QPen pen(colour, width_pt * dpi_ / 72.0, style);
+    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis}) {
+        axis->grid()->setPen(pen);
+        axis->grid()->setSubGridPen(pen);
+        axis->grid()->setSubGridVisible(minor);
+        axis->grid()->setVisible(true);
+    }
+}
+
+void PlotView::add_line(std::span<const double> x, std::span<const double> y, const QColor& colour,
+                        double width_pt, const QString& legend) {
+    Q_ASSERT(x.size() == y.size());
+    QVector<double> keys(x.begin(), x.end());
+    QVector<double> values(y.begin(), y.end());
+    QCPGraph* graph = canvas_->addGraph();
+    graph->setData(keys, values);
+    graph->setPen(QPen(colour, width_pt * dpi_ / 72.0));
+    graph->setName(legend);
+    if (legend.isEmpty()) {
+        graph->removeFromLegend();
+    } else if (auto* item = canvas_->legend->itemWithPlottable(graph)) {
+        item->setFont(canvas_->legend->font());
+    }
+    needs_autoscale_ = true;
+}
+
+void PlotView::set_legend_corner(LegendCorner corner) {
+    Qt::Alignment alignment;
+    switch (corner) {
+        case LegendCorner::upper_right:
+            alignment = Qt::AlignTop | Qt::AlignRight;
+            break;
+        case LegendCorner::upper_left:
+            alignment = Qt::AlignTop | Qt::AlignLeft;
+            break;
+        case LegendCorner::lower_left:
+            alignment = Qt::AlignBottom | Qt::AlignLeft;
+            break;
+        case LegendCorner::lower_right:
+            alignment = Qt::AlignBottom | Qt::AlignRight;
+            break;
+    }
+    canvas_->axisRect()->insetLayout()->setInsetAlignment(0, alignment);
+    canvas_->legend->setVisible(true);
+}
+
+void PlotView::set_x_label(const QString& text) {
+    canvas_->xAxis->setLabel(math_text(text));
+}
+
+void PlotView::set_y_label(const QString& text) {
+    canvas_->yAxis->setLabel(math_text(text));
+}
+
+void PlotView::set_title(const QString& text) {
+    if (title_ == nullptr) {
+        canvas_->plotLayout()->insertRow(0);
+        title_ = new QCPTextElement(canvas_, QString(), pixel_font(font(), kTitlePt, dpi_));
+        canvas_->plotLayout()->addElement(0, 0, title_);
+    }
+    title_->setText(math_text(text));
+}
+
+bool PlotView::set_y_tick_format(const QString& format) {
+    if (!printf_number(format, 0.0)) return false;
+    y_linear_ticker_ = QSharedPointer<PrintfTicker<QCPAxisTicker>>::create(format);
+    y_log_ticker_ = QSharedPointer<PrintfTicker<QCPAxisTickerLog>>::create(format);
+    const bool log = canvas_->yAxis->scaleType() == QCPAxis::stLogarithmic;
+    canvas_->yAxis->setTicker(log ? y_log_ticker_ : y_linear_ticker_);
+    // Without "b" the labels are drawn as written, not re-typeset as powers of ten.
+    canvas_->yAxis->setNumberFormat(QStringLiteral("g"));
+    return true;
+}
+
+void PlotView::set_y_lower_limit(std::optional<double> lower) {
+    y_lower_ = lower;
+    needs_autoscale_ = true;
+}
+
+void PlotView::autoscale() {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double x_lo = inf, x_hi = -inf, y_lo = inf, y_hi = -inf;
+    for (int g = 0; g < canvas_->graphCount(); ++g) {
+        for (const QCPGraphData& point : *canvas_->graph(g)->data()) {
+            if (!std::isfinite(point.key) || !std::isfinite(point.value)) continue;
+            x_lo = std::min(x_lo, point.key);
+            x_hi = std::max(x_hi, point.key);
+            y_lo = std::min(y_lo, point.value);
+            y_hi = std::max(y_hi, point.value);
+        }
+    }
+    if (!(x_lo <= x_hi)) {  // no finite point at all
+        x_lo = 0.0;
+        x_hi = 1.0;
+        y_lo = y_hi = y_lower_.value_or(0.0);
+    }
+    // A 5 % margin on each free side keeps the line off the frame; a flat line gets a span of
+    // its own size (or 1 at zero) so that it stands in the middle instead of on an axis.
+    const auto padded = [](double lo, double hi, std::optional<double> fixed_lo) {
+        if (fixed_lo) lo = *fixed_lo;
+        double span = hi - lo;
+        if (!(span > 0.0)) span = hi != 0.0 ? std::abs(hi) : 1.0;
+        QCPRange range(fixed_lo ? lo : lo - 0.05 * span, std::max(hi, lo) + 0.05 * span);
+        return range;
+    };
+    canvas_->xAxis->setRange(padded(x_lo, x_hi, std::nullopt));
+    canvas_->yAxis->setRange(padded(y_lo, y_hi, y_lower_));
+}
+
+void PlotView::draw() {
+    if (needs_autoscale_) {
+        autoscale();
+        history_.assign(1, view());
+        history_pos_ = 0;
+        needs_autoscale_ = false;
+    }
+    canvas_->replot();
+}
+
+QSize PlotView::sizeHint() const {
+    QSize size = static_cast<const QWidget*>(canvas_)->sizeHint();
+    if (toolbar_ != nullptr) size.rheight() += toolbar_->sizeHint().height();
+    return size;
+}
+
+PlotViewRange PlotView::view() const {
+    return {canvas_->xAxis->range(), canvas_->yAxis->range()};
+}
+
+void PlotView::apply_view(const PlotViewRange& v) {
+    canvas_->xAxis->setRange(v.x);
+    canvas_->yAxis->setRange(v.y);
+    canvas_->replot();
+}
+
+void PlotView::set_view(const PlotViewRange& v) {
+    apply_view(v);
+    push_view_if_changed();
+}
+
+void PlotView::push_view_if_changed() {
+    if (history_.empty()) {
+        history_.assign(1, view());
+        history_pos_ = 0;
+        return;
+    }
+    if (view() == history_[history_pos_]) return;
+    history_.resize(history_pos_ + 1);  // a new view drops the views ahead of it
+    history_.push_back(view());
+    history_pos_ = history_.size() - 1;
+}
+
+void PlotView::home() {
+    if (history_.empty()) return;
+    history_pos_ = 0;
+    apply_view(history_.front());
+}
+
+void PlotView::back() {
+    if (history_pos_ == 0) return;
+    --history_pos_;
+    apply_view(history_[history_pos_]);
+}
+
+void PlotView::forward() {
+    if (history_pos_ + 1 >= history_.size()) return;
+    ++history_pos_;
+    apply_view(history_[history_pos_]);
+}
+
+void PlotView::update_mode() {
+    const bool pan = action(NavCommand::pan)->isChecked();
+    const bool zoom = action(NavCommand::zoom)->isChecked();
+    canvas_->setInteraction(QCP::iRangeDrag, pan);
+    canvas_->setSelectionRectMode(zoom ? QCP::srmZoom : QCP::srmNone);
+    canvas_->setCursor(pan ? Qt::OpenHandCursor : zoom ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (message_ != nullptr) message_->setText(mode_text());
+}
+
+QString PlotView::mode_text() const {
+    if (action(NavCommand::pan)->isChecked()) return tr("pan");
+    if (action(NavCommand::zoom)->isChecked()) return tr("zoom rect");
+    return {};
+}
+
+void PlotView::toggle_grid() {
+    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis}) {
+        axis->grid()->setVisible(!axis->grid()->visible());
+    }
+    canvas_->replot();
+}
+
+void PlotView::toggle_log(QCPAxis* axis, NavCommand command) {
+    const bool to_log = axis->scaleType() == QCPAxis::stLinear;
+    const bool is_y = command == NavCommand::log_y;
+    axis->setScaleType(to_log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    if (is_y) {
+        axis->setTicker(to_log ? y_log_ticker_ : y_linear_ticker_);
+    } else {
+        axis->setTicker(to_log ? x_log_ticker_ : x_linear_ticker_);
+    }
+    canvas_->replot();
+}
+
+void PlotView::show_cursor(const QPointF& position) {
+    if (message_ == nullptr) return;
+    if (!canvas_->axisRect()->rect().contains(position.toPoint())) {
+        message_->setText(mode_text());
+        return;
+    }
+    const double x = canvas_->xAxis->pixelToCoord(position.x());
+    const double y = canvas_->yAxis->pixelToCoord(position.y());
+    message_->setText(QStringLiteral("x=%1 y=%2").arg(coordinate_text(x), coordinate_text(y)));
+}
+
+QString PlotView::image_name() const {
+    QString name = title_ != nullptr ? title_->text().trimmed() : QString();
+    if (name.isEmpty()) name = QStringLiteral("plot");
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return name + QStringLiteral(".png");
+}
+
+void PlotView::save_figure() {
+    const auto path = dialogs_.save_file_name(image_name().toStdString());
+    if (!path) return;
+    save_image(QString::fromStdString(*path));
+}
+
+bool PlotView::save_image(const QString& path) {
+    QString file = path;
+    QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix.isEmpty()) {
+        file += QStringLiteral(".png");
+        suffix = QStringLiteral("png");
+    }
+    const QSize size =
+        canvas_->isVisible() ? canvas_->size() : static_cast<const QWidget*>(canvas_)->sizeHint();
+    const int w = size.width();
+    const int h = size.height();
+    bool ok = false;
+    if (suffix == QLatin1String("png")) {
+        ok = canvas_->savePng(file, w, h);
+    } else if (suffix == QLatin1String("pdf")) {
+        ok = canvas_->savePdf(file, w, h);
+    } else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
+        ok = canvas_->saveJpg(file, w, h);
+    } else if (suffix == QLatin1String("bmp")) {
+        ok = canvas_->saveBmp(file, w, h);
+    } else {
+        dialogs_.error(kSaveFailedTitle,
+                       QStringLiteral("Cannot save the figure as \"%1\": the image type \".%2\" "
+                                      "is not supported; use .png, .pdf, .jpg or .bmp.")
+                           .arg(file, suffix)
+                           .toStdString());
+        return false;
+    }
+    if (!ok) {
+        dialogs_.error(
+            kSaveFailedTitle,
+            QStringLiteral("Could not write the figure to \"%1\".").arg(file).toStdString());
+    }
+    return ok;
+}
+
+QAction* PlotView::binding_for(const QKeyEvent& event) const {
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const QKeySequence pressed(QKeyCombination(modifiers, static_cast<Qt::Key>(event.key())));
+    for (QAction* a : actions_) {
+        if (a->shortcuts().contains(pressed)) return a;
+    }
+    return nullptr;
+}
+
+bool PlotView::handle_key(QKeyEvent* event) {
+    QAction* bound = binding_for(*event);
+    if (bound == nullptr || !bound->isEnabled()) return false;
+    event->accept();
+    bound->trigger();
+    return true;
+}
+
+void PlotView::set_key_press_handler(std::function<void(QKeyEvent*)> handler) {
+    key_press_handler_ = std::move(handler);
+}
+
+bool PlotView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != canvas_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Bound keys come to the plot as key presses, so that a handler sees them first.
+            if (binding_for(*static_cast<QKeyEvent*>(event)) != nullptr) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key_press_handler_) {
+                key_press_handler_(key);
+            } else {
+                handle_key(key);
+            }
+            return true;
+        }
+        case QEvent::Enter:
+            // As in plotting tools: the keys go to the plot under the mouse.
+            if (window()->isActiveWindow()) canvas_->setFocus(Qt::MouseFocusReason);
+            break;
+        case QEvent::Leave:
+            if (message_ != nullptr) message_->setText(mode_text());
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString key_name(const QKeyEvent& event) {
+    static const std::array<std::pair<int, const char*>, 32> special = {{
+        {Qt::Key_Left, "left"},
+        {Qt::Key_Right, "right"},
+        {Qt::Key_Up, "up"},
+        {Qt::Key_Down, "down"},
+        {Qt::Key_Home, "home"},
+        {Qt::Key_End, "end"},
+        {Qt::Key_PageUp, "pageup"},
+        {Qt::Key_PageDown, "pagedown"},
+        {Qt::Key_Backspace, "backspace"},
+        {Qt::Key_Delete, "delete"},
+        {Qt::Key_Insert, "insert"},
+        {Qt::Key_Escape, "escape"},
+        {Qt::Key_Return, "enter"},
+        {Qt::Key_Enter, "enter"},
+        {Qt::Key_Tab, "tab"},
+        {Qt::Key_Backtab, "tab"},
+        {Qt::Key_Shift, "shift"},
+        {Qt::Key_Control, "control"},
+        {Qt::Key_Alt, "alt"},
+        {Qt::Key_AltGr, "alt"},
+        {Qt::Key_Meta, "super"},
+        {Qt::Key_Super_L, "super"},
+        {Qt::Key_Super_R, "super"},
+        {Qt::Key_CapsLock, "caps_lock"},
+        {Qt::Key_NumLock, "num_lock"},
+        {Qt::Key_ScrollLock, "scroll_lock"},
+        {Qt::Key_Pause, "pause"},
+        {Qt::Key_Print, "print"},
+        {Qt::Key_Menu, "menu"},
+        {Qt::Key_Clear, "clear"},
+        {Qt::Key_Space, " "},
+        {Qt::Key_SysReq, "sys_req"},
+    }};
+    const int key = event.key();
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    QString base;
+    bool printable = false;
+    bool modifier_key = false;
+    for (const auto& [code, name] : special) {
+        if (code == key) {
+            base = QString::fromLatin1(name);
+            modifier_key = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                           key == Qt::Key_AltGr || key == Qt::Key_Meta || key == Qt::Key_Super_L ||
+                           key == Qt::Key_Super_R;
+            printable = key == Qt::Key_Space;
+            break;
+        }
+    }
+    if (base.isEmpty() && key >= Qt::Key_F1 && key <= Qt::Key_F35) {
+        base = QStringLiteral("f%1").arg(key - Qt::Key_F1 + 1);
+    }
+    const bool chord = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (base.isEmpty()) {
+        const QString text = event.text();
+        if (!chord && text.size() == 1 && text.at(0).isPrint()) {
+            base = text;
+        } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+            // With Ctrl or Alt held the text is a control character; the key code still says
+            // which letter, and Shift its case.
+            const char letter =
+                static_cast<char>((modifiers & Qt::ShiftModifier ? 'A' : 'a') + (key - Qt::Key_A));
+            base = QString(QLatin1Char(letter));
+        } else if (key > 0x20 && key < 0x7f) {
+            base = QString(QLatin1Char(static_cast<char>(key))).toLower();
+        } else if (!text.isEmpty() && text.at(0).isPrint()) {
+            base = text;
+        } else {
+            base = QKeySequence(key).toString(QKeySequence::PortableText).toLower();
+        }
+        printable = true;
+    }
+    if (modifier_key) return base;
+    QString prefix;
+    if (modifiers & Qt::ControlModifier) prefix += QStringLiteral("ctrl+");
+    if (modifiers & Qt::AltModifier) prefix += QStringLiteral("alt+");
+    if (modifiers & Qt::MetaModifier) prefix += QStringLiteral("super+");
+    if (!printable && (modifiers & Qt::ShiftModifier)) prefix += QStringLiteral("shift+");
+    return prefix + base;
+}
+
+std::optional<QString> printf_number(const QString& format, double value) {
+    const std::string f = format.toStdString();
+    int conversions = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] != '%') continue;
+        ++i;
+        if (i < f.size() && f[i] == '%') continue;
+        while (i < f.size() && std::string_view("-+ #0").find(f[i]) != std::string_view::npos) {
+            ++i;
+        }
+        // Width and precision of at most two digits keep the text short.
+        std::size_t digits = 0;
+        while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++digits;
+        if (digits > 2) return std::nullopt;
+        if (i < f.size() && f[i] == '.') {
+            ++i;
+            digits = 0;
+            while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++digits;
+            if (digits > 2) return std::nullopt;
+        }
+        if (i < f.size() && f[i] == 'l') ++i;
+        if (i >= f.size() || std::string_view("eEfFgGaA").find(f[i]) == std::string_view::npos) {
+            return std::nullopt;
+        }
+        ++conversions;
+    }
+    if (conversions != 1) return std::nullopt;
+    const int length = std::snprintf(nullptr, 0, f.c_str(), value);
+    if (length < 0) return std::nullopt;
+    std::string out(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(out.data(), out.size(), f.c_str(), value);
+    out.resize(static_cast<std::size_t>(length));
+    return QString::fromStdString(out);
+}
+
+QString math_text(const QString& text) {
+    static const std::array<std::pair<const char*, char16_t>, 24> greek = {{
+        {"alpha", u'α'}, {"beta", u'β'},  {"gamma", u'γ'}, {"delta", u'δ'}, {"epsilon", u'ε'},
+        {"zeta", u'ζ'},  {"eta", u'η'},   {"theta", u'θ'}, {"kappa", u'κ'}, {"lambda", u'λ'},
+        {"mu", u'μ'},    {"nu", u'ν'},    {"xi", u'ξ'},    {"pi", u'π'},    {"rho", u'ρ'},
+        {"sigma", u'σ'}, {"tau", u'τ'},   {"phi", u'φ'},   {"chi", u'χ'},   {"psi", u'ψ'},
+        {"omega", u'ω'}, {"Gamma", u'Γ'}, {"Delta", u'Δ'}, {"Omega", u'Ω'},
+    }};
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        const qsizetype close = c == u'$' ? text.indexOf(u'$', i + 1) : -1;
+        if (close < 0) {  // plain text, or a lone dollar sign that opens no math
+            out += c;
+            ++i;
+            continue;
+        }
+        for (qsizetype j = i + 1; j < close;) {
+            if (text.at(j) == u'\\') {
+                qsizetype end = j + 1;
+                while (end < close && text.at(end).isLetter()) ++end;
+                const QString command = text.mid(j + 1, end - j - 1);
+                bool found = false;
+                for (const auto& [name, letter] : greek) {
+                    if (command == QLatin1String(name)) {
+                        out += QChar(letter);
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found) out += command;
+                j = end;
+            } else {
+                // Braces only group, and blanks are not typeset inside math.
+                const QChar m = text.at(j);
+                if (m != u'{' && m != u'}' && m != u' ') out += m;
+                ++j;
+            }
+        }
+        i = close + 1;
+    }
+    return out;
+}
+
+QString coordinate_text(double value) {
+    if (value == 0.0) return QStringLiteral("0");
+    if (!std::isfinite(value)) return QString::number(value);
+    const double magnitude = std::abs(value);
+    if (magnitude >= 1e-2 && magnitude < 1e5) return QString::asprintf("%.4g", value);
+    QString text = QString::asprintf("%.2e", value);
+    const qsizetype e = text.indexOf(u'e');
+    QString mantissa = text.left(e);
+    while (mantissa.endsWith(u'0')) mantissa.chop(1);
+    if (mantissa.endsWith(u'.')) mantissa.chop(1);
+    return mantissa + text.mid(e);
+}
+
+}  // namespace kelvarin

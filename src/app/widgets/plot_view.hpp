@@ -1,0 +1,181 @@
+// One line chart with its navigation toolbar, shared by the report windows.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <qcustomplot.h>
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QToolBar;
+
+namespace kelvarin {
+
+class Dialogs;
+
+/// Corner of the plot area that holds the legend.
+enum class LegendCorner { upper_right, upper_left, lower_left, lower_right };
+
+/// The commands of the navigation toolbar; each has one QAction that serves its button (where it
+/// has one) and its keys.
+enum class NavCommand { home, back, forward, pan, zoom, save, grid, log_y, log_x };
+
+/// The visible part of the data: the ranges of the x and y axes.
+struct PlotViewRange {
+    QCPRange x;
+    QCPRange y;
+    friend bool operator==(const PlotViewRange&, const PlotViewRange&) = default;
+};
+
+/// A line chart (QCustomPlot) with a navigation toolbar underneath: home, back, forward, pan,
+/// zoom to rectangle and save image, and a message area that reads out the cursor's data
+/// coordinates. The keys that plotting users know drive the same actions (h, r or Home: home;
+/// c, Left or Backspace: back; v or Right: forward; p: pan; o: zoom; s or Ctrl+S: save image;
+/// g: grid; l: logarithmic y axis; k: logarithmic x axis), but only while the plot has the
+/// keyboard focus, and only when the view has its toolbar.
+///
+/// Build the figure with the setters and add_line, then call draw(): the first draw scales the
+/// axes to the data and makes that view the home of the view history.
+class PlotView : public QWidget {
+    Q_OBJECT
+  public:
+    /// Whether the view has the navigation toolbar (and with it the key bindings).
+    enum class Toolbar { shown, none };
+
+    /// `dialogs` asks for the image file name and reports a failed save; it must outlive the view.
+    explicit PlotView(Dialogs& dialogs, Toolbar toolbar = Toolbar::shown,
+                      QWidget* parent = nullptr);
+    ~PlotView() override;
+
+    /// Natural size of the drawing area: `width_in` × `height_in` inches at `dpi` dots per inch
+    /// (positive). Text sizes follow the dpi as printed points would; the plot is always drawn
+    /// at the size the drawing area actually gets.
+    void set_figure_size(double width_in, double height_in, int dpi);
+    /// Grid lines at the major ticks of both axes, and with `minor` also at the minor ticks:
+    /// colour, pen style and width in points (1/72 inch at the figure's dpi, so call
+    /// set_figure_size first).
+    void set_grid(const QColor& colour, Qt::PenStyle style, double width_pt, bool minor);
+    /// Adds one line through the points (x[i], y[i]); `x` and `y` have the same length. Width in
+    /// points, as for the grid. Non-finite values leave a gap. An empty `legend` keeps the line
+    /// out of the legend.
+    void add_line(std::span<const double> x, std::span<const double> y, const QColor& colour,
+                  double width_pt, const QString& legend);
+    /// Shows the legend in `corner` of the plot area.
+    void set_legend_corner(LegendCorner corner);
+    /// Axis labels and title; "$\mu$" and the other math-text letters of math_text() are shown
+    /// as their Greek characters.
+    void set_x_label(const QString& text);
+    void set_y_label(const QString& text);
+    void set_title(const QString& text);
+    /// Formats the y tick labels with a printf conversion of a double (such as "%1.0e").
+    /// Returns false, leaving the labels as they were, when `format` is not one such conversion.
+    bool set_y_tick_format(const QString& format);
+    /// Fixes the lower end of the y axis at `lower` when the axes are scaled to the data; the
+    /// upper end stays automatic. nullopt makes both ends automatic.
+    void set_y_lower_limit(std::optional<double> lower);
+    /// Draws the figure. The first call (and the first after add_line) scales the axes to the
+    /// data, with a margin of 5 % of the data range on each free side, and starts the view
+    /// history with that view as home.
+    void draw();
+
+    /// The drawing area.
+    QCustomPlot* canvas() const { return canvas_; }
+    /// The navigation toolbar and its message area; nullptr without a toolbar.
+    QToolBar* toolbar() const { return toolbar_; }
+    QLabel* message() const { return message_; }
+    /// The action of `command`.
+    QAction* action(NavCommand command) const;
+
+    /// The current view, and a new one put into the view history as a pan or zoom would.
+    PlotViewRange view() const;
+    void set_view(const PlotViewRange& view);
+    /// Moves through the view history: to its first view, one back, one forward.
+    void home();
+    void back();
+    void forward();
+
+    /// Asks for a file name (offering `image_name`) and writes the figure there.
+    void save_figure();
+    /// Writes the figure at its on-screen size to `path`, in the format its suffix names:
+    /// ".png" (also for a name without suffix, which gets ".png"), ".pdf", ".jpg"/".jpeg" or
+    /// ".bmp". Reports an unknown suffix or a failed write in a "Save failed" box and returns
+    /// false.
+    bool save_image(const QString& path);
+    /// The file name the save dialog offers: the title with blanks as underscores, and ".png".
+    QString image_name() const;
+
+    /// The standard key handling: triggers the action bound to the key of `event`. Returns
+    /// whether a binding acted; a key without a binding changes nothing.
+    bool handle_key(QKeyEvent* event);
+    /// Replaces the standard key handling of key presses over the drawing area by `handler`,
+    /// which receives every key press and may hand it on to handle_key(). An empty handler
+    /// restores the standard handling.
+    void set_key_press_handler(std::function<void(QKeyEvent*)> handler);
+
+    QSize sizeHint() const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void create_actions();
+    void create_toolbar();
+    void update_mode();
+    QAction* binding_for(const QKeyEvent& event) const;
+    void toggle_grid();
+    void toggle_log(QCPAxis* axis, NavCommand command);
+    void autoscale();
+    void apply_view(const PlotViewRange& view);
+    void push_view_if_changed();
+    void show_cursor(const QPointF& position);
+    QString mode_text() const;
+    void apply_fonts();
+
+    Dialogs& dialogs_;
+    QCustomPlot* canvas_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QLabel* message_ = nullptr;
+    std::vector<QAction*> actions_;
+    std::vector<PlotViewRange> history_;
+    std::size_t history_pos_ = 0;
+    bool needs_autoscale_ = true;
+    std::optional<double> y_lower_;
+    double dpi_ = 96.0;
+    std::function<void(QKeyEvent*)> key_press_handler_;
+    QSharedPointer<QCPAxisTicker> y_linear_ticker_;
+    QSharedPointer<QCPAxisTicker> y_log_ticker_;
+    QSharedPointer<QCPAxisTicker> x_linear_ticker_;
+    QSharedPointer<QCPAxisTicker> x_log_ticker_;
+};
+
+/// The name of the key of `event` as the console shows it: the character of a printable key
+/// ("g", "G", "1"), a lower-case name for the others ("left", "home", "backspace", "escape",
+/// "enter", "f1", "shift"), with the held modifiers first ("ctrl+s", "alt+left", "shift+home").
+/// Shift is not named before a printable character, whose case already shows it.
+QString key_name(const QKeyEvent& event);
+
+/// `value` written by a printf conversion of a double, such as "%1.0e" ("2e-05") or "%.2f";
+/// text around the one conversion is kept, "%%" gives "%". nullopt when `format` holds no or
+/// more than one conversion, or a conversion that does not take a double.
+std::optional<QString> printf_number(const QString& format, double value);
+
+/// Plot text in math-text form made readable: each "$…$" span loses its dollar signs and has
+/// its Greek-letter commands ("\mu", "\alpha", …) replaced by the letters ("μ", "α", …);
+/// braces and blanks inside the span are dropped. Text outside dollar signs is left as it is.
+QString math_text(const QString& text);
+
+/// A data coordinate as the cursor read-out shows it: four significant digits for magnitudes
+/// from 0.01 to 100000 ("12.3", "0.05"), otherwise a mantissa of up to three digits with an
+/// exponent ("4.5e-03", "1.23e+07"); "0" for zero.
+QString coordinate_text(double value);
+
+}  // namespace kelvarin

@@ -1,0 +1,369 @@
+#include "app/widgets/plot_view.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "recording_dialogs.hpp"
+
+namespace kelvarin {
+namespace {
+
+// ---- free helpers ----
+
+TEST(KeyName, NamesKeysAsTheConsoleShowsThem) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_G, Qt::NoModifier, "g", "g"},
+        {Qt::Key_G, Qt::ShiftModifier, "G", "G"},
+        {Qt::Key_1, Qt::NoModifier, "1", "1"},
+        {Qt::Key_Left, Qt::NoModifier, "", "left"},
+        {Qt::Key_Left, Qt::KeypadModifier, "", "left"},
+        {Qt::Key_Home, Qt::NoModifier, "", "home"},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", "backspace"},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", "escape"},
+        {Qt::Key_Return, Qt::NoModifier, "\r", "enter"},
+        {Qt::Key_F1, Qt::NoModifier, "", "f1"},
+        {Qt::Key_S, Qt::ControlModifier, "\x13", "ctrl+s"},
+        {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "\x13", "ctrl+S"},
+        {Qt::Key_X, Qt::AltModifier, "x", "alt+x"},
+        {Qt::Key_Left, Qt::ShiftModifier, "", "shift+left"},
+        {Qt::Key_Home, Qt::ControlModifier, "", "ctrl+home"},
+        {Qt::Key_Shift, Qt::ShiftModifier, "", "shift"},
+        {Qt::Key_Control, Qt::ControlModifier, "", "control"},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        EXPECT_EQ(key_name(event), QString::fromUtf8(c.name)) << c.name;
+    }
+}
+
+TEST(PrintfNumber, FormatsOneDoubleConversion) {
+    struct Case {
+        const char* format;
+        double value;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"%1.0e", 2e-05, "2e-05"},       {"%1.0e", 0.0, "0e+00"},
+        {"%1.0e", 1.5e-05, "2e-05"},  // round half to even on the exact binary value
+        {"%1.0e", -3e7, "-3e+07"},       {"%.2f", 3.14159, "3.14"},
+        {"%g", 1e-05, "1e-05"},          {"%5.1f%%", 12.34, " 12.3%"},
+        {"x=%.1E", 1234.0, "x=1.2E+03"},
+    };
+    for (const Case& c : cases) {
+        const auto text = printf_number(QString::fromUtf8(c.format), c.value);
+        ASSERT_TRUE(text.has_value()) << c.format;
+        EXPECT_EQ(*text, QString::fromUtf8(c.text)) << c.format;
+    }
+}
+
+TEST(PrintfNumber, RefusesFormatsThatAreNotOneDoubleConversion) {
+    for (const char* format :
+         {"%d", "%s", "%p", "no conversion", "%e %e", "%1.0e%", "%123e", "%.100f", "%n", ""}) {
+        EXPECT_FALSE(printf_number(QString::fromUtf8(format), 1.0).has_value()) << format;
+    }
+}
+
+TEST(MathText, ShowsGreekLettersAndDropsDollarSigns) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Distance from Interface $\\mu$m", "Distance from Interface μm"},
+        {"Distance from Interface (x) $\\mu$m", "Distance from Interface (x) μm"},
+        {"$\\alpha$ and $\\Delta E$", "α and ΔE"},
+        {"$10^{-5}$", "10^-5"},
+        {"Dose rate (Gy/s)", "Dose rate (Gy/s)"},
+        {"costs $5", "costs $5"},  // a lone dollar sign is plain text
+        {"already μm", "already μm"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(math_text(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    }
+}
+
+TEST(CoordinateText, ReadsOutPlainOrExponentForm) {
+    const std::vector<std::pair<double, const char*>> cases = {
+        {12.3, "12.3"},       {0.0, "0"},       {99.95, "99.95"},          {0.05, "0.05"},
+        {4.5e-03, "4.5e-03"}, {4e-03, "4e-03"}, {-1.234e-07, "-1.23e-07"}, {1.23e7, "1.23e+07"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(coordinate_text(value), QString::fromUtf8(text)) << value;
+    }
+}
+
+// ---- the view ----
+
+class PlotViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (int i = 0; i < 1000; ++i) {
+            x.push_back(i / 10.0);
+            y.push_back(1e-5 * std::exp(-i / 200.0));
+        }
+        view.set_figure_size(7, 4.8, 100);
+        view.set_grid(Qt::gray, Qt::SolidLine, 0.5, true);
+        view.add_line(x, y, QColor("red"), 1, "E=5.48MeV");
+        view.set_legend_corner(LegendCorner::upper_right);
+        view.set_title("Dose rate profile");
+        view.draw();
+        view.resize(700, 480);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        home_view = view.view();
+    }
+
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(view.canvas(), static_cast<Qt::Key>(k), modifiers);
+    }
+
+    void drag(QPoint from, QPoint to) {
+        QWidget* canvas = view.canvas();
+        QMouseEvent press(QEvent::MouseButtonPress, from, canvas->mapToGlobal(from), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &press);
+        const QPoint mid = (from + to) / 2;
+        QMouseEvent move1(QEvent::MouseMove, mid, canvas->mapToGlobal(mid), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move1);
+        QMouseEvent move2(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move2);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, canvas->mapToGlobal(to), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &release);
+    }
+
+    QPoint in_plot(double fx, double fy) const {
+        const QRect r = view.canvas()->axisRect()->rect();
+        return {r.left() + static_cast<int>(fx * r.width()),
+                r.top() + static_cast<int>(fy * r.height())};
+    }
+
+    RecordingDialogs dialogs;
+    PlotView view{dialogs};
+    std::vector<double> x, y;
+    PlotViewRange home_view;
+};
+
+TEST_F(PlotViewTest, FirstDrawScalesToTheDataWithMarginsAndAFixedLowerLimit) {
+    EXPECT_DOUBLE_EQ(home_view.x.lower, -0.05 * 99.9);
+    EXPECT_DOUBLE_EQ(home_view.x.upper, 99.9 + 0.05 * 99.9);
+    const double y_lo = y.back(), y_hi = y.front();
+    EXPECT_DOUBLE_EQ(home_view.y.lower, y_lo - 0.05 * (y_hi - y_lo));
+
+    RecordingDialogs d;
+    PlotView crack(d);
+    crack.add_line(x, y, Qt::blue, 1, "E=5.48MeV");
+    crack.set_y_lower_limit(0.0);
+    crack.draw();
+    EXPECT_EQ(crack.view().y.lower, 0.0);
+    EXPECT_DOUBLE_EQ(crack.view().y.upper, y_hi * 1.05);
+}
+
+TEST_F(PlotViewTest, ViewHistoryGoesBackForwardAndHome) {
+    const PlotViewRange a{{10, 20}, {0, 5e-6}};
+    const PlotViewRange b{{12, 14}, {1e-6, 2e-6}};
+    const PlotViewRange c{{50, 60}, {0, 1e-6}};
+    view.set_view(a);
+    view.set_view(b);
+    view.back();
+    EXPECT_EQ(view.view(), a);
+    view.back();
+    EXPECT_EQ(view.view(), home_view);
+    view.back();  // nothing before home
+    EXPECT_EQ(view.view(), home_view);
+    view.forward();
+    view.forward();
+    EXPECT_EQ(view.view(), b);
+    view.forward();  // nothing after the newest
+    EXPECT_EQ(view.view(), b);
+    view.back();
+    view.set_view(c);  // a new view drops the ones ahead of it
+    view.forward();
+    EXPECT_EQ(view.view(), c);
+    view.back();
+    EXPECT_EQ(view.view(), a);
+    view.home();
+    EXPECT_EQ(view.view(), home_view);
+}
+
+TEST_F(PlotViewTest, EachKeyTriggersItsActionAndUnboundKeysNothing) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        NavCommand command;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_H, {}, NavCommand::home},    {Qt::Key_R, {}, NavCommand::home},
+        {Qt::Key_Home, {}, NavCommand::home}, {Qt::Key_C, {}, NavCommand::back},
+        {Qt::Key_Left, {}, NavCommand::back}, {Qt::Key_Backspace, {}, NavCommand::back},
+        {Qt::Key_V, {}, NavCommand::forward}, {Qt::Key_Right, {}, NavCommand::forward},
+        {Qt::Key_P, {}, NavCommand::pan},     {Qt::Key_O, {}, NavCommand::zoom},
+        {Qt::Key_S, {}, NavCommand::save},    {Qt::Key_S, Qt::ControlModifier, NavCommand::save},
+        {Qt::Key_G, {}, NavCommand::grid},    {Qt::Key_L, {}, NavCommand::log_y},
+        {Qt::Key_K, {}, NavCommand::log_x},
+    };
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (int c = 0; c <= static_cast<int>(NavCommand::log_x); ++c) {
+        spies.push_back(std::make_unique<QSignalSpy>(view.action(static_cast<NavCommand>(c)),
+                                                     &QAction::triggered));
+    }
+    for (const Case& c : cases) {
+        for (auto& spy : spies) spy->clear();
+        key(c.key, c.modifiers);
+        for (std::size_t s = 0; s < spies.size(); ++s) {
+            const bool expected = s == static_cast<std::size_t>(c.command);
+            EXPECT_EQ(spies[s]->count(), expected ? 1 : 0)
+                << "key " << QKeySequence(c.key | c.modifiers).toString().toStdString()
+                << " action " << s;
+        }
+    }
+    for (auto& spy : spies) spy->clear();
+    const PlotViewRange before = view.view();
+    key(Qt::Key_X);
+    key(Qt::Key_G, Qt::ShiftModifier);
+    key(Qt::Key_Escape);
+    for (auto& spy : spies) EXPECT_EQ(spy->count(), 0);
+    EXPECT_EQ(view.view(), before);
+}
+
+TEST_F(PlotViewTest, KeyPressHandlerSeesTheKeyBeforeTheStandardHandling) {
+    std::vector<QString> seen;
+    view.set_view({{10, 20}, {0, 5e-6}});
+    view.set_key_press_handler([&](QKeyEvent* event) {
+        seen.push_back(key_name(*event));
+        EXPECT_NE(view.view(), home_view) << "the binding acted before the handler";
+        view.handle_key(event);
+    });
+    key(Qt::Key_H);
+    EXPECT_EQ(seen, std::vector<QString>{"h"});
+    EXPECT_EQ(view.view(), home_view);
+
+    // A handler that does not hand the key on keeps the binding from acting.
+    view.set_view({{10, 20}, {0, 5e-6}});
+    view.set_key_press_handler([&](QKeyEvent*) {});
+    key(Qt::Key_H);
+    EXPECT_NE(view.view(), home_view);
+}
+
+TEST_F(PlotViewTest, ZoomRectangleAndPanDragsEnterTheHistory) {
+    view.action(NavCommand::zoom)->trigger();
+    EXPECT_EQ(view.message()->text(), "zoom rect");
+    drag(in_plot(0.25, 0.25), in_plot(0.5, 0.75));
+    const PlotViewRange zoomed = view.view();
+    EXPECT_NEAR(zoomed.x.size(), home_view.x.size() / 4, home_view.x.size() * 0.02);
+    EXPECT_NEAR(zoomed.y.size(), home_view.y.size() / 2, home_view.y.size() * 0.02);
+
+    view.action(NavCommand::pan)->trigger();  // pan replaces zoom
+    EXPECT_FALSE(view.action(NavCommand::zoom)->isChecked());
+    drag(in_plot(0.5, 0.5), in_plot(0.75, 0.5));
+    const PlotViewRange panned = view.view();
+    EXPECT_DOUBLE_EQ(panned.x.size(), zoomed.x.size());
+    EXPECT_LT(panned.x.lower, zoomed.x.lower);  // dragging right shows data further left
+
+    key(Qt::Key_C);
+    EXPECT_EQ(view.view(), zoomed);
+    key(Qt::Key_H);
+    EXPECT_EQ(view.view(), home_view);
+    key(Qt::Key_V);
+    EXPECT_EQ(view.view(), zoomed);
+}
+
+TEST_F(PlotViewTest, MessageAreaReadsOutTheCursor) {
+    const QPoint p = in_plot(0.5, 0.5);
+    QMouseEvent move(QEvent::MouseMove, p, view.canvas()->mapToGlobal(p), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.canvas(), &move);
+    const QString expected = QStringLiteral("x=%1 y=%2")
+                                 .arg(coordinate_text(view.canvas()->xAxis->pixelToCoord(p.x())),
+                                      coordinate_text(view.canvas()->yAxis->pixelToCoord(p.y())));
+    EXPECT_EQ(view.message()->text(), expected);
+    EXPECT_TRUE(view.message()->text().contains("e-06")) << view.message()->text().toStdString();
+}
+
+TEST_F(PlotViewTest, GridAndLogAxesToggle) {
+    ASSERT_TRUE(view.canvas()->xAxis->grid()->visible());
+    key(Qt::Key_G);
+    EXPECT_FALSE(view.canvas()->xAxis->grid()->visible());
+    EXPECT_FALSE(view.canvas()->yAxis->grid()->visible());
+    key(Qt::Key_G);
+    EXPECT_TRUE(view.canvas()->yAxis->grid()->visible());
+
+    key(Qt::Key_L);
+    EXPECT_EQ(view.canvas()->yAxis->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_EQ(view.canvas()->xAxis->scaleType(), QCPAxis::stLinear);
+    key(Qt::Key_L);
+    EXPECT_EQ(view.canvas()->yAxis->scaleType(), QCPAxis::stLinear);
+    key(Qt::Key_K);
+    EXPECT_EQ(view.canvas()->xAxis->scaleType(), QCPAxis::stLogarithmic);
+}
+
+TEST_F(PlotViewTest, YTickLabelsFollowThePrintfFormat) {
+    EXPECT_FALSE(view.set_y_tick_format("%d"));
+    ASSERT_TRUE(view.set_y_tick_format("%1.0e"));
+    view.canvas()->replot();
+    // Drawn as written: beautified powers would turn "2e-05" into 2·10⁻⁵ on the screen.
+    EXPECT_FALSE(view.canvas()->yAxis->numberFormat().contains('b'));
+    const QVector<QString> labels = view.canvas()->yAxis->tickVectorLabels();
+    ASSERT_FALSE(labels.isEmpty());
+    const QRegularExpression form(QStringLiteral("^-?\\de[-+]\\d\\d$"));
+    for (const QString& label : labels) {
+        EXPECT_TRUE(form.match(label).hasMatch()) << label.toStdString();
+    }
+}
+
+TEST_F(PlotViewTest, SavesTheFigureInTheFormatItsNameAsksFor) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("figure.png");
+    const QString pdf = dir.filePath("figure.pdf");
+    const QString bare = dir.filePath("bare");
+    dialogs.save_answers = {png.toStdString(), pdf.toStdString(), bare.toStdString(), std::nullopt,
+                            dir.filePath("figure.svg").toStdString()};
+    for (int i = 0; i < 5; ++i) view.action(NavCommand::save)->trigger();
+
+    EXPECT_EQ(dialogs.offered_names(), std::vector<std::string>(5, "Dose_rate_profile.png"));
+    const QImage image(png);
+    EXPECT_EQ(image.size(), view.canvas()->size());
+    QFile pdf_file(pdf);
+    ASSERT_TRUE(pdf_file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf_file.read(5).startsWith("%PDF"));
+    EXPECT_FALSE(QImage(bare + ".png").isNull());
+    EXPECT_FALSE(QFile::exists(dir.filePath("figure.svg")));
+    ASSERT_EQ(dialogs.error_messages().size(), 1u);
+    EXPECT_EQ(dialogs.calls.back().title, kSaveFailedTitle);
+}
+
+TEST_F(PlotViewTest, DrawsTheLineInItsColour) {
+    const QImage image = view.canvas()->grab().toImage();
+    const QRect area = view.canvas()->axisRect()->rect().adjusted(3, 3, -3, -3);
+    const QRect legend = view.canvas()->legend->outerRect().adjusted(-2, -2, 2, 2);
+    int red = 0;
+    for (int py = area.top(); py <= area.bottom(); ++py) {
+        for (int px = area.left(); px <= area.right(); ++px) {
+            if (legend.contains(px, py)) continue;
+            const QColor c = image.pixelColor(px, py);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+        }
+    }
+    EXPECT_GT(red, 200);  // a line across the whole plot area
+}
+
+}  // namespace
+}  // namespace kelvarin

@@ -1,0 +1,308 @@
+// The planar report window: its texts, plot, Save, key handling and the Solve that opens it.
+#include "reports/planar_report_window.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/widgets/plot_view.hpp"
+#include "common/number_text.hpp"
+#include "fake_controls.hpp"
+#include "recording_dialogs.hpp"
+#include "reports/planar_report.hpp"
+#include "reports/radiolysis.hpp"
+
+namespace kelvarin {
+namespace {
+
+constexpr const char* kMBq = "MBqg\u207b\u00b9";
+
+/// Records like RecordingDialogs and lets a test look at the world when a save dialog opens.
+struct SnoopingDialogs : RecordingDialogs {
+    std::function<void()> on_save;
+    std::optional<std::string> save_file_name(const std::string& name) override {
+        if (on_save) on_save();
+        return RecordingDialogs::save_file_name(name);
+    }
+};
+
+QString read_file(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+/// Pixels in the plot area of `plot` (legend left out) within 60 of `colour` in each channel,
+/// read from an image of the whole window as it is drawn on the screen.
+int pixels_of_colour(QWidget& window, PlotView& plot, const QColor& colour) {
+    const QImage image = window.grab().toImage();
+    QCustomPlot* canvas = plot.canvas();
+    const QRect area = canvas->axisRect()->rect().adjusted(3, 3, -3, -3);
+    const QRect legend = canvas->legend->outerRect().adjusted(-2, -2, 2, 2);
+    const QPoint offset = canvas->mapTo(&window, QPoint(0, 0));
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (legend.contains(x, y)) continue;
+            const QColor c = image.pixelColor(QPoint(x, y) + offset);
+            if (std::abs(c.red() - colour.red()) < 60 &&
+                std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+/// A planar input window with one Am-241 entry at 500 MBqg⁻¹ and 1000 decays.
+class PlanarReportWindowTest : public ::testing::Test {
+  protected:
+    PlanarReportWindowTest() {
+        log.open_window(&controls, WindowKind::planar);
+        controls.choose(" Am-241  ", kMBq, 500);
+        std::ostringstream ignored;
+        log.show_values(WindowKind::planar, 0, dialogs, ignored);
+    }
+
+    PlanarReport compute(std::uint64_t seed) {
+        const auto setup = validate_planar(log, dialogs);
+        EXPECT_TRUE(setup.has_value());
+        ReportRunOptions options;
+        options.seed = seed;
+        options.trace = nullptr;
+        options.threads = 1;
+        return *compute_planar(log.inventory(), *setup, options);
+    }
+
+    std::unique_ptr<PlanarReportWindow> open(const PlanarReport& report) {
+        auto window = std::make_unique<PlanarReportWindow>(dialogs, nullptr, console);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->fill(report, &log);
+        window->layout()->activate();
+        return window;
+    }
+
+    static QString label_text(const QWidget& window, const char* name) {
+        const auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? label->text() : QStringLiteral("<no label %1>").arg(name);
+    }
+
+    FakeControls controls;
+    EntryLog log;
+    SnoopingDialogs dialogs;
+    std::ostringstream console;
+};
+
+class PlanarReportTexts : public PlanarReportWindowTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlanarReportTexts, EveryLabelShowsTheReportsText) {
+    const std::string unit = GetParam();
+    controls.dose_unit = unit;
+    const PlanarReport report = compute(11);
+    const auto window = open(report);
+    const PlanarTexts t = planar_texts(report);
+
+    const std::map<std::string, std::string> expected = {
+        {"title", "Linear Report"},
+        {"properties_title", "Properties"},
+        {"energy", "Average Decay Energy = 5.48 MeV"},
+        {"activity", "Activity = 5.000 x10⁸ Bqg⁻¹"},
+        {"density", "Density = 10.97 gcm⁻³"},
+        {"escape", "Probability of \n alpha escape = 0.25"},
+        {"decays", "Total no. of alpha \n decays simulated = 1000\n (before scaling)"},
+        {"dosimetry_title", "Dosimetry Results"},
+        {"total",
+         "Total dose rate from the interface = " + sci_notation(report.Tot, 3) + " " + unit},
+        {"average", "Average dose rate within the 30 μm from the interface = " +
+                        sci_notation(report.Avg, 3) + " " + unit},
+        {"radiolysis_title", "Radiolysis Rates"},
+        {"radiolysis_caption", "G-values taken from \n Veltmark et al (2001) \n at 25°C (μmolL⁻¹)"},
+        {"species",
+         "H₂ \n\n H₂O₂ \n\n e(aq) \n\n H(rad) \n\n OH(rad) \n\n HO₂(rad) \n\n H+ \n\n OH- "},
+        {"rates", rates_column(report.Tot)},
+    };
+    for (const auto& [name, text] : expected) {
+        EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
+    }
+    // The window shows exactly the core's texts, and no label beyond them and the toolbar's.
+    for (const auto& [name, text] : std::map<std::string, std::string>{{"energy", t.energy},
+                                                                       {"total", t.total},
+                                                                       {"average", t.average},
+                                                                       {"rates", t.rates_column}}) {
+        EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
+    }
+    int labels = 0;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label != window->plot()->message()) ++labels;
+    }
+    EXPECT_EQ(labels, static_cast<int>(expected.size()));
+    EXPECT_EQ(window->save_button()->text(), "Save");
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->size(), QSize(1400, 800));
+
+    QCustomPlot* canvas = window->plot()->canvas();
+    EXPECT_EQ(canvas->xAxis->label(), "Distance from Interface μm");
+    EXPECT_EQ(canvas->yAxis->label().toStdString(), "Dose rate (" + unit + ")");
+    ASSERT_EQ(canvas->graphCount(), 1);
+    EXPECT_EQ(canvas->graph(0)->name(), "E=5.48MeV");
+    EXPECT_EQ(canvas->graph(0)->pen().color(), QColor(0, 0, 255));
+    EXPECT_EQ(canvas->graph(0)->data()->size(), 1000);
+    EXPECT_EQ(console.str(), std::string(kMBq) + "\n");  // the activity unit line
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, PlanarReportTexts, ::testing::Values("Gy/s", "Gy/h"));
+
+TEST_F(PlanarReportWindowTest, PlotSitsInItsPanelAboveTheWhiteToolbarAndRenders) {
+    const PlanarReport report = compute(3);
+    const auto window = open(report);
+    PlotView* plot = window->plot();
+    const QWidget* panel = window->findChild<QWidget*>("plot_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(350, 80, 700, 480));
+    ASSERT_NE(plot->toolbar(), nullptr);
+    EXPECT_EQ(plot->geometry(), QRect(0, 0, 700, 480));
+    EXPECT_LT(plot->canvas()->geometry().bottom(), plot->toolbar()->geometry().top());
+    EXPECT_EQ(plot->toolbar()->geometry().bottom(), 479);
+    const QImage toolbar = plot->toolbar()->grab().toImage();
+    EXPECT_EQ(toolbar.pixelColor(toolbar.width() - 30, 2), QColor(Qt::white));
+    EXPECT_GT(pixels_of_colour(*window, *plot, QColor(0, 0, 255)), 150);
+    // No text is cut at the edge of its panel (a label filling its frame may stand a pixel out
+    // where the frame's width is odd).
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label == plot->message()) continue;
+        EXPECT_TRUE(label->parentWidget()->rect().adjusted(-1, 0, 1, 0).contains(label->geometry()))
+            << label->objectName().toStdString();
+    }
+}
+
+TEST_F(PlanarReportWindowTest, CrackReportPlotsTheCrackProfileFromZeroAndSavesItsName) {
+    controls.crack = 1;
+    controls.geometry = 1;
+    const PlanarReport report = compute(5);
+    const auto window = open(report);
+    QCustomPlot* canvas = window->plot()->canvas();
+    ASSERT_EQ(canvas->graphCount(), 1);
+    EXPECT_EQ(canvas->graph(0)->data()->size(), 11);
+    EXPECT_EQ(canvas->yAxis->range().lower, 0.0);
+    EXPECT_GT(canvas->yAxis->range().upper, 0.0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("crack.csv");
+    dialogs.save_answers = {path.toStdString()};
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.offered_names().size(), 1u);
+    EXPECT_EQ(dialogs.offered_names()[0].rfind("Crack_Activity=", 0), 0u);
+    EXPECT_EQ(dialogs.offered_names()[0], report.strin + ".csv");
+    EXPECT_EQ(read_file(path).toStdString(), csv_text(report.planar));
+    EXPECT_EQ(read_file(path).count('\n'), 11);
+}
+
+TEST_F(PlanarReportWindowTest, SaveWritesTheProfileAndACancelledDialogWritesNothing) {
+    const PlanarReport report = compute(8);
+    const auto window = open(report);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("profile.csv");
+
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);  // cancelled
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    dialogs.save_answers = {path.toStdString()};
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.offered_names(),
+              std::vector<std::string>(2, "Planar_Activity=500000000.0AvgEnergy=5.48.csv"));
+    EXPECT_EQ(read_file(path).toStdString(), csv_text(report.planar));
+    EXPECT_EQ(read_file(path).count('\n'), 1000);
+    EXPECT_TRUE(dialogs.error_messages().empty());
+}
+
+TEST_F(PlanarReportWindowTest, KeyPressWritesItsLineBeforeTheBindingActs) {
+    const auto window = open(compute(9));
+    console.str("");
+    PlotView* plot = window->plot();
+    const PlotViewRange home = plot->view();
+
+    plot->action(NavCommand::zoom)->trigger();
+    plot->set_view({{10, 20}, {home.y.lower, home.y.center()}});
+    QTest::keyClick(plot->canvas(), Qt::Key_H);
+    EXPECT_EQ(console.str(), "you pressed h\n");
+    EXPECT_EQ(plot->view(), home);
+
+    // A key without a binding only writes its line; Shift is a key press of its own.
+    plot->set_view({{10, 20}, {home.y.lower, home.y.center()}});
+    const PlotViewRange zoomed = plot->view();
+    QTest::keyClick(plot->canvas(), Qt::Key_X);
+    QTest::keyClick(plot->canvas(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(console.str(),
+              "you pressed h\nyou pressed x\nyou pressed shift\nyou pressed shift+left\n");
+    EXPECT_EQ(plot->view(), zoomed);
+
+    // The line is out before the binding opens its dialog.
+    std::string console_at_dialog;
+    dialogs.on_save = [&] { console_at_dialog = console.str(); };
+    QTest::keyClick(plot->canvas(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(console_at_dialog, console.str());
+    EXPECT_TRUE(console_at_dialog.ends_with("you pressed ctrl+s\n"));
+    EXPECT_EQ(dialogs.offered_names(), std::vector<std::string>{"Dose_rate_profile.png"});
+}
+
+TEST_F(PlanarReportWindowTest, EachWindowSavesItsOwnProfile) {
+    const PlanarReport first = compute(21);
+    const PlanarReport second = compute(22);
+    ASSERT_NE(csv_text(first.planar), csv_text(second.planar));
+    const auto older = open(first);
+    const auto newer = open(second);
+    QTemporaryDir dir;
+    dialogs.save_answers = {dir.filePath("a.csv").toStdString(),
+                            dir.filePath("b.csv").toStdString()};
+    QTest::mouseClick(older->save_button(), Qt::LeftButton);
+    QTest::mouseClick(newer->save_button(), Qt::LeftButton);
+    EXPECT_EQ(read_file(dir.filePath("a.csv")).toStdString(), csv_text(first.planar));
+    EXPECT_EQ(read_file(dir.filePath("b.csv")).toStdString(), csv_text(second.planar));
+}
+
+TEST_F(PlanarReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses) {
+    QWidget master;
+    RecordingDialogs refused;
+    FakeControls empty;
+    EntryLog empty_log;
+    empty_log.open_window(&empty, WindowKind::planar);
+    EXPECT_EQ(linear_results_window(empty_log, refused, &master), nullptr);
+    EXPECT_EQ(
+        refused.error_messages(),
+        std::vector<std::string>{"Error:  Make sure you 'log' a valid an input before running"});
+    EXPECT_TRUE(master.findChildren<PlanarReportWindow*>().isEmpty());
+
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    QWidget* shown = linear_results_window(log, dialogs, &master);
+    std::cout.rdbuf(old);
+    auto* window = qobject_cast<PlanarReportWindow*>(shown);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &master);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(window->plot(), nullptr);
+    EXPECT_TRUE(window->save_button()->isEnabled());
+    EXPECT_TRUE(out.str().ends_with(std::string(kMBq) + "\n")) << out.str();
+}
+
+}  // namespace
+}  // namespace kelvarin

@@ -1,0 +1,301 @@
+// The spherical report window: its texts, three plots, Save and the Solve that opens it.
+#include "reports/spherical_report_window.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/widgets/plot_view.hpp"
+#include "fake_controls.hpp"
+#include "recording_dialogs.hpp"
+#include "reports/radiolysis.hpp"
+#include "reports/spherical_report.hpp"
+
+namespace kelvarin {
+namespace {
+
+constexpr const char* kMBq = "MBqg\u207b\u00b9";
+
+QString read_file(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+/// Pixels in the visible plot area of `plot` (legend left out) within 60 of `colour` in each
+/// channel, read from an image of the whole window as it is drawn on the screen.
+int pixels_of_colour(QWidget& window, PlotView& plot, const QColor& colour) {
+    const QImage image = window.grab().toImage();
+    QCustomPlot* canvas = plot.canvas();
+    const QRect legend = canvas->legend->outerRect().adjusted(-2, -2, 2, 2);
+    const QPoint offset = canvas->mapTo(&window, QPoint(0, 0));
+    // Only what the plot frame leaves visible counts.
+    const QRect frame = plot.parentWidget()->geometry();
+    int count = 0;
+    const QRect area = canvas->axisRect()->rect().adjusted(3, 3, -3, -3);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QPoint at = QPoint(x, y) + offset;
+            if (legend.contains(x, y) || !frame.contains(at)) continue;
+            const QColor c = image.pixelColor(at);
+            if (std::abs(c.red() - colour.red()) < 60 &&
+                std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+/// A spherical input window with one Am-241 entry at 500 MBqg⁻¹, radius 50, 1000 decays.
+class SphericalReportWindowTest : public ::testing::Test {
+  protected:
+    SphericalReportWindowTest() {
+        log.open_window(&controls, WindowKind::spherical);
+        controls.choose(" Am-241  ", kMBq, 500);
+        controls.geometry = 50;
+        std::ostringstream ignored;
+        log.show_values(WindowKind::spherical, 0, dialogs, ignored);
+    }
+
+    SphericalReport compute(std::uint64_t seed) {
+        const auto setup = validate_spherical(log, dialogs);
+        EXPECT_TRUE(setup.has_value());
+        ReportRunOptions options;
+        options.seed = seed;
+        options.trace = nullptr;
+        options.threads = 1;
+        return *compute_spherical(log.inventory(), *setup, options);
+    }
+
+    std::unique_ptr<SphericalReportWindow> open(const SphericalReport& report) {
+        auto window = std::make_unique<SphericalReportWindow>(dialogs, nullptr);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->fill(report);
+        window->layout()->activate();
+        return window;
+    }
+
+    static QString label_text(const QWidget& window, const char* name) {
+        const auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? label->text() : QStringLiteral("<no label %1>").arg(name);
+    }
+
+    FakeControls controls;
+    EntryLog log;
+    RecordingDialogs dialogs;
+};
+
+class SphericalReportTexts : public SphericalReportWindowTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
+    const std::string unit = GetParam();
+    controls.dose_unit = unit;
+    const SphericalReport r = compute(31);
+    const auto window = open(r);
+    const SphericalTexts t = spherical_texts(r);
+
+    const std::map<std::string, std::string> expected = {
+        {"title", "Full Report"},
+        {"properties_title", "Properties"},
+        {"radius", "Particle Radius = 50μm"},
+        {"fuel", "Fuel type = UO₂"},
+        {"energy", "Average Decay Energy =5.479 MeV"},
+        {"activity", "Total Activity = 5.000 x10⁸ Bqg⁻¹"},
+        {"density", "Density = 10.97gcm⁻³"},
+        {"mass", "Particle Mass = 5.744 x10⁻⁶g"},
+        {"palph", t.palph},
+        {"prob_escape", "Probability of alpha escape =1.772 x10⁻¹ \n (within decay depth)   "},
+        {"dosimetry_title", "Dosimetry Results"},
+        {"infinite_heading", "Infinite body of water"},
+        {"total_per_gram", "Total Dose Rate per gram = " + r.Tot_ + " " + unit},
+        {"total_per_particle",
+         "Total Dose Rate per particle = " + r.fixed_v_tot_particle_ + " " + unit},
+        {"diffusion_heading", "Diffusion layer"},
+        {"diffusion_shell", "(30μm thick spherical shell)"},
+        {"particle_dose", "Particle Dose Rate  = " + r.tot_particle_ + " " + unit},
+        {"average_dose", "Average Dose Rate over diffusion layer = " + r.Avg_ + " " + unit},
+        {"radiolysis_title", "Radiolysis Rates"},
+        {"radiolysis_caption", "G-values taken from Veltmark et al (2001) \n at 25°C (μmolL⁻¹)"},
+        {"species",
+         "H₂ \n\n H₂O₂ \n\n e(aq) \n\n H(rad) \n\n OH(rad) \n\n HO₂(rad) \n\n H+ \n\n OH- "},
+        {"diffusion_rates", rates_column(r.tot_particle, "Diffusion Layer \n\n")},
+        {"per_gram_rates", rates_column(r.Tot, "Per gram \n\n")},
+    };
+    for (const auto& [name, text] : expected) {
+        EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
+    }
+    EXPECT_TRUE(label_text(*window, "palph").startsWith("Probability of alpha escape = 0.2983"));
+    EXPECT_EQ(window->findChildren<QLabel*>().size(), static_cast<qsizetype>(expected.size()));
+    EXPECT_EQ(window->save_button()->text(), "Save");
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->size(), QSize(1450, 875));
+
+    struct Figure {
+        QSize natural;
+        const char* x_label;
+        std::string y_label;
+        const char* title;
+        std::vector<std::pair<QColor, const char*>> lines;
+    };
+    const std::string dose = "Dose rate (" + unit + ")";
+    const Figure figures[3] = {
+        {{222, 296},
+         "Distance from Interface (x) μm",
+         "dE/dx (MeV)",
+         "Average energy deposition per alpha",
+         {{QColor(255, 0, 0), "R = 50"}}},
+        {{225, 300},
+         "Distance from Interface μm",
+         dose,
+         "Dose rate profile per particle of UO₂",
+         {{QColor(0, 0, 0), "R = 50"}}},
+        {{225, 300},
+         "Distance from Interface μm",
+         dose,
+         "Standardised dose rate profile for linear comparison",
+         {{QColor(0, 0, 255), "R = 50"}, {QColor(255, 165, 0), "Linear model"}}},
+    };
+    for (int i = 0; i < 3; ++i) {
+        PlotView* plot = window->plots()[static_cast<std::size_t>(i)];
+        const Figure& f = figures[i];
+        EXPECT_EQ(plot->toolbar(), nullptr);
+        EXPECT_EQ(plot->sizeHint(), f.natural) << i;
+        QCustomPlot* canvas = plot->canvas();
+        EXPECT_EQ(canvas->xAxis->label(), QString::fromUtf8(f.x_label)) << i;
+        EXPECT_EQ(canvas->yAxis->label().toStdString(), f.y_label) << i;
+        EXPECT_EQ(plot->image_name(), QString::fromUtf8(f.title).replace(' ', '_') + ".png");
+        ASSERT_EQ(canvas->graphCount(), static_cast<int>(f.lines.size())) << i;
+        for (int g = 0; g < canvas->graphCount(); ++g) {
+            EXPECT_EQ(canvas->graph(g)->pen().color(), f.lines[g].first) << i << "/" << g;
+            EXPECT_EQ(canvas->graph(g)->name(), f.lines[g].second) << i << "/" << g;
+            EXPECT_EQ(canvas->graph(g)->data()->size(), 1000);
+        }
+    }
+    // The per-particle dose rates are tiny: their tick labels read "2e-05" and the like.
+    const QRegularExpression printf_form(QStringLiteral("^-?\\de[-+]\\d\\d$"));
+    for (const QString& label : window->plots()[1]->canvas()->yAxis->tickVectorLabels()) {
+        EXPECT_TRUE(printf_form.match(label).hasMatch()) << label.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, SphericalReportTexts, ::testing::Values("Gy/s", "Gy/h"));
+
+TEST_F(SphericalReportWindowTest, PlotsStandInTheirFramesAndRender) {
+    const auto window = open(compute(4));
+    const auto& plots = window->plots();
+    // The first two drawing areas stand 2 % and 5 % of their frame to the right.
+    const std::array<double, 3> left = {0.02, 0.05, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        const QWidget* frame = plots[static_cast<std::size_t>(i)]->parentWidget();
+        const QRect g = plots[static_cast<std::size_t>(i)]->geometry();
+        EXPECT_EQ(g.size(), frame->size()) << i;
+        // Top-centre placement rounds the centre, so an odd width may shift a pixel.
+        EXPECT_NEAR(g.left(), left[static_cast<std::size_t>(i)] * frame->width(), 1.0) << i;
+    }
+    EXPECT_GT(pixels_of_colour(*window, *plots[0], QColor(255, 0, 0)), 150);
+    EXPECT_GT(pixels_of_colour(*window, *plots[1], QColor(0, 0, 0)), 150);
+    EXPECT_GT(pixels_of_colour(*window, *plots[2], QColor(0, 0, 255)), 150);
+    EXPECT_GT(pixels_of_colour(*window, *plots[2], QColor(255, 165, 0)), 150);
+    // No text is cut at the edge of its panel (a label filling its frame may stand a pixel out
+    // where the frame's width is odd).
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        EXPECT_TRUE(label->parentWidget()->rect().adjusted(-1, 0, 1, 0).contains(label->geometry()))
+            << label->objectName().toStdString();
+    }
+}
+
+TEST_F(SphericalReportWindowTest, SaveExportsThreeProfilesInOrderAndSkipsOnlyACancelledOne) {
+    const SphericalReport r = compute(6);
+    const auto window = open(r);
+    QTemporaryDir dir;
+    const QString first = dir.filePath("dedx.csv"), third = dir.filePath("fixed.csv");
+    dialogs.save_answers = {first.toStdString(), std::nullopt, third.toStdString()};
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.offered_names(),
+              (std::vector<std::string>{"Average_LET_R=50-Activity500000000.0Av_E=5.479.csv",
+                                        "Particle_R=50-Activity500000000.0Av_E=5.479.csv",
+                                        "FixedVol_R=50-Activity500000000.0Av_E=5.479.csv"}));
+    EXPECT_EQ(read_file(first).toStdString(), csv_text(r.dEdxsave));
+    EXPECT_EQ(read_file(third).toStdString(), csv_text(r.useless));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    // Every dialog cancelled: nothing written; only the second confirmed: only the profile.
+    QTemporaryDir other;
+    const QString particle = other.filePath("particle.csv");
+    dialogs.save_answers = {std::nullopt, std::nullopt,           std::nullopt,
+                            std::nullopt, particle.toStdString(), std::nullopt};
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files).isEmpty());
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"particle.csv"});
+    EXPECT_EQ(read_file(particle).toStdString(), csv_text(r.partic));
+    EXPECT_EQ(dialogs.offered_names().size(), 9u);
+    EXPECT_TRUE(dialogs.error_messages().empty());
+}
+
+TEST_F(SphericalReportWindowTest, EachWindowSavesItsOwnProfilesAndIgnoresKeys) {
+    const SphericalReport first = compute(41);
+    controls.dose_unit = "Gy/h";
+    const SphericalReport second = compute(42);
+    const auto older = open(first);
+    const auto newer = open(second);
+    QTemporaryDir dir;
+    for (int i = 0; i < 3; ++i)
+        dialogs.save_answers.push_back(dir.filePath(QString("old%1.csv").arg(i)).toStdString());
+    QTest::mouseClick(older->save_button(), Qt::LeftButton);
+    EXPECT_EQ(read_file(dir.filePath("old0.csv")).toStdString(), csv_text(first.dEdxsave));
+    EXPECT_EQ(read_file(dir.filePath("old1.csv")).toStdString(), csv_text(first.partic));
+    EXPECT_EQ(read_file(dir.filePath("old2.csv")).toStdString(), csv_text(first.useless));
+
+    PlotView* plot = newer->plots()[2];
+    plot->set_view({{10, 20}, {0, 1}});
+    const PlotViewRange before = plot->view();
+    QTest::keyClick(plot->canvas(), Qt::Key_H);
+    EXPECT_EQ(plot->view(), before);
+}
+
+TEST_F(SphericalReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses) {
+    QWidget master;
+    controls.geometry = 0;
+    RecordingDialogs refused;
+    EXPECT_EQ(spherical_results_window(log, refused, &master), nullptr);
+    EXPECT_EQ(refused.error_messages(),
+              std::vector<std::string>{"   Error: Please select a Radius > 0 "});
+    EXPECT_TRUE(master.findChildren<SphericalReportWindow*>().isEmpty());
+
+    controls.geometry = 5;
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    QWidget* shown = spherical_results_window(log, dialogs, &master);
+    std::cout.rdbuf(old);
+    auto* window = qobject_cast<SphericalReportWindow*>(shown);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &master);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    ASSERT_NE(window->plots()[0], nullptr);
+    EXPECT_TRUE(window->save_button()->isEnabled());
+    EXPECT_EQ(window->findChild<QLabel*>("prob_escape")->text().toStdString(),
+              "Probability of alpha escape =1.000 x10⁰ \n (within decay depth)   ");
+    EXPECT_EQ(window->findChild<QLabel*>("palph")->text().toStdString(),
+              "Probability of alpha escape = 1.0");
+    EXPECT_NE(out.str().find(std::string(kMBq) + "\n"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace kelvarin
