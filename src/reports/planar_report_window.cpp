@@ -1,15 +1,17 @@
 // The planar report window and the planar Solve that opens it.
 #include "reports/planar_report_window.hpp"
 
-#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 
 #include <iostream>
+#include <optional>
 
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
+#include "app/widgets/solve_progress.hpp"
 #include "inventory/entry_log.hpp"
 #include "reports/planar_report.hpp"
 
@@ -112,13 +114,17 @@ void PlanarReportWindow::save_pressed() {
 QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {
     const auto setup = validate_planar(log, dialogs);
     if (!setup) return nullptr;
-    auto* window = new PlanarReportWindow(dialogs, master, std::cout);
+    const QPointer<PlanarReportWindow> window = new PlanarReportWindow(dialogs, master, std::cout);
     window->show();
-    // Let the shell reach the screen before the models hold the event loop.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const auto report = compute_planar(log.inventory(), *setup, ReportRunOptions{});
-    if (!report) {
-        window->close();
+    // The worker reads its own copy: nothing on this thread may change what the models see.
+    const Inventory inventory = log.inventory();
+    SolveProgress progress(planar_solve_runs(inventory.Iso_num, setup->crack == 1));
+    std::optional<PlanarReport> report;
+    const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
+        report = compute_planar(inventory, *setup, options);
+    });
+    if (!ran || !report || window.isNull()) {
+        if (window) window->close();
         return nullptr;
     }
     window->fill(*report, &log);

@@ -19,8 +19,10 @@ class PlotView;
 struct PlanarReport;
 
 /// Solve of a planar input window: validates the bound controls and the inventory (error boxes
-/// through `dialogs`), opens a report window owned by `master`, runs the models and fills the
-/// window. Returns the report window, or nullptr when validation refused or the run was cancelled.
+/// through `dialogs`), opens a report window owned by `master`, runs the models on a worker
+/// thread under a progress dialog with Cancel (run_solve) and fills the window. Returns the
+/// report window, or nullptr when validation refused or the run was cancelled; a cancelled run
+/// closes its unfilled window and changes nothing else.
 QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master);
 
 /// The planar report: the dose-rate profile (planar, or across a crack) with its navigation

@@ -1,12 +1,15 @@
 // The spherical report window and the spherical Solve that opens it.
 #include "reports/spherical_report_window.hpp"
 
-#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+
+#include <optional>
 
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
+#include "app/widgets/solve_progress.hpp"
 #include "inventory/entry_log.hpp"
 #include "reports/spherical_report.hpp"
 
@@ -156,13 +159,17 @@ void SphericalReportWindow::savepress() {
 QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {
     const auto setup = validate_spherical(log, dialogs);
     if (!setup) return nullptr;
-    auto* window = new SphericalReportWindow(dialogs, master);
+    const QPointer<SphericalReportWindow> window = new SphericalReportWindow(dialogs, master);
     window->show();
-    // Let the shell reach the screen before the models hold the event loop.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const auto report = compute_spherical(log.inventory(), *setup, ReportRunOptions{});
-    if (!report) {
-        window->close();
+    // The worker reads its own copy: nothing on this thread may change what the models see.
+    const Inventory inventory = log.inventory();
+    SolveProgress progress(spherical_solve_runs(inventory.Iso_num));
+    std::optional<SphericalReport> report;
+    const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
+        report = compute_spherical(inventory, *setup, options);
+    });
+    if (!ran || !report || window.isNull()) {
+        if (window) window->close();
         return nullptr;
     }
     window->fill(*report);

@@ -18,8 +18,9 @@ class PlotView;
 struct SphericalReport;
 
 /// Solve of a spherical input window: validates, opens a report window owned by `master`, runs
-/// the models and fills the window. Returns the report window, or nullptr when validation
-/// refused or the run was cancelled.
+/// the models on a worker thread under a progress dialog with Cancel (run_solve) and fills the
+/// window. Returns the report window, or nullptr when validation refused or the run was
+/// cancelled; a cancelled run closes its unfilled window and changes nothing else.
 QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master);
 
 /// The spherical report: three plots side by side (mean energy deposition per alpha, dose rate

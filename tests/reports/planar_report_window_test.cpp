@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/progress_driver.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "common/number_text.hpp"
 #include "fake_controls.hpp"
@@ -302,6 +304,53 @@ TEST_F(PlanarReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses)
     ASSERT_NE(window->plot(), nullptr);
     EXPECT_TRUE(window->save_button()->isEnabled());
     EXPECT_TRUE(out.str().ends_with(std::string(kMBq) + "\n")) << out.str();
+}
+
+TEST_F(PlanarReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndChangesNothing) {
+    // 100 entries at 10 MeV, 100 000 decays each, with a 100 μm crack: 300 model runs, far longer
+    // than the dialog takes to show.
+    controls.choose(" Avg E ", kMBq, 500);
+    std::ostringstream ignored;
+    for (int i = 1; i < 100; ++i) log.show_values(WindowKind::planar, 1000, dialogs, ignored);
+    ASSERT_EQ(log.inventory().Iso_num, 100);
+    controls.decays = 100;
+    controls.crack = 1;
+    controls.geometry = 100;
+    const Inventory before = log.inventory();
+    const FakeControls controls_before = controls;
+    const std::size_t calls_before = dialogs.calls.size();
+
+    QWidget master;
+    ProgressDriver driver(
+        [](ProgressDriver& d, SolveProgressDialog& dialog) { d.click_cancel(dialog); });
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    QWidget* shown = linear_results_window(log, dialogs, &master);
+    std::cout.rdbuf(old);
+    const qint64 ms = driver.ms_since_cancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(shown, nullptr);
+    ASSERT_FALSE(driver.looks().empty());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^(Planar|Crack) model: entry [1-9][0-9]? of 100$"))
+            .match(QString::fromStdString(driver.looks().front().label))
+            .hasMatch())
+        << driver.looks().front().label;
+    ASSERT_GE(ms, 0);
+    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(master.findChildren<PlanarReportWindow*>().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(log.inventory().data_collector, before.data_collector);
+    EXPECT_EQ(log.inventory().activity_collector, before.activity_collector);
+    EXPECT_EQ(log.inventory().Iso_num, before.Iso_num);
+    EXPECT_EQ(controls.crack, controls_before.crack);
+    EXPECT_EQ(controls.geometry, controls_before.geometry);
+    EXPECT_EQ(controls.decays, controls_before.decays);
+    EXPECT_EQ(controls.log, controls_before.log);
+    EXPECT_EQ(dialogs.calls.size(), calls_before);
+    // No report was filled, so the activity unit line was never written.
+    EXPECT_EQ(out.str().find(kMBq), std::string::npos);
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
 
+#include "app/progress_driver.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "fake_controls.hpp"
 #include "recording_dialogs.hpp"
@@ -295,6 +298,93 @@ TEST_F(SphericalReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefus
     EXPECT_EQ(window->findChild<QLabel*>("palph")->text().toStdString(),
               "Probability of alpha escape = 1.0");
     EXPECT_NE(out.str().find(std::string(kMBq) + "\n"), std::string::npos) << out.str();
+}
+
+/// Solve with std::cout read into `out`, as the worker writes the console trace there.
+QWidget* solve_reading_console(EntryLog& log, Dialogs& dialogs, QWidget* master,
+                               std::ostringstream& out) {
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    QWidget* shown = spherical_results_window(log, dialogs, master);
+    std::cout.rdbuf(old);
+    return shown;
+}
+
+TEST_F(SphericalReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndChangesNothing) {
+    // The largest job the desktop allows: 100 entries at 10 MeV, 100 000 decays each, around a
+    // 10 000 μm sphere; far longer than the dialog takes to show.
+    controls.choose(" Avg E ", kMBq, 500);
+    std::ostringstream ignored;
+    for (int i = 1; i < 100; ++i) log.show_values(WindowKind::spherical, 1000, dialogs, ignored);
+    ASSERT_EQ(log.inventory().Iso_num, 100);
+    controls.radius = "10,000\u03bcm";
+    controls.decays = 100;
+    const Inventory before = log.inventory();
+    const FakeControls controls_before = controls;
+    const std::size_t calls_before = dialogs.calls.size();
+
+    QWidget master;
+    ProgressDriver driver(
+        [](ProgressDriver& d, SolveProgressDialog& dialog) { d.click_cancel(dialog); });
+    std::ostringstream out;
+    QWidget* shown = solve_reading_console(log, dialogs, &master, out);
+    const qint64 ms = driver.ms_since_cancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(shown, nullptr);
+    ASSERT_FALSE(driver.looks().empty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Spherical model: entry [1-9][0-9]? of 100$"))
+                    .match(QString::fromStdString(driver.looks().front().label))
+                    .hasMatch())
+        << driver.looks().front().label;
+    ASSERT_GE(ms, 0);
+    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(master.findChildren<SphericalReportWindow*>().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(log.inventory().data_collector, before.data_collector);
+    EXPECT_EQ(log.inventory().activity_collector, before.activity_collector);
+    EXPECT_EQ(log.inventory().Iso_num, before.Iso_num);
+    EXPECT_EQ(controls.radius, controls_before.radius);
+    EXPECT_EQ(controls.decays, controls_before.decays);
+    EXPECT_EQ(controls.geometry, controls_before.geometry);
+    EXPECT_EQ(controls.log, controls_before.log);
+    EXPECT_EQ(dialogs.calls.size(), calls_before);
+    // The run stopped short: the trace never reached the line of E_max after the planar runs.
+    EXPECT_EQ(out.str().find("\n10.0\n"), std::string::npos);
+}
+
+TEST_F(SphericalReportWindowTest, ALongSolveShowsItsRunsInOrderAndFillsTheWindow) {
+    // Twenty entries at 10 MeV and 100 000 decays: long enough for the dialog to show.
+    controls.choose(" Avg E ", kMBq, 500);
+    std::ostringstream ignored;
+    for (int i = 1; i < 20; ++i) log.show_values(WindowKind::spherical, 1000, dialogs, ignored);
+    controls.decays = 100;
+
+    QWidget master;
+    ProgressDriver driver;
+    std::ostringstream out;
+    auto* window =
+        qobject_cast<SphericalReportWindow*>(solve_reading_console(log, dialogs, &master, out));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->plots()[2], nullptr);
+    EXPECT_TRUE(window->save_button()->isEnabled());
+
+    std::vector<std::string> labels;
+    for (const SolveRun& run : spherical_solve_runs(20)) labels.push_back(progress_label(run));
+    ASSERT_FALSE(driver.looks().empty());
+    std::size_t run = 0;
+    int bar = 0;
+    for (const ProgressDriver::Look& look : driver.looks()) {
+        const auto at = std::find(labels.begin(), labels.end(), look.label);
+        ASSERT_NE(at, labels.end()) << look.label;
+        EXPECT_GE(static_cast<std::size_t>(at - labels.begin()), run) << look.label;
+        EXPECT_GE(look.bar, bar) << look.label;
+        run = static_cast<std::size_t>(at - labels.begin());
+        bar = look.bar;
+        // The bar covers the whole job: run k of 40 stands between k / 40 and (k + 1) / 40.
+        EXPECT_GE(look.bar, static_cast<int>(run) * 25) << look.label;
+        EXPECT_LE(look.bar, static_cast<int>(run + 1) * 25) << look.label;
+    }
 }
 
 }  // namespace
