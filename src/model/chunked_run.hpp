@@ -36,7 +36,7 @@ inline unsigned run_threads(const RunOptions& options, std::int64_t tracks) {
 /// first to last − 1, drawing from Uniform(seed, c) only; then `reduce(acc, tracks_done)` adds it
 /// into the caller's result. Reductions happen on the calling thread, one at a time and in chunk
 /// order, so the result does not depend on `threads`; options.progress follows each of them.
-/// With threads = 1 everything runs on the calling thread: the scalar reference path.
+/// With threads = 1 everything runs on the calling thread.
 /// Memory stays at two accumulators per thread whatever the number of chunks. Stops early when
 /// options.cancelled(); the caller's result is then incomplete.
 template <class Acc, class Reset, class RunChunk, class Reduce>

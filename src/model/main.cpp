@@ -3,43 +3,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <ostream>
 
 #include "common/number_text.hpp"
+#include "model/batched_tracks.hpp"
 #include "model/chunked_run.hpp"
+#include "model/fit_coefficients.hpp"
 
 namespace kelvarin {
 namespace {
 
-// Fitted coefficients, lowest power first, each the shortest text of its double.
-constexpr std::array<double, 4> kUO2Range = {0.15924410713457773, 1.4025489663291928,
-                                             0.1692401330655026, 0.00030296058261558676};
-
-constexpr std::array<double, 6> kUO2Loss = {-0.0748023532999904,   0.6225037315332709,
-                                            -0.0166026423895669,   -9.5207815644925e-05,
-                                            2.310477716497566e-05, -4.13159291327e-07};
-
-constexpr std::array<double, 6> kH2ORange = {0.4910892067117468,    5.721214198823148,
-                                             -0.9563591666422817,   0.43854133180117644,
-                                             -0.046634729935241065, 0.0017474358784242412};
-
-constexpr std::array<double, 41> kBragg = {
-    0.054554233561908985,    0.001993382060367503,    -0.00042195888893602207,
-    2.6337308106341468e-05,  3.6869382022456037e-06,  -6.71036610275376e-07,
-    4.42039297963802e-08,    -1.5462542470487985e-09, 3.139772973116639e-11,
-    -3.242522703880071e-13,  -4.405789912783023e-15,  3.0899274705689867e-16,
-    -5.7420910975847635e-18, 2.6094497784818177e-20,  3.3293893160012215e-23,
-    3.5427862040635494e-24,  9.822026027266083e-26,   -1.1720811884889775e-27,
-    -4.6150898211917356e-29, 6.043068014620444e-31,   -5.8181197611899666e-33,
-    5.83451162514145e-35,    1.006605912904787e-36,   7.742219803549404e-39,
-    -2.8735490315447147e-40, -3.1493577849888386e-42, 5.485927858809013e-44,
-    -5.658044191845635e-46,  4.663986960172619e-48,   -5.383948654993331e-50,
-    2.732360161990947e-51,   -4.8456810349738356e-54, -3.747000421763823e-55,
-    -3.191436386362533e-57,  8.537770987186082e-59,   1.753136556018284e-61,
-    -8.371682816564615e-63,  -9.6040653037547e-66,    3.729419009596262e-68,
-    1.2689456112273356e-68,  -8.992019248806812e-71};
+using fits::kBragg;
+using fits::kH2ORange;
+using fits::kUO2Loss;
+using fits::kUO2Range;
 
 // Sum of c_k v^k in increasing powers, each power by repeated multiplication.
 template <std::size_t N>
@@ -78,14 +58,21 @@ double Bragg(double x_stop) {
 
 namespace main {
 
-FuelPath fuel_path(double E, double delta, double r1, double r2, double layer_dR) {
-    FuelPath p;
+namespace {
+
+// The two halves of a fuel path around its cosine and sine, so that a batch of tracks can run
+// each half over all its tracks: the chain acos → sin, cos → fits of one track is long, and
+// independent tracks side by side hide it.
+inline void fuel_angle(double delta, double r1, double r2, FuelPath& p) {
     p.x_1 = -delta + delta * r1;
     p.theta_lim = std::acos(-p.x_1 / delta);
     p.theta = p.theta_lim * r2;
-    const double cos_theta = std::cos(p.theta);
+}
+
+inline void fuel_exit(double E, double delta, double cos_theta, double sin_theta, double layer_dR,
+                      FuelPath& p) {
     const double P2x = p.x_1 + delta * cos_theta;
-    const double P2y = 0.0 + delta * std::sin(p.theta);
+    const double P2y = 0.0 + delta * sin_theta;
 
     // s0 (P2 − P1) + s1 (B0 − B1) = B0 − P1 with B0 = (0, −δ), B1 = (0, δ): the surface line.
     // Cramer's rule; the determinant −2δ (P2x − x1) is never 0 since θ < π/2.
@@ -105,8 +92,44 @@ FuelPath fuel_path(double E, double delta, double r1, double r2, double layer_dR
     p.water_range = H2O_range(p.Ex_E);
     p.x3 = p.water_range * cos_theta;
     p.dx_prime = layer_dR / cos_theta;
+}
+
+}  // namespace
+
+FuelPath fuel_path(double E, double delta, double r1, double r2, double layer_dR) {
+    FuelPath p;
+    fuel_angle(delta, r1, r2, p);
+    fuel_exit(E, delta, std::cos(p.theta), std::sin(p.theta), layer_dR, p);
     return p;
 }
+
+}  // namespace main
+
+void detail::fuel_ends(double E, double delta, double layer_dR, double limit,
+                       std::span<const double> r1, std::span<const double> r2, std::span<double> x3,
+                       std::span<double> stop, std::span<double> scale) {
+    const std::size_t n = r1.size();
+    assert(n <= kTrackBatch && r2.size() == n && x3.size() == n && stop.size() == n &&
+           scale.size() == n);
+    std::array<double, kTrackBatch> x_1;
+    std::array<double, kTrackBatch> theta;
+    std::array<double, kTrackBatch> cos_theta;
+    std::array<double, kTrackBatch> sin_theta;
+    for (std::size_t k = 0; k < n; ++k) {
+        main::FuelPath p;
+        main::fuel_angle(delta, r1[k], r2[k], p);
+        x_1[k] = p.x_1;
+        theta[k] = p.theta;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        cos_theta[k] = std::cos(theta[k]);
+        sin_theta[k] = std::sin(theta[k]);
+    }
+    simd::fuel_exits(E, delta, layer_dR, limit, n, x_1.data(), cos_theta.data(), sin_theta.data(),
+                     x3.data(), stop.data(), scale.data(), simd::active_level());
+}
+
+namespace main {
 
 void deposit(double x3, double dx_prime, std::span<double> f) {
     if (f.empty()) return;
@@ -132,17 +155,43 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
 
     const auto size = static_cast<std::size_t>(layers);
     std::vector<double> f(size, 0.0);
-    const std::vector<double> zeros(size, 0.0);
+    // Chunk sums keep 8 spare slots past the profile for the lanes past a run's last layer.
+    const std::vector<double> zeros(size + 8, 0.0);
     detail::run_chunked(
         decays, detail::run_seed(options), detail::run_threads(options, decays), options, zeros,
         [](std::vector<double>& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
         [&](Uniform& uniform, std::int64_t first, std::int64_t last, std::vector<double>& acc) {
-            for (std::int64_t t = first; t < last; ++t) {
-                if (options.cancelled()) return;
-                const double r1 = uniform();
-                const double r2 = uniform();
-                track(E, delta, r1, r2, acc);
+            if (options.scalar_reference) {
+                for (std::int64_t t = first; t < last; ++t) {
+                    if (options.cancelled()) return;
+                    const double r1 = uniform();
+                    const double r2 = uniform();
+                    track(E, delta, r1, r2, std::span(acc).first(size));
+                }
+                return;
             }
+            if (size == 0) return;
+            detail::LayerBatch layers(acc.data(), dR, 1);
+            std::array<double, detail::kTrackBatch> r1, r2, x3, stop, scale;
+            const auto limit = static_cast<double>(size - 1);
+            for (std::int64_t t = first; t < last;) {
+                if (options.cancelled()) return;
+                const auto m =
+                    static_cast<std::size_t>(std::min<std::int64_t>(detail::kTrackBatch, last - t));
+                for (std::size_t k = 0; k < m; ++k) {
+                    r1[k] = uniform();
+                    r2[k] = uniform();
+                }
+                detail::fuel_ends(E, delta, dR, limit, std::span(r1).first(m),
+                                  std::span(r2).first(m), std::span(x3).first(m),
+                                  std::span(stop).first(m), std::span(scale).first(m));
+                // The layers and scale of deposit(), queued instead of added one by one.
+                for (std::size_t k = 0; k < m; ++k) {
+                    layers.add(x3[k], 0, 0, detail::layer_count(stop[k]), scale[k]);
+                }
+                t += static_cast<std::int64_t>(m);
+            }
+            layers.flush();
         },
         [&](const std::vector<double>& acc, std::int64_t) {
             for (std::size_t i = 0; i < size; ++i) f[i] += acc[i];

@@ -2,9 +2,11 @@
 #include "model/maincrack.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 
+#include "model/batched_tracks.hpp"
 #include "model/chunked_run.hpp"
 #include "model/main.hpp"
 
@@ -46,18 +48,47 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
     std::vector<double> f(size, 0.0);
     const double delta = UO2_range(E);
 
-    const std::vector<double> zeros(size, 0.0);
+    // Chunk sums keep 8 spare slots past the profile for the lanes past a run's last layer.
+    const std::vector<double> zeros(size + 8, 0.0);
     detail::run_chunked(
         decays, detail::run_seed(options), detail::run_threads(options, decays), options, zeros,
         [](std::vector<double>& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
         [&](Uniform& uniform, std::int64_t first, std::int64_t last, std::vector<double>& acc) {
-            for (std::int64_t t = first; t < last; ++t) {
-                if (options.cancelled()) return;
-                const double r1 = uniform();
-                const double r2 = uniform();
-                const main::FuelPath p = main::fuel_path(E, delta, r1, r2, layer_dR);
-                deposit(p.x3, p.dx_prime, layer_dR, acc);
+            if (options.scalar_reference) {
+                for (std::int64_t t = first; t < last; ++t) {
+                    if (options.cancelled()) return;
+                    const double r1 = uniform();
+                    const double r2 = uniform();
+                    const main::FuelPath p = main::fuel_path(E, delta, r1, r2, layer_dR);
+                    deposit(p.x3, p.dx_prime, layer_dR, std::span(acc).first(size));
+                }
+                return;
             }
+            const std::size_t K = size - 1;
+            detail::LayerBatch queue(acc.data(), layer_dR, -1);
+            std::array<double, detail::kTrackBatch> r1, r2, x3, stop, scale;
+            for (std::int64_t t = first; t < last;) {
+                if (options.cancelled()) return;
+                const auto m =
+                    static_cast<std::size_t>(std::min<std::int64_t>(detail::kTrackBatch, last - t));
+                for (std::size_t k = 0; k < m; ++k) {
+                    r1[k] = uniform();
+                    r2[k] = uniform();
+                }
+                detail::fuel_ends(E, delta, layer_dR, static_cast<double>(K),
+                                  std::span(r1).first(m), std::span(r2).first(m),
+                                  std::span(x3).first(m), std::span(stop).first(m),
+                                  std::span(scale).first(m));
+                // The layers of deposit(): layer i goes to slot K − i, so the run of n layers
+                // fills slots K − n + 1 … K with layer indices n − 1 down to 0.
+                for (std::size_t k = 0; k < m; ++k) {
+                    const std::size_t n = detail::layer_count(stop[k]);
+                    if (n == 0) continue;
+                    queue.add(x3[k], static_cast<double>(n - 1), K + 1 - n, n, scale[k]);
+                }
+                t += static_cast<std::int64_t>(m);
+            }
+            queue.flush();
         },
         [&](const std::vector<double>& acc, std::int64_t) {
             for (std::size_t k = 0; k < size; ++k) f[k] += acc[k];

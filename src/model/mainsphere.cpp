@@ -3,24 +3,30 @@
 #include "model/mainsphere.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <ctime>
+#include <deque>
 #include <numbers>
 #include <ostream>
 #include <string>
 
 #include "common/number_text.hpp"
+#include "model/batched_tracks.hpp"
 #include "model/chunked_run.hpp"
+#include "model/kernels.hpp"
 #include "model/main.hpp"
 #include "model/palpha.hpp"
+#include "model/repeated_sum.hpp"
 
 namespace kelvarin::mainsphere {
 namespace {
 
 constexpr double kShell = 0.1;        // shell thickness, μm
 constexpr double kWeightedUpTo = 50;  // radii up to this many μm weight deposits by r_pos
+constexpr std::size_t kSampleBatch = simd::SphereWalks::kMax;  // samples set up side by side
 
 double dot(Point a, Point b) {
     return a.x * b.x + a.y * b.y;
@@ -67,6 +73,8 @@ void write_progress(std::ostream* trace, std::int64_t decays, std::int64_t from,
     }
 }
 
+// A chunk's deposits, with spare slots past the kLayers shells for the vector path's steps
+// beyond a walk's last shell.
 struct ChunkTally {
     std::vector<double> tx;
     SampleTally tally;
@@ -102,19 +110,39 @@ std::optional<Point> intersection(Line L1, Line L2) {
     return Point{Dx / D, Dy / D};
 }
 
-void sample(std::int64_t R_um, double E, double delta, double r1, double r2, std::span<double> tx,
-            SampleTally& tally) {
-    const auto R = static_cast<double>(R_um);
+namespace {
+
+// Steps 5 to 7: the start radius and the direction inside the escape cone.
+struct SampleStart {
+    double x1;
+    double theta;
+};
+
+inline SampleStart sample_start(double R, double delta, double r1, double r2) {
     const double lo = R > delta ? R - delta : 0.0;
     const double x1 = lo + (R - lo) * r1;
-    const Point S{x1, 0.0};
-
     const double theta_lim = escape_cone(x1, R, delta);
     const double theta = -theta_lim + (theta_lim - -theta_lim) * r2;
-    const Point dir{std::cos(theta), std::sin(theta)};
+    return {x1, theta};
+}
 
+// What step 13 needs of a track that reaches the water.
+struct Walk {
+    Point P_exit;
+    Point Vw;            // P3 − P_exit
+    double h2o;          // |P3| − R
+    double water_range;  // range in water from the exit energy
+    double r_pos;        // weight of every deposit of the track
+    double last;         // last shell stepped (range_float stop)
+};
+
+// Steps 8 to 12 and the set-up of step 13 for a sample starting at x1 in direction `dir`; false
+// when the sample ends before the water.
+inline bool sample_walk(double R, double E, double delta, double x1, Point dir, std::size_t layers,
+                        SampleTally& tally, Walk& w) {
+    const Point S{x1, 0.0};
     const Point P2{x1 + delta * dir.x, delta * dir.y};
-    if (norm(P2) <= R) return;
+    if (norm(P2) <= R) return false;
     tally.escapes += 1;
 
     // Where the full-range chord leaves the sphere: the larger root of |S + tV|² = R².
@@ -123,48 +151,204 @@ void sample(std::int64_t R_um, double E, double delta, double r1, double r2, std
     const double b = 2 * dot(V, S);
     const double c = dot(S, S) - R * R;
     const double disc = b * b - 4 * a * c;
-    if (disc <= 0) return;
+    if (disc <= 0) return false;
     const double t1 = (-b + std::sqrt(disc)) / (2 * a);
     const double dx_uo2 = t1 * delta;
-    if (!(t1 > 0 && std::abs(dx_uo2) <= delta)) return;
-    const Point P_exit = S + t1 * V;
-    const double water_range = H2O_range(exit_E(E, dx_uo2));
-    const Point P3 = S + (dx_uo2 + water_range) * dir;
+    if (!(t1 > 0 && std::abs(dx_uo2) <= delta)) return false;
+    w.P_exit = S + t1 * V;
+    w.water_range = H2O_range(exit_E(E, dx_uo2));
+    const Point P3 = S + (dx_uo2 + w.water_range) * dir;
 
     // Weight: distance from S to the line through the centre and the track end.
     const Point N{-P3.y, P3.x};
     const std::optional<Point> F = intersection(line(S + N, S - N), line(-P3, P3));
     assert(F.has_value());  // determinant 4|P3|², and |P3| > R > 0
-    if (!F) return;
-    const double r_pos = norm(S - *F);
+    if (!F) return false;
+    w.r_pos = norm(S - *F);
+
+    w.Vw = P3 - w.P_exit;
+    w.h2o = norm(P3) - R;
+    w.last = std::min(static_cast<double>(shell_steps(w.h2o)) - 1, static_cast<double>(layers) - 1);
+    return true;
+}
+
+}  // namespace
+
+void sample(std::int64_t R_um, double E, double delta, double r1, double r2, std::span<double> tx,
+            SampleTally& tally) {
+    const auto R = static_cast<double>(R_um);
+    const SampleStart start = sample_start(R, delta, r1, r2);
+    const Point dir{std::cos(start.theta), std::sin(start.theta)};
+    Walk w;
+    if (!sample_walk(R, E, delta, start.x1, dir, tx.size(), tally, w)) return;
     const bool weighted = R <= kWeightedUpTo;
 
-    const Point Vw = P3 - P_exit;
-    const double h2o = norm(P3) - R;
-    const double last =
-        std::min(static_cast<double>(shell_steps(h2o)) - 1, static_cast<double>(tx.size()) - 1);
-    Point P = P_exit;
+    Point P = w.P_exit;
     double s = 0.0;
     double rho = R;
-    const double aw = dot(Vw, Vw);
-    range_float(0, last, 1, [&](double i) {
+    const double aw = dot(w.Vw, w.Vw);
+    range_float(0, w.last, 1, [&](double i) {
         rho = rho + kShell;
-        const double bw = 2 * dot(Vw, P);
+        const double bw = 2 * dot(w.Vw, P);
         const double cw = dot(P, P) - rho * rho;
         const double discw = bw * bw - 4 * aw * cw;
         if (!(discw > 0)) return;
         const double t = (-bw + std::sqrt(discw)) / (2 * aw);
         if (!(t < 1)) return;
-        const double piece = t * h2o;
+        const double piece = t * w.h2o;
         tally.deposits += 1;
-        tally.weight_sum += r_pos;
+        tally.weight_sum += w.r_pos;
         s += piece;
-        double amount = Bragg(water_range - s) * (piece / kShell);
-        if (weighted) amount = amount * r_pos;
+        double amount = Bragg(w.water_range - s) * (piece / kShell);
+        if (weighted) amount = amount * w.r_pos;
         tx[static_cast<std::size_t>(i)] += amount;
-        P = P + t * Vw;
+        P = P + t * w.Vw;
     });
 }
+
+namespace {
+
+// The vector path of one chunk: walks step through their shells in the lanes of the shell kernel,
+// a block of steps at a time, and the block's Bragg values are computed together. Lanes take the
+// walks in sample order, and every lane steps one shell per step. A shell therefore receives its
+// deposits in sample order when each block is added lane by lane in the order of the lanes'
+// walks: a walk that began later reaches any shell no earlier than one that began before it.
+// The weight sum is kept in sample order apart, by repeated_sum.
+class ShellRun {
+  public:
+    // Deposits and counts go to `acc`; R is the particle radius, μm.
+    ShellRun(ChunkTally& acc, double R)
+        : acc_(acc), R_(R), weighted_(R <= kWeightedUpTo), level_(simd::active_level()) {
+        lanes_.lanes = simd::shell_lane_count(level_);
+        assert(acc.tx.size() == kLayers + kSteps);
+        for (int l = 0; l < lanes_.lanes; ++l) free_lanes_[free_count_++] = lanes_.lanes - 1 - l;
+        std::fill(std::begin(bucket_), std::end(bucket_), kNoLane);
+    }
+
+    // True while the queue of walks is too short to refill every lane.
+    bool hungry() const { return pending_.size() < static_cast<std::size_t>(lanes_.lanes); }
+
+    // Queues the walk of the next sample that reaches the water.
+    void add(const Walk& w) {
+        if (!(w.last >= 0)) return;  // no shell: nothing to deposit, nothing to weigh
+        pending_.push_back(w);
+    }
+
+    // One block of steps for every lane, after refilling the free lanes.
+    void block() {
+        refill();
+        int first_shell[simd::ShellLanes::kMax];
+        for (int l = 0; l < lanes_.lanes; ++l) first_shell[l] = static_cast<int>(lanes_.i[l]);
+        simd::shell_steps(lanes_, frames_, level_);
+        // Bragg(water_range − s) × (piece / 0.1), then × r_pos where deposits are weighted.
+        simd::shell_deposits(frames_, lanes_.lanes, weighted_ ? lanes_weight_ : nullptr, order_,
+                             busy_, first_shell, acc_.tx.data(), level_);
+        ++blocks_;
+    }
+
+    // Runs blocks until every queued walk is done, and settles the weight sum.
+    void finish() {
+        while (!pending_.empty() || busy_ > 0) block();
+    }
+
+  private:
+    static constexpr int kSteps = simd::ShellFrames::kSteps;
+    static constexpr int kNoLane = -1;
+    // A walk of at most kLayers shells ends within kLayers / kSteps + 1 blocks; a power of two
+    // makes the ring index a mask.
+    static constexpr int kBuckets = 128;
+    static_assert(kBuckets >= kLayers / kSteps + 2);
+
+    struct Record {
+        double r_pos;
+        std::int64_t deposits;
+        bool done;
+    };
+
+    // Closes the walks that ended in the last block, adds the weights of the oldest closed walks
+    // in sample order, and gives free lanes the next walks.
+    void refill() {
+        // Lanes whose walks end with the last block were filed under this block.
+        int& ended = bucket_[blocks_ & (kBuckets - 1)];
+        std::uint64_t ended_lanes = 0;
+        for (int l = ended; l != kNoLane; l = next_in_bucket_[l]) {
+            assert(!(lanes_.i[l] < lanes_.count[l]));
+            Record& r = records_[record_[l] - first_record_];
+            r.deposits = static_cast<std::int64_t>(lanes_.deposits[l]);
+            r.done = true;
+            ended_lanes |= std::uint64_t{1} << l;
+            free_lanes_[free_count_++] = l;
+        }
+        ended = kNoLane;
+        if (ended_lanes != 0) {
+            // The ended lanes leave the order of addition; the others keep theirs.
+            int kept = 0;
+            for (int o = 0; o < busy_; ++o) {
+                order_[kept] = order_[o];
+                kept += ((ended_lanes >> order_[o]) & 1) == 0 ? 1 : 0;
+            }
+            busy_ = kept;
+        }
+        while (free_count_ > 0 && !pending_.empty()) {
+            start(free_lanes_[--free_count_], pending_.front());
+            pending_.pop_front();
+        }
+        while (!records_.empty() && records_.front().done) {
+            const Record& r = records_.front();
+            acc_.tally.deposits += r.deposits;
+            acc_.tally.weight_sum =
+                detail::repeated_sum(acc_.tally.weight_sum, r.r_pos, r.deposits);
+            records_.pop_front();
+            ++first_record_;
+        }
+    }
+
+    void start(int l, const Walk& w) {
+        lanes_.Px[l] = w.P_exit.x;
+        lanes_.Py[l] = w.P_exit.y;
+        lanes_.Vwx[l] = w.Vw.x;
+        lanes_.Vwy[l] = w.Vw.y;
+        lanes_.aw[l] = dot(w.Vw, w.Vw);
+        lanes_.h2o[l] = w.h2o;
+        lanes_.rho[l] = R_;
+        lanes_.s[l] = 0.0;
+        lanes_.water_range[l] = w.water_range;
+        lanes_.i[l] = 0;
+        lanes_.count[l] = std::floor(w.last) + 1;
+        lanes_.deposits[l] = 0;
+        lanes_weight_[l] = w.r_pos;
+        record_[l] = first_record_ + records_.size();
+        records_.push_back({w.r_pos, 0, false});
+        // The lane steps one shell per step from the next block on.
+        const auto blocks = (static_cast<std::int64_t>(lanes_.count[l]) + kSteps - 1) / kSteps;
+        int& bucket = bucket_[(blocks_ + blocks) & (kBuckets - 1)];
+        next_in_bucket_[l] = bucket;
+        bucket = l;
+        // The newest walk: last in the order in which the lanes' deposits are added.
+        order_[busy_++] = l;
+    }
+
+    ChunkTally& acc_;
+    double R_;  // every walk starts on the particle surface, at shell radius R
+    bool weighted_;
+    simd::Level level_;
+    simd::ShellLanes lanes_;
+    simd::ShellFrames frames_;
+    std::deque<Walk> pending_;
+    std::deque<Record> records_;
+    std::size_t first_record_ = 0;
+    std::int64_t blocks_ = 0;
+    std::size_t record_[simd::ShellLanes::kMax] = {};  // record of each busy lane's walk
+    int free_lanes_[simd::ShellLanes::kMax] = {};
+    int free_count_ = 0;
+    int bucket_[kBuckets];  // lanes by the block in which they end
+    int next_in_bucket_[simd::ShellLanes::kMax] = {};
+    int order_[simd::ShellLanes::kMax] = {};  // busy lanes from the oldest walk to the newest
+    int busy_ = 0;
+    alignas(64) double lanes_weight_[simd::ShellLanes::kMax] = {};
+};
+
+}  // namespace
 
 std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E,
                                    const RunOptions& options) {
@@ -178,7 +362,7 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
     SampleTally tally;
 
     const unsigned threads = detail::run_threads(options, decays);
-    const ChunkTally zeros{std::vector<double>(kLayers, 0.0), {}};
+    const ChunkTally zeros{std::vector<double>(kLayers + simd::ShellFrames::kSteps, 0.0), {}};
     detail::run_chunked(
         decays, detail::run_seed(options), threads, options, zeros,
         [](ChunkTally& acc) {
@@ -186,14 +370,59 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
             acc.tally = {};
         },
         [&](Uniform& uniform, std::int64_t first, std::int64_t last, ChunkTally& acc) {
-            for (std::int64_t t = first; t < last; ++t) {
-                if (options.cancelled()) return;
-                // On one thread the progress text of sample n goes out as sample n starts.
-                if (threads == 1) write_progress(trace, decays, t, t + 1);
-                const double r1 = uniform();
-                const double r2 = uniform();
-                sample(R, E, delta, r1, r2, acc.tx, acc.tally);
+            if (options.scalar_reference) {
+                for (std::int64_t t = first; t < last; ++t) {
+                    if (options.cancelled()) return;
+                    // On one thread the progress text of sample n goes out as sample n starts.
+                    if (threads == 1) write_progress(trace, decays, t, t + 1);
+                    const double r1 = uniform();
+                    const double r2 = uniform();
+                    sample(R, E, delta, r1, r2, std::span(acc.tx).first(kLayers), acc.tally);
+                }
+                return;
             }
+            const auto radius = static_cast<double>(R);
+            ShellRun run(acc, radius);
+            const simd::Level level = simd::active_level();
+            std::array<double, kSampleBatch> x1, theta, cos_theta, sin_theta;
+            simd::SphereWalks walks;
+            for (std::int64_t t = first; t < last;) {
+                if (options.cancelled()) return;
+                if (!run.hungry()) {
+                    run.block();
+                    continue;
+                }
+                // The samples of a batch go through each stage side by side, as in fuel_ends.
+                const auto m = static_cast<std::size_t>(
+                    std::min<std::int64_t>(static_cast<std::int64_t>(kSampleBatch), last - t));
+                if (threads == 1)
+                    write_progress(trace, decays, t, t + static_cast<std::int64_t>(m));
+                for (std::size_t k = 0; k < m; ++k) {
+                    const double r1 = uniform();
+                    const double r2 = uniform();
+                    const SampleStart start = sample_start(radius, delta, r1, r2);
+                    x1[k] = start.x1;
+                    theta[k] = start.theta;
+                }
+                for (std::size_t k = 0; k < m; ++k) {
+                    cos_theta[k] = std::cos(theta[k]);
+                    sin_theta[k] = std::sin(theta[k]);
+                }
+                simd::sphere_walks(radius, E, delta, kLayers, m, x1.data(), cos_theta.data(),
+                                   sin_theta.data(), walks, level);
+                for (std::size_t k = 0; k < m; ++k) {
+                    acc.tally.escapes += walks.escaped[k] != 0 ? 1 : 0;
+                    if (walks.valid[k] == 0) continue;
+                    run.add({{walks.Px[k], walks.Py[k]},
+                             {walks.Vwx[k], walks.Vwy[k]},
+                             walks.h2o[k],
+                             walks.water_range[k],
+                             walks.r_pos[k],
+                             walks.last[k]});
+                }
+                t += static_cast<std::int64_t>(m);
+            }
+            run.finish();
         },
         [&, reduced = std::int64_t{0}](const ChunkTally& acc, std::int64_t done) mutable {
             for (std::size_t i = 0; i < tx.size(); ++i) tx[i] += acc.tx[i];

@@ -39,6 +39,10 @@ struct RunOptions {
     std::function<void(std::int64_t, std::int64_t)> progress;
     /// When set to true, the run stops as soon as it can; its result is then meaningless.
     const std::atomic<bool>* cancel = nullptr;
+    /// Follow the tracks one at a time with the scalar Bragg curve instead of the vector kernels:
+    /// the reference that the fast path is checked and timed against. With threads = 1 the
+    /// whole run is one plain loop on the calling thread.
+    bool scalar_reference = false;
 
     /// True once cancellation has been asked for.
     bool cancelled() const { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }

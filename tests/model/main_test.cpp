@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/random.hpp"
+#include "model/vector_levels.hpp"
 
 namespace kelvarin {
 namespace {
@@ -332,6 +333,38 @@ TEST(PlanarDose, ReportsProgressAndStopsWhenCancelled) {
         main::dose(kAm241, 5e8, 2000, 100, options);
         EXPECT_GE(calls, 1);
         EXPECT_LT(calls, kChunks);
+    }
+}
+
+// The vector path (tracks in batches, layers read on the Bragg curve in lanes) against the
+// scalar reference on one thread, for every instruction set here, on the same draws. The two
+// must agree bit for bit, not merely to rounding: every lane does the scalar operations in their
+// order, and every slot receives its deposits in the same order, chunk by chunk.
+TEST(PlanarDose, VectorPathEqualsTheScalarReference) {
+    struct Case {
+        double E;
+        std::int64_t decays, layers;
+    };
+    const std::vector<Case> cases = {
+        {kAm241, 3001, 1000},  // the everyday run
+        {10.0, 2000, 1000},    // tracks beyond the profile, Bragg at negative x'
+        {8.7849, 500, 11},     // a short profile
+        {kAm241, 300, 1},      // one layer
+        {0.01, 400, 1000},     // tracks that end in the first layers
+        {kAm241, 7, 100},      // fewer tracks than chunks
+    };
+    for (const auto& c : cases) {
+        RunOptions scalar = seeded(31, 1);
+        scalar.scalar_reference = true;
+        const auto reference = main::dose(c.E, 5e8, c.decays, c.layers, scalar);
+        for (auto level : testing::supported_levels()) {
+            const testing::ActiveLevel active(level);
+            for (unsigned threads : {1u, 3u}) {
+                EXPECT_EQ(main::dose(c.E, 5e8, c.decays, c.layers, seeded(31, threads)), reference)
+                    << simd::name(level) << ", E " << c.E << ", " << c.layers << " layers, "
+                    << threads << " threads";
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/main.hpp"
+#include "model/vector_levels.hpp"
 
 namespace kelvarin {
 namespace {
@@ -84,6 +85,23 @@ TEST(CrackDose, SameSeedSameProfileForAnyThreadCount) {
         EXPECT_EQ(maincrack::dose(kAm241, 5e8, 2500, 20, seeded(42, threads)), reference);
     }
     EXPECT_NE(maincrack::dose(kAm241, 5e8, 2500, 20, seeded(43, 2)), reference);
+}
+
+// The vector path against the scalar reference on the same draws, bit for bit (see the planar
+// test): layer i of a track goes to slot K − i in both.
+TEST(CrackDose, VectorPathEqualsTheScalarReference) {
+    for (std::int64_t w : {1, 5, 100}) {
+        for (double E : {kAm241, 10.0}) {
+            RunOptions scalar = seeded(17, 1);
+            scalar.scalar_reference = true;
+            const auto reference = maincrack::dose(E, 5e8, 2000, w, scalar);
+            for (auto level : testing::supported_levels()) {
+                const testing::ActiveLevel active(level);
+                EXPECT_EQ(maincrack::dose(E, 5e8, 2000, w, seeded(17, 2)), reference)
+                    << simd::name(level) << ", width " << w << ", E " << E;
+            }
+        }
+    }
 }
 
 }  // namespace

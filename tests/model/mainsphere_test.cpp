@@ -15,6 +15,7 @@
 
 #include "model/main.hpp"
 #include "model/random.hpp"
+#include "model/vector_levels.hpp"
 
 namespace kelvarin {
 namespace {
@@ -324,6 +325,45 @@ TEST(SphericalDose, MeanProfileIsDividedByTheMeanWeight) {
     const double mean_weight = tally.weight_sum / static_cast<double>(tally.deposits);
     const auto profile = mainsphere::spherical_dose(100, decays, kAm241, seeded(seed, 3));
     for (std::size_t i = 0; i < tx.size(); ++i) EXPECT_EQ(profile[i], tx[i] / mean_weight) << i;
+}
+
+// The vector path (samples set up in lanes, walks stepping through the shells side by side, a
+// block's Bragg values read together) against the scalar reference on the same draws, bit for
+// bit: each lane does the scalar operations in their order, every shell receives its deposits in
+// sample order, and the weight sum is the sum of the same terms in the same order.
+TEST(SphericalDose, VectorPathEqualsTheScalarReference) {
+    struct Case {
+        std::int64_t R;
+        double E;
+    };
+    const std::vector<Case> cases = {
+        {5, kAm241},      // every direction leads out
+        {50, kAm241},     // deposits weighted by r_pos
+        {100, kAm241},    // not weighted
+        {10000, 8.7849},  // a nearly flat surface, long tracks
+        {100, 10.0},      // tracks beyond the last shell
+        {1000, 0.01},     // tracks that barely leave
+    };
+    for (const auto& c : cases) {
+        std::ostringstream scalar_trace;
+        RunOptions scalar = seeded(23, 1, &scalar_trace);
+        scalar.scalar_reference = true;
+        const auto reference = mainsphere::spherical_dose(c.R, 3000, c.E, scalar);
+        const Trace want = split(scalar_trace.str());
+        for (auto level : testing::supported_levels()) {
+            const testing::ActiveLevel active(level);
+            for (unsigned threads : {1u, 2u}) {
+                std::ostringstream trace;
+                EXPECT_EQ(mainsphere::spherical_dose(c.R, 3000, c.E, seeded(23, threads, &trace)),
+                          reference)
+                    << simd::name(level) << ", R " << c.R << ", E " << c.E << ", " << threads
+                    << " threads";
+                const Trace got = split(trace.str());
+                EXPECT_EQ(got.inputs + got.body + got.analytical + got.simulated,
+                          want.inputs + want.body + want.analytical + want.simulated);
+            }
+        }
+    }
 }
 
 TEST(SphericalDose, RunWithoutDepositGivesZeros) {

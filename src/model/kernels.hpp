@@ -1,0 +1,141 @@
+// Vector kernels of the transport model: the Bragg curve over many layers at once and the layer
+// deposits, compiled for plain x86-64, AVX2 and AVX-512 and picked at run time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace kelvarin::simd {
+
+/// Instruction sets that the kernels are compiled for, narrowest first.
+enum class Level { portable, avx2, avx512 };
+
+/// True when this processor and its operating system run `level`.
+bool supported(Level level);
+
+/// The widest level that runs here; the kernels without a level argument use it.
+Level best_level();
+
+/// The level that the models' vector paths use: best_level() unless set_active_level() chose
+/// another.
+Level active_level();
+
+/// Makes the models' vector paths use `level`, which must be supported, so that tests can check
+/// every level against the scalar path. Process-wide: change it only while no model runs.
+void set_active_level(Level level);
+
+/// Short name of a level: "portable", "avx2" or "avx512".
+const char* name(Level level);
+
+/// Replaces every x[k], a distance still to travel in μm, with Bragg(x[k]). Each lane runs the
+/// scalar Horner steps in their order, so every value equals the scalar `Bragg` bit for bit.
+/// `level` must be supported.
+void bragg(std::span<double> x, Level level);
+
+/// bragg(x, best_level()).
+void bragg(std::span<double> x);
+
+/// Consecutive profile slots of one track: slot + j for j < count receives
+/// Bragg(x3 − (first + j × step) × layer_dR) × scale, where first + j × step is the layer index
+/// (a whole number) and step and layer_dR belong to the whole batch of runs.
+struct LayerRun {
+    double x3 = 0.0;          ///< end depth of the track, μm
+    double first = 0.0;       ///< layer index of slot `slot`
+    double scale = 0.0;       ///< dx′ / dR of the track
+    std::uint32_t slot = 0;   ///< first profile slot
+    std::uint32_t count = 0;  ///< slots that receive a deposit, at least 1
+};
+
+/// Adds the deposits of `runs`, in their order, to the profile f. Each deposit and each
+/// addition is the scalar one, and a slot receives its deposits in the order of the runs, so the
+/// profile is bit for bit that of the scalar layer loops. f must hold 8 slots past the last slot
+/// of any run (they receive +0.0); step is +1 or −1. `level` must be supported.
+void layer_runs(std::span<const LayerRun> runs, double layer_dR, double step, double* f,
+                Level level);
+
+/// The straight paths of n planar (or crack) tracks from the fuel surface on, after their angles:
+/// from the start depth x_1[k] and cos θ, sin θ, the end depth x3[k] in the water, the layer-loop
+/// bound stop[k] = min(x3 / layer_dR + 1, limit) and the deposit scale dx′ / layer_dR. Every lane
+/// does the operations of main::fuel_path and of the scalar layer loop in their order, so each
+/// value is the scalar one. Lengths in μm, E in MeV, delta = UO2_range(E).
+void fuel_exits(double E, double delta, double layer_dR, double limit, std::size_t n,
+                const double* x_1, const double* cos_theta, const double* sin_theta, double* x3,
+                double* stop, double* scale, Level level);
+
+/// Steps 8 to 12 of spherical samples and the set-up of their water stepping, for samples that
+/// start x1 μm from the centre in direction (cos θ, sin θ): each lane does the operations of
+/// mainsphere::sample in their order, so each value is the scalar one.
+struct SphereWalks {
+    /// Most samples per call.
+    static constexpr std::size_t kMax = 64;
+    alignas(64) double escaped[kMax] = {};  ///< 1 where the alpha reaches the particle surface
+    alignas(64) double valid[kMax] = {};    ///< 1 where it also enters the water: fields below set
+    alignas(64) double Px[kMax] = {};       ///< P_exit, μm
+    alignas(64) double Py[kMax] = {};
+    alignas(64) double Vwx[kMax] = {};  ///< P3 − P_exit, μm
+    alignas(64) double Vwy[kMax] = {};
+    alignas(64) double h2o[kMax] = {};          ///< |P3| − R, μm
+    alignas(64) double water_range[kMax] = {};  ///< μm
+    alignas(64) double r_pos[kMax] = {};        ///< weight of the sample's deposits, μm
+    alignas(64) double last[kMax] = {};  ///< last shell stepped, min(steps − 1, layers − 1)
+};
+
+/// Fills `out` for n ≤ SphereWalks::kMax samples of a particle of radius R μm, alpha energy E
+/// MeV, delta = UO2_range(E), with `layers` shells.
+void sphere_walks(double R, double E, double delta, double layers, std::size_t n, const double* x1,
+                  const double* cos_theta, const double* sin_theta, SphereWalks& out, Level level);
+
+/// Tracks of the spherical model stepping through their water shells side by side, one per lane.
+/// Lane l follows the rule of one track: before shell i the shell radius is rho, the current point
+/// P = (Px, Py), the distance travelled s; each step adds 0.1 to rho, solves
+/// |P + t·Vw|² = rho² and, when the discriminant is positive and t < 1, deposits in shell i and
+/// moves P to the crossing. A lane is live while i < count. Lengths in μm.
+struct ShellLanes {
+    /// Most lanes that any level uses.
+    static constexpr int kMax = 32;
+    int lanes = 0;  ///< lanes in use, shell_lane_count(level)
+    alignas(64) double Px[kMax] = {};
+    alignas(64) double Py[kMax] = {};
+    alignas(64) double Vwx[kMax] = {};  ///< V_w = P3 − P_exit, fixed for the track
+    alignas(64) double Vwy[kMax] = {};
+    alignas(64) double aw[kMax] = {};           ///< V_w · V_w
+    alignas(64) double h2o[kMax] = {};          ///< |P3| − R
+    alignas(64) double rho[kMax] = {};          ///< radius of the last shell stepped, R at first
+    alignas(64) double s[kMax] = {};            ///< path deposited so far
+    alignas(64) double water_range[kMax] = {};  ///< range in water at the exit
+    alignas(64) double i[kMax] = {};            ///< next shell (whole number)
+    alignas(64) double count[kMax] = {};        ///< shells to step (whole number)
+    alignas(64) double deposits[kMax] = {};     ///< shells deposited in so far (whole number)
+};
+
+/// What a block of steps deposits, step by step: entry k × lanes + l is lane l at its k-th step,
+/// which is shell i + k of the lane's track when the block began at shell i. A step without
+/// deposit (also every step after the last shell) has position 0 and share 0.
+struct ShellFrames {
+    /// Steps per block.
+    static constexpr int kSteps = 8;
+    static constexpr int kMax = kSteps * ShellLanes::kMax;
+    /// water_range − s after the piece: where the Bragg curve is read, μm.
+    alignas(64) double position[kMax] = {};
+    /// piece / 0.1: the share of a normal layer crossing.
+    alignas(64) double share[kMax] = {};
+};
+
+/// Lanes that shell_steps() runs at `level`.
+int shell_lane_count(Level level);
+
+/// Runs ShellFrames::kSteps steps of every lane and writes the pieces to `frames`. Every lane
+/// does the scalar operations in their order: each value is the scalar one. `level` must be
+/// supported.
+void shell_steps(ShellLanes& lanes, ShellFrames& frames, Level level);
+
+/// Adds a block's deposits to the shells: the piece of lane l at step k adds
+/// (Bragg(position) × share) [× weight[l] when weight is given] to tx[first[l] + k], lane after
+/// lane in the order order[0], order[1], … (n_order lanes), each lane's steps in turn. A step
+/// without deposit adds +0.0, which changes no shell; tx needs ShellFrames::kSteps spare slots.
+/// Each deposit and each addition is the scalar one.
+void shell_deposits(const ShellFrames& frames, int lanes, const double* weight, const int* order,
+                    int n_order, const int* first, double* tx, Level level);
+
+}  // namespace kelvarin::simd

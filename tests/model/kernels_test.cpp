@@ -1,0 +1,117 @@
+// Tests of the vector kernels: every instruction set against the scalar operations.
+#include "model/kernels.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "model/main.hpp"
+#include "model/vector_levels.hpp"
+
+namespace kelvarin {
+namespace {
+
+using testing::supported_levels;
+
+// Equal bit for bit: every lane does the scalar operations in the scalar order.
+void expect_same_bits(const std::vector<double>& got, const std::vector<double>& want,
+                      simd::Level level) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[k]), std::bit_cast<std::uint64_t>(want[k]))
+            << simd::name(level) << " at " << k << ": " << got[k] << " vs " << want[k];
+    }
+}
+
+TEST(Kernels, PortableAlwaysRunsAndTheBestLevelIsSupported) {
+    EXPECT_TRUE(simd::supported(simd::Level::portable));
+    EXPECT_TRUE(simd::supported(simd::best_level()));
+    EXPECT_EQ(simd::active_level(), simd::best_level());
+}
+
+TEST(Kernels, BraggLanesEqualTheScalarCurve) {
+    // The whole domain the models feed, the cancellation near the minimum at x' ≈ 74.8 (terms of
+    // 5e5 cancel to 6e-4, where any fused or reordered step would show), the far extrapolation
+    // and a length that leaves a partial last block.
+    std::vector<double> x;
+    for (double v = -0.15; v <= 110.5; v += 0.0137) x.push_back(v);
+    for (double v = 0.0; v <= 0.5; v += 0.001) x.push_back(v);
+    x.push_back(75);
+    x.push_back(0);
+    x.push_back(-1e-17);
+    std::vector<double> want;
+    for (double v : x) want.push_back(Bragg(v));
+    for (auto level : supported_levels()) {
+        std::vector<double> got = x;
+        simd::bragg(got, level);
+        expect_same_bits(got, want, level);
+    }
+}
+
+// Runs of random length over overlapping slots, as the tracks of a batch queue them.
+TEST(Kernels, LayerRunsEqualTheScalarLayerLoops) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    constexpr std::size_t kSlots = 300;
+    for (double step : {1.0, -1.0}) {
+        std::vector<simd::LayerRun> runs;
+        for (int r = 0; r < 150; ++r) {
+            simd::LayerRun run;
+            run.count = 1 + static_cast<std::uint32_t>(unit(random) * 140);
+            run.slot =
+                static_cast<std::uint32_t>(unit(random) * static_cast<double>(kSlots - run.count));
+            run.first = step > 0 ? 0 : run.count - 1.0;
+            run.x3 = 0.1 * run.count - 0.1 * unit(random);
+            run.scale = 1 + 3 * unit(random);
+            runs.push_back(run);
+        }
+        std::vector<double> want(kSlots + 8, 0.0);
+        for (const auto& run : runs) {
+            for (std::uint32_t j = 0; j < run.count; ++j) {
+                const double i = run.first + step * j;
+                want[run.slot + j] += Bragg(run.x3 - i * 0.1) * run.scale;
+            }
+        }
+        for (auto level : supported_levels()) {
+            std::vector<double> got(kSlots + 8, 0.0);
+            simd::layer_runs(runs, 0.1, step, got.data(), level);
+            expect_same_bits(got, want, level);
+        }
+    }
+}
+
+TEST(Kernels, FuelExitsEqualTheFuelPath) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (double E : {0.01, 2.1496, 5.47905653355526, 8.7849, 10.0}) {
+        const double delta = UO2_range(E);
+        std::vector<double> x_1, c, s, want_x3, want_stop, want_scale;
+        for (int k = 0; k < 61; ++k) {
+            const double r1 = k == 0 ? 0.0 : k == 1 ? 0.999999 : unit(random);
+            const double r2 = k == 2 ? 0.0 : unit(random);
+            const main::FuelPath p = main::fuel_path(E, delta, r1, r2, main::dR);
+            x_1.push_back(p.x_1);
+            c.push_back(std::cos(p.theta));
+            s.push_back(std::sin(p.theta));
+            want_x3.push_back(p.x3);
+            want_stop.push_back(std::min(p.x3 / main::dR + 1, 999.0));
+            want_scale.push_back(p.dx_prime / main::dR);
+        }
+        for (auto level : supported_levels()) {
+            std::vector<double> x3(c.size()), stop(c.size()), scale(c.size());
+            simd::fuel_exits(E, delta, main::dR, 999.0, c.size(), x_1.data(), c.data(), s.data(),
+                             x3.data(), stop.data(), scale.data(), level);
+            expect_same_bits(x3, want_x3, level);
+            expect_same_bits(stop, want_stop, level);
+            expect_same_bits(scale, want_scale, level);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvarin
