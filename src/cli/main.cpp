@@ -138,8 +138,9 @@ void add_run_options(CLI::App& sub, RunArgs& args, Geometry geometry) {
         ->check(whole_in(1, kMaxThreads))
         ->type_name("N");
     sub.add_option("--out", args.out,
-                   "Folder for the CSV files, the same files as the desktop's Save (created when "
-                   "missing)")
+                   "Folder for the CSV files: the same files as the desktop's Save and, beside "
+                   "each profile file, its standard errors (1σ) per layer in a file named as it "
+                   "with _stderr before .csv (the folder is created when missing)")
         ->type_name("DIR");
     sub.add_flag("--json", args.json, "Print the summary as JSON");
     sub.add_flag("--trace", args.trace, "Write the models' console trace to standard error");
@@ -170,6 +171,27 @@ std::optional<std::string> check_out_dir(const std::string& dir) {
 
 /// The CSV files of a report: its export arrays under their name texts + ".csv".
 using Exports = std::vector<std::pair<std::string, const ExportArray*>>;
+
+/// Name text of the file that holds the standard errors of the profile exported as `name`.
+std::string stderr_name(const std::string& name) {
+    return name + "_stderr";
+}
+
+/// Rows (distance of `rows`, standard error) in the layout of the profile export `rows`.
+ExportArray error_rows(const ExportArray& rows, const std::vector<double>& errors) {
+    ExportArray out(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        out[i] = {rows[i][0], i < errors.size() ? errors[i] : 0.0};
+    return out;
+}
+
+/// The profile exports, followed by the files of their standard errors.
+Exports with_errors(Exports exports, const std::vector<ExportArray>& errors) {
+    const std::size_t n = exports.size();
+    for (std::size_t k = 0; k < n; ++k)
+        exports.emplace_back(stderr_name(exports[k].first), &errors[k]);
+    return exports;
+}
 
 /// Writes the exports into `dir`; on failure writes the error line and gives false.
 bool write_exports(const std::string& dir, const Exports& exports,
@@ -241,10 +263,15 @@ int run_report(Geometry geometry, const RunArgs& args) {
             fail_line("interrupted; nothing written");
             return kExitInterrupted;
         }
+        const std::vector<ExportArray> errors = {
+            error_rows(report->dEdxsave, report->Avg_dE_dx_err),
+            error_rows(report->partic, report->f_x_particle_err),
+            error_rows(report->useless, report->Fixed_volume_err)};
         if (!args.out.empty() && !write_exports(args.out,
-                                                {{report->A_dE_dx, &report->dEdxsave},
-                                                 {report->par, &report->partic},
-                                                 {report->fixv, &report->useless}},
+                                                with_errors({{report->A_dE_dx, &report->dEdxsave},
+                                                             {report->par, &report->partic},
+                                                             {report->fixv, &report->useless}},
+                                                            errors),
                                                 run.files))
             return kExitWriteFailed;
         if (args.json)
@@ -264,8 +291,11 @@ int run_report(Geometry geometry, const RunArgs& args) {
     }
     // The desktop's planar Solve ends its trace with the activity unit text.
     if (options.trace != nullptr) *options.trace << activity_unit_text << std::endl;
+    const std::vector<ExportArray> errors = {
+        error_rows(report->planar, report->crack == 1 ? report->fx__err : report->fx_err)};
     if (!args.out.empty() &&
-        !write_exports(args.out, {{report->strin, &report->planar}}, run.files))
+        !write_exports(args.out, with_errors({{report->strin, &report->planar}}, errors),
+                       run.files))
         return kExitWriteFailed;
     if (args.json)
         std::cout << planar_json(*report, run).dump(2) << '\n';

@@ -1,11 +1,13 @@
 // Text and JSON summaries of command-line reports.
 #include "cli/summary.hpp"
 
+#include <cmath>
 #include <sstream>
 #include <string_view>
 
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
+#include "reports/error_text.hpp"
 #include "reports/radiolysis.hpp"
 
 namespace kelvarin::cli {
@@ -83,6 +85,31 @@ nlohmann::ordered_json entries_json(const RunInfo& run) {
     return entries;
 }
 
+/// A dose rate with its unit and its relative statistical error.
+std::string with_error(const std::string& text, const std::string& unit, double value, double err) {
+    return text + " " + unit + "   " + relative_error_text(value, err);
+}
+
+/// The line that says how many decays would bring the total below 1 %, when it is above.
+void hint_row(Lines& lines, double value, double err, std::int64_t decays) {
+    const std::string hint = convergence_hint(value, err, decays);
+    if (!hint.empty()) lines.row("", hint);
+}
+
+/// A standard error as JSON: a number, or null where it is not defined (a single batch).
+nlohmann::ordered_json error_json(double err) {
+    if (!std::isfinite(err)) return nullptr;
+    return err;
+}
+
+nlohmann::ordered_json rate_errors_json(double D_err) {
+    nlohmann::ordered_json rates = nlohmann::ordered_json::object();
+    const auto values = radiolysis_rate_errors(D_err);
+    for (std::size_t i = 0; i < G_VALUES.size(); ++i)
+        rates[std::string(G_VALUES[i].name)] = error_json(values[i]);
+    return rates;
+}
+
 nlohmann::ordered_json rates_json(double D) {
     nlohmann::ordered_json rates = nlohmann::ordered_json::object();
     const auto values = radiolysis_rates(D);
@@ -104,8 +131,11 @@ std::string planar_summary(const PlanarReport& report, const RunInfo& run) {
     lines.row("Density", plain_number(report.density) + " gcm⁻³");
     lines.row("Probability of alpha escape", plain_number(kPlanarEscapeProbability));
     lines.heading("Dosimetry results");
-    lines.row("Total dose rate from the interface", sci(report.Tot) + " " + report.unit);
-    lines.row("Average dose rate within 30 μm", sci(report.Avg) + " " + report.unit);
+    lines.row("Total dose rate from the interface",
+              with_error(sci(report.Tot), report.unit, report.Tot, report.Tot_err));
+    lines.row("Average dose rate within 30 μm",
+              with_error(sci(report.Avg), report.unit, report.Avg, report.Avg_err));
+    hint_row(lines, report.Tot, report.Tot_err, report.number);
     lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C)");
     const auto rates = radiolysis_rates(report.Tot);
     for (std::size_t i = 0; i < G_VALUES.size(); ++i)
@@ -128,9 +158,12 @@ nlohmann::ordered_json planar_json(const PlanarReport& report, const RunInfo& ru
     j["density_g_per_cm3"] = report.density;
     j["escape_probability"] = kPlanarEscapeProbability;
     j["total_dose_rate"] = report.Tot;
+    j["total_dose_rate_stderr"] = error_json(report.Tot_err);
     j["average_dose_rate_30um"] = report.Avg;
+    j["average_dose_rate_30um_stderr"] = error_json(report.Avg_err);
     j["radiolysis_unit"] = rate_unit(report.unit);
     j["radiolysis_rates"] = rates_json(report.Tot);
+    j["radiolysis_rates_stderr"] = rate_errors_json(report.Tot_err);
     j["names"] = nlohmann::ordered_json::array({report.strin});
     j["files"] = run.files;
     return j;
@@ -150,11 +183,17 @@ std::string spherical_summary(const SphericalReport& report, const RunInfo& run)
     lines.row("Probability of alpha escape", plain_number(report.palph));
     lines.row("  within the decay depth", report.Prob_escape_);
     lines.heading("Dosimetry results, infinite body of water");
-    lines.row("Total dose rate per gram", report.Tot_ + " " + report.unit);
-    lines.row("Total dose rate per particle", report.fixed_v_tot_particle_ + " " + report.unit);
+    lines.row("Total dose rate per gram",
+              with_error(report.Tot_, report.unit, report.Tot, report.Tot_err));
+    lines.row("Total dose rate per particle",
+              with_error(report.fixed_v_tot_particle_, report.unit, report.fixed_v_tot_particle,
+                         report.fixed_v_tot_particle_err));
+    hint_row(lines, report.Tot, report.Tot_err, report.number);
     lines.heading("Dosimetry results, diffusion layer (30 μm thick spherical shell)");
-    lines.row("Particle dose rate", report.tot_particle_ + " " + report.unit);
-    lines.row("Average dose rate over diffusion layer", report.Avg_ + " " + report.unit);
+    lines.row("Particle dose rate", with_error(report.tot_particle_, report.unit,
+                                               report.tot_particle, report.tot_particle_err));
+    lines.row("Average dose rate over diffusion layer",
+              with_error(report.Avg_, report.unit, report.Avg, report.Avg_err));
     lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C), " +
                   rate_unit(report.unit));
     lines.row("", "Diffusion layer   Per gram");
@@ -188,12 +227,18 @@ nlohmann::ordered_json spherical_json(const SphericalReport& report, const RunIn
     j["escape_probability"] = report.palph.value;
     j["escape_probability_within_decay_depth"] = report.Prob_escape.value;
     j["total_dose_rate_per_gram"] = report.Tot;
+    j["total_dose_rate_per_gram_stderr"] = error_json(report.Tot_err);
     j["total_dose_rate_per_particle"] = report.fixed_v_tot_particle;
+    j["total_dose_rate_per_particle_stderr"] = error_json(report.fixed_v_tot_particle_err);
     j["particle_dose_rate"] = report.tot_particle;
+    j["particle_dose_rate_stderr"] = error_json(report.tot_particle_err);
     j["average_dose_rate_diffusion_layer"] = report.Avg;
+    j["average_dose_rate_diffusion_layer_stderr"] = error_json(report.Avg_err);
     j["radiolysis_unit"] = rate_unit(report.unit);
     j["radiolysis_rates"] = {{"diffusion_layer", rates_json(report.tot_particle)},
                              {"per_gram", rates_json(report.Tot)}};
+    j["radiolysis_rates_stderr"] = {{"diffusion_layer", rate_errors_json(report.tot_particle_err)},
+                                    {"per_gram", rate_errors_json(report.Tot_err)}};
     j["names"] = nlohmann::ordered_json::array({report.A_dE_dx, report.par, report.fixv});
     j["files"] = run.files;
     return j;

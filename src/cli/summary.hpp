@@ -23,16 +23,21 @@ struct RunInfo {
 
 /// Readable summary of a planar or crack report: seed, entries, properties, dosimetry results
 /// and radiolysis rates with their units, one value per line, values in one column. Dose rates,
-/// activities and rates in the window's scientific text ("5.000 x10⁸").
+/// activities and rates in the window's scientific text ("5.000 x10⁸"); each dose rate followed
+/// by its relative statistical error, and the total by a line on the decays that would bring
+/// that error below 1 % when it is above.
 std::string planar_summary(const PlanarReport& report, const RunInfo& run);
 
-/// The same values as planar_summary, as JSON numbers (dose rates in report.unit).
+/// The same values as planar_summary, as JSON numbers (dose rates in report.unit). Each dose
+/// rate "key" has a sibling "key_stderr" with its standard error (1σ) in the same unit, null
+/// where it is not defined, and "radiolysis_rates_stderr" mirrors "radiolysis_rates".
 nlohmann::ordered_json planar_json(const PlanarReport& report, const RunInfo& run);
 
 /// Readable summary of a spherical report, laid out as planar_summary.
 std::string spherical_summary(const SphericalReport& report, const RunInfo& run);
 
-/// The same values as spherical_summary, as JSON numbers (dose rates in report.unit).
+/// The same values as spherical_summary, as JSON numbers (dose rates in report.unit), with
+/// "_stderr" siblings as planar_json.
 nlohmann::ordered_json spherical_json(const SphericalReport& report, const RunInfo& run);
 
 /// The catalogue as a table: each nuclide's command-line name and mean alpha energy in MeV

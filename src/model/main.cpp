@@ -10,6 +10,7 @@
 
 #include "common/number_text.hpp"
 #include "model/batched_tracks.hpp"
+#include "model/batches.hpp"
 #include "model/chunked_run.hpp"
 #include "model/fit_coefficients.hpp"
 
@@ -157,6 +158,8 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
     std::vector<double> f(size, 0.0);
     // Chunk sums keep 8 spare slots past the profile for the lanes past a run's last layer.
     const std::vector<double> zeros(size + 8, 0.0);
+    RunBatches* const batches = options.batches;
+    if (batches != nullptr) batches->clear();
     detail::run_chunked(
         decays, detail::run_seed(options), detail::run_threads(options, decays), options, zeros,
         [](std::vector<double>& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
@@ -193,13 +196,16 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
             }
             layers.flush();
         },
-        [&](const std::vector<double>& acc, std::int64_t) {
+        [&, reduced = std::int64_t{0}](const std::vector<double>& acc, std::int64_t done) mutable {
             for (std::size_t i = 0; i < size; ++i) f[i] += acc[i];
+            if (batches != nullptr) batches->add(done - reduced, std::span(acc).first(size));
+            reduced = done;
         });
 
     const double flux = density * Activity * (delta * 0.0001);
     const double time = static_cast<double>(decays) / (flux * 0.25);
     for (double& v : f) v = v * 1000000.0 * 1.62e-19 / (time * dR * 1e-06) * 3600;
+    if (batches != nullptr) batches->scale = 1000000.0 * 1.62e-19 / (time * dR * 1e-06) * 3600;
     return f;
 }
 

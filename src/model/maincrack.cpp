@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "model/batched_tracks.hpp"
+#include "model/batches.hpp"
 #include "model/chunked_run.hpp"
 #include "model/main.hpp"
 
@@ -50,6 +51,8 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
 
     // Chunk sums keep 8 spare slots past the profile for the lanes past a run's last layer.
     const std::vector<double> zeros(size + 8, 0.0);
+    RunBatches* const batches = options.batches;
+    if (batches != nullptr) batches->clear();
     detail::run_chunked(
         decays, detail::run_seed(options), detail::run_threads(options, decays), options, zeros,
         [](std::vector<double>& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
@@ -90,13 +93,17 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
             }
             queue.flush();
         },
-        [&](const std::vector<double>& acc, std::int64_t) {
+        [&, reduced = std::int64_t{0}](const std::vector<double>& acc, std::int64_t done) mutable {
             for (std::size_t k = 0; k < size; ++k) f[k] += acc[k];
+            if (batches != nullptr) batches->add(done - reduced, std::span(acc).first(size));
+            reduced = done;
         });
 
     const double flux = main::density * Activity * (delta * 0.0001);
     const double time = static_cast<double>(decays) / (flux * 0.25);
     for (double& v : f) v = v * 1000000.0 * 1.62e-19 / (time * (layer_dR * 1e-06)) * 3600;
+    if (batches != nullptr)
+        batches->scale = 1000000.0 * 1.62e-19 / (time * (layer_dR * 1e-06)) * 3600;
     return f;
 }
 

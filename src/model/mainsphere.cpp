@@ -15,6 +15,7 @@
 
 #include "common/number_text.hpp"
 #include "model/batched_tracks.hpp"
+#include "model/batches.hpp"
 #include "model/chunked_run.hpp"
 #include "model/kernels.hpp"
 #include "model/main.hpp"
@@ -363,6 +364,8 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
 
     const unsigned threads = detail::run_threads(options, decays);
     const ChunkTally zeros{std::vector<double>(kLayers + simd::ShellFrames::kSteps, 0.0), {}};
+    RunBatches* const batches = options.batches;
+    if (batches != nullptr) batches->clear();
     detail::run_chunked(
         decays, detail::run_seed(options), threads, options, zeros,
         [](ChunkTally& acc) {
@@ -429,6 +432,10 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
             tally.escapes += acc.tally.escapes;
             tally.deposits += acc.tally.deposits;
             tally.weight_sum += acc.tally.weight_sum;
+            if (batches != nullptr) {
+                batches->add(done - reduced, std::span(acc.tx).first(kLayers),
+                             static_cast<double>(acc.tally.deposits), acc.tally.weight_sum);
+            }
             // With several threads the texts follow the samples completed, in order.
             if (threads > 1) write_progress(trace, decays, reduced, done);
             reduced = done;
@@ -438,6 +445,7 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
     if (tally.deposits > 0) {
         const double mean_weight = tally.weight_sum / static_cast<double>(tally.deposits);
         for (double& v : tx) v = v / mean_weight;
+        if (batches != nullptr) batches->scale = 1 / mean_weight;
     }
 
     if (trace != nullptr) {

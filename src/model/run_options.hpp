@@ -9,6 +9,8 @@
 
 namespace kelvarin {
 
+struct RunBatches;
+
 /// Tracks of a run are followed in this many chunks (fewer when there are fewer tracks: then one
 /// track per chunk). Chunk c draws from Uniform(seed, c), and chunk results are added in chunk
 /// order, so a seed fixes the result whatever the number of threads. The chunks also serve as
@@ -43,6 +45,10 @@ struct RunOptions {
     /// the reference that the fast path is checked and timed against. With threads = 1 the
     /// whole run is one plain loop on the calling thread.
     bool scalar_reference = false;
+    /// When set, the run records there, in chunk order, each chunk's track count and raw sums
+    /// (model/batches.hpp), from which the statistical error of its result follows; earlier
+    /// contents are dropped. At most kChunks profiles, whatever the number of tracks.
+    RunBatches* batches = nullptr;
 
     /// True once cancellation has been asked for.
     bool cancelled() const { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <ostream>
+#include <utility>
 
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
+#include "model/batches.hpp"
 #include "model/main.hpp"
 #include "model/maincrack.hpp"
+#include "reports/error_text.hpp"
 #include "reports/radiolysis.hpp"
 
 namespace kelvarin {
@@ -24,6 +28,19 @@ void add_into(std::vector<double>& sum, const std::vector<double>& profile) {
     assert(profile.size() == sum.size());
     const std::size_t n = std::min(sum.size(), profile.size());
     for (std::size_t i = 0; i < n; ++i) sum[i] += profile[i];
+}
+
+// The runs of the entries are independent, so their variances add: adds the squares of one
+// run's per-layer standard errors to `variance`.
+void add_squares(std::vector<double>& variance, const std::vector<double>& errors) {
+    const std::size_t n = std::min(variance.size(), errors.size());
+    for (std::size_t i = 0; i < n; ++i) variance[i] += errors[i] * errors[i];
+}
+
+std::vector<double> square_roots(const std::vector<double>& variance) {
+    std::vector<double> out(variance.size());
+    for (std::size_t i = 0; i < variance.size(); ++i) out[i] = std::sqrt(variance[i]);
+    return out;
 }
 
 }  // namespace
@@ -74,32 +91,53 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
     r.crack = setup.crack;
     r.width = setup.width;
 
+    // Each run records its chunks; their spread is turned into variances at once and dropped.
+    RunBatches batches;
+    const auto recorded = [&](RunOptions run) { return record_batches(std::move(run), batches); };
+
     r.fx.assign(1000, 0.0);
+    std::vector<double> fx_var(1000, 0.0);
+    const std::vector<double> every_layer(1000, 1.0);
+    double Tot_var = 0.0;
     for (int i = 0; i < entries; ++i) {
         add_into(r.fx, main::dose(E(i), A(i), r.number, 1000,
-                                  model_run_options(options, base_seed, run++, "Planar model",
-                                                    i + 1, entries)));
+                                  recorded(model_run_options(options, base_seed, run++,
+                                                             "Planar model", i + 1, entries))));
         if (report_cancelled(options)) return std::nullopt;
+        add_squares(fx_var, layer_standard_errors(batches));
+        // The layers of one track are correlated: the total takes the spread of the chunks'
+        // totals, not the sum of the layers' variances.
+        const double total_err = standard_error(batches, every_layer);
+        Tot_var += total_err * total_err;
     }
 
+    std::vector<double> fx__var;
     if (r.crack == 1) {
         assert(r.width > 0);
         const std::int64_t layers = r.width * 10 + 1;
         r.fx_.assign(static_cast<std::size_t>(layers), 0.0);
+        fx__var.assign(static_cast<std::size_t>(layers), 0.0);
         // The far wall's share from the crack model, then the near wall's from fresh planar runs.
         for (int i = 0; i < entries; ++i) {
-            add_into(r.fx_, maincrack::dose(E(i), A(i), r.number, r.width,
-                                            model_run_options(options, base_seed, run++,
-                                                              "Crack model", i + 1, entries)));
+            add_into(r.fx_,
+                     maincrack::dose(E(i), A(i), r.number, r.width,
+                                     recorded(model_run_options(options, base_seed, run++,
+                                                                "Crack model", i + 1, entries))));
             if (report_cancelled(options)) return std::nullopt;
+            add_squares(fx__var, layer_standard_errors(batches));
         }
         for (int i = 0; i < entries; ++i) {
-            add_into(r.fx_, main::dose(E(i), A(i), r.number, layers,
-                                       model_run_options(options, base_seed, run++, "Planar model",
-                                                         i + 1, entries)));
+            add_into(r.fx_,
+                     main::dose(E(i), A(i), r.number, layers,
+                                recorded(model_run_options(options, base_seed, run++,
+                                                           "Planar model", i + 1, entries))));
             if (report_cancelled(options)) return std::nullopt;
+            add_squares(fx__var, layer_standard_errors(batches));
         }
     }
+    r.fx_err = square_roots(fx_var);
+    r.fx__err = square_roots(fx__var);
+    r.Tot_err = std::sqrt(Tot_var);
 
     r.Activity = slot_sum(inventory.activity_collector);
     double weighted = 0.0;
@@ -112,9 +150,13 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
         r.Tot = r.Tot / 3600;
         for (double& v : r.fx) v = v / 3600;
         for (double& v : r.fx_) v = v / 3600;
+        r.Tot_err = r.Tot_err / 3600;
+        for (double& v : r.fx_err) v = v / 3600;
+        for (double& v : r.fx__err) v = v / 3600;
     }
     // Fixed divisor of the 30 μm average, although Tot sums all 1000 layers.
     r.Avg = r.Tot / 300;
+    r.Avg_err = r.Tot_err / 300;
     r.E_ = round_decimal(r.En, 2);
 
     const std::vector<double>& shown = r.crack == 1 ? r.fx_ : r.fx;
@@ -145,6 +187,9 @@ PlanarTexts planar_texts(const PlanarReport& r) {
     t.average =
         "Average dose rate within the 30 μm from the interface = " + sci_notation(r.Avg, 3) + " " +
         r.unit;
+    t.total_error = relative_error_text(r.Tot, r.Tot_err);
+    t.average_error = relative_error_text(r.Avg, r.Avg_err);
+    t.convergence_hint = convergence_hint(r.Tot, r.Tot_err, r.number);
     t.radiolysis_title = std::string(kRadiolysisTitle);
     t.radiolysis_caption = std::string(kPlanarRadiolysisCaption);
     t.species_column = std::string(kSpeciesColumn);

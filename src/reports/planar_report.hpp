@@ -53,6 +53,14 @@ struct PlanarReport {
     std::vector<double> x;   ///< distances of the plotted profile, μm (t / 10)
     ExportArray planar;      ///< rows (x, plotted profile value) that Save exports
     std::string strin;       ///< name text of the export ("Planar_Activity=…AvgEnergy=…")
+
+    // Statistical standard errors (1σ) of the values above, in the same units, from the spread
+    // of each model run's chunks; NaN where a run had fewer than two chunks (fewer than 2
+    // decays).
+    std::vector<double> fx_err;   ///< per layer of fx
+    std::vector<double> fx__err;  ///< per slot of fx_; empty unless crack
+    double Tot_err = 0.0;         ///< of Tot, from the totals of the chunks
+    double Avg_err = 0.0;         ///< of Avg: Tot_err / 300
 };
 
 /// Runs the planar model once per entry (and, for a crack, the crack model once per entry,
@@ -74,7 +82,10 @@ struct PlanarTexts {
     std::string decays;  ///< "Total no. of alpha \n decays simulated = 1000\n (before scaling)"
     std::string dosimetry_title;  ///< "Dosimetry Results"
     std::string total;            ///< "Total dose rate from the interface = … Gy/s"
-    std::string average;  ///< "Average dose rate within the 30 μm from the interface = …"
+    std::string average;        ///< "Average dose rate within the 30 μm from the interface = …"
+    std::string total_error;    ///< relative error of Tot: "± 0.31 % (1σ, statistical)"
+    std::string average_error;  ///< relative error of Avg, the same text as total_error
+    std::string convergence_hint;  ///< decays that would bring Tot below 1 %; empty if it is
     std::string radiolysis_title;  ///< "Radiolysis Rates"
     std::string radiolysis_caption;
     std::string species_column;

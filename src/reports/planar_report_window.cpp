@@ -2,6 +2,7 @@
 #include "reports/planar_report_window.hpp"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -21,6 +22,24 @@ namespace {
 // The drawing area that gives the window its size, in pixels.
 constexpr int kWidth = 1400;
 constexpr int kHeight = 800;
+// Width of the dosimetry panel, and the blank between a result and its relative error, pixels.
+constexpr int kDosimetryWidth = static_cast<int>(0.9 * kWidth);
+constexpr int kErrorGap = 16;
+
+/// Places `error` in the row of `result` (centred in `panel` at `rely`), just right of it, so
+/// that the result keeps its place. Shrinks the error's font (in half points, down to 6) if
+/// the rest of the row is too narrow for it.
+QLabel* place_beside(QLabel* error, const QLabel* result, QWidget* panel, int panel_width,
+                     double rely) {
+    const int left = (panel_width + result->sizeHint().width()) / 2 + kErrorGap;
+    QFont font = error->font();
+    while (left + error->sizeHint().width() > panel_width && font.pointSizeF() > 6.0) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        error->setFont(font);
+    }
+    const double centre = left + error->sizeHint().width() / 2.0;
+    return place(error, panel, at(centre / panel_width, rely));
+}
 
 }  // namespace
 
@@ -57,6 +76,10 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     plot_->set_figure_size(7, 7, 100);
     plot_->set_grid(QColor("white"), Qt::SolidLine, 0.5, true);
     plot_->add_line(report.x, profile, QColor("Blue"), 1, qstr(t.legend));
+    const std::vector<double>& profile_err = report.crack == 1 ? report.fx__err : report.fx_err;
+    if (profile_err.size() == profile.size()) {
+        plot_->add_band(report.x, profile, profile_err, QColor("Blue"));
+    }
     plot_->set_legend_corner(LegendCorner::upper_right);
     plot_->set_x_label(qstr(t.x_label));
     plot_->set_y_label(qstr(t.y_label));
@@ -81,9 +104,22 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
 
     place(text_label(t.dosimetry_title, 16, true, true, "dosimetry_title"), dosimetry,
           at(0.5, 0.35));
-    place(text_label(t.total, 13, false, true, "total"), dosimetry, at(0.5, 0.55));
-    place(text_label(t.average, 13, false, true, "average"), dosimetry, at(0.5, 0.75));
-    fit_labels(dosimetry, static_cast<int>(0.9 * kWidth));
+    auto* total = place(text_label(t.total, 13, false, true, "total"), dosimetry, at(0.5, 0.55));
+    auto* average =
+        place(text_label(t.average, 13, false, true, "average"), dosimetry, at(0.5, 0.75));
+    fit_labels(dosimetry, kDosimetryWidth);
+    // Each result's relative error stands to its right in the same row. The hint on the decays
+    // that would bring the total below 1 % (the average, a fixed fraction of it, shares its
+    // relative error) is too long to share a row and gets its own under the results.
+    place_beside(text_label(t.total_error, 13, false, true, "total_error"), total, dosimetry,
+                 kDosimetryWidth, 0.55);
+    place_beside(text_label(t.average_error, 13, false, true, "average_error"), average, dosimetry,
+                 kDosimetryWidth, 0.75);
+    if (!t.convergence_hint.empty()) {
+        place(text_label(t.convergence_hint, 13, false, true, "convergence_hint"), dosimetry,
+              at(0.5, 0.885));
+        fit_labels(dosimetry, kDosimetryWidth);
+    }
 
     if (log != nullptr) write_activity_unit_line(*log, console_);
 

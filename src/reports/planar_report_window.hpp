@@ -25,8 +25,9 @@ struct PlanarReport;
 /// closes its unfilled window and changes nothing else.
 QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master);
 
-/// The planar report: the dose-rate profile (planar, or across a crack) with its navigation
-/// toolbar, the properties of the source, the dosimetry results, the radiolysis rates and Save.
+/// The planar report: the dose-rate profile (planar, or across a crack) with its band of ± 2
+/// standard errors and its navigation toolbar, the properties of the source, the dosimetry
+/// results with their relative errors, the radiolysis rates and Save.
 /// A top-level window of 1400 × 800 pixels, owned by its master and deleted when closed.
 ///
 /// Built in two stages, so that the window can stand on the screen while the models run: the

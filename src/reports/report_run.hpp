@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "inventory/entry_log.hpp"
+#include "model/batches.hpp"
 #include "model/run_options.hpp"
 
 namespace kelvarin {
@@ -36,6 +37,13 @@ struct ReportRunOptions {
 /// `model` for entry `entry` of `entries`.
 RunOptions model_run_options(const ReportRunOptions& options, std::uint64_t base_seed,
                              std::uint64_t k, std::string_view model, int entry, int entries);
+
+/// `run` with its chunk records going to `batches`, from which the report takes the run's
+/// statistical errors.
+inline RunOptions record_batches(RunOptions run, RunBatches& batches) {
+    run.batches = &batches;
+    return run;
+}
 
 /// Sum of all 100 slots of an inventory array in slot order. The reports' validations and total
 /// activities read every slot, not only the logged entries.

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
+#include <utility>
 
 #include "inventory/catalogue.hpp"
+#include "model/batches.hpp"
 #include "model/main.hpp"
 #include "model/mainsphere.hpp"
 #include "model/palpha.hpp"
+#include "reports/error_text.hpp"
 #include "reports/radiolysis.hpp"
 
 namespace kelvarin {
@@ -24,6 +27,13 @@ constexpr const char* kEnergyZeroMessage = "  Error: Average Energy = 0, please 
 constexpr const char* kActivityZeroMessage = "  Error: Total Activity = 0, please correct this";
 
 constexpr std::size_t kLayers = 1000;
+
+// Divisor of the inverse-square correction of shell i around a particle of radius R μm: the
+// shell, i × 0.1 μm outside the surface, has (R + i × 0.1)² / R² times the surface's area.
+double inverse_square(double R, std::size_t i) {
+    const double d = static_cast<double>(i) * 0.1;
+    return 1 + (std::pow(R + d, 2) - std::pow(R, 2)) / std::pow(R, 2);
+}
 
 }  // namespace
 
@@ -82,32 +92,55 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
     r.unit = setup.unit;
     const auto R = static_cast<double>(r.Radius);
 
+    // Each run records its chunks; their spread becomes variances at once and is dropped. The
+    // entries' runs are independent, so variances add, each scaled as its profile is.
+    RunBatches batches;
+    const auto recorded = [&](RunOptions run) { return record_batches(std::move(run), batches); };
+    // Every total of the report is a constant times the inverse-square weighted sum of `sphere`.
+    std::vector<double> weights(kLayers);
+    for (std::size_t l = 0; l < kLayers; ++l) weights[l] = l == 0 ? 1.0 : 1 / inverse_square(R, l);
+
     // Spherical runs, weighted by activity, with the analytical escape probability beside them.
     r.sphere.assign(kLayers, 0.0);
+    std::vector<double> sphere_var(kLayers, 0.0);
+    double weighted_var = 0.0;
     double palpha_sum = 0.0;
     for (int i = 0; i < entries; ++i) {
         const std::vector<double> profile = mainsphere::spherical_dose(
             r.Radius, r.number, E(i),
-            model_run_options(options, base_seed, run++, "Spherical model", i + 1, entries));
+            recorded(
+                model_run_options(options, base_seed, run++, "Spherical model", i + 1, entries)));
         if (report_cancelled(options)) return std::nullopt;
         assert(profile.size() == kLayers);
         for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l)
             r.sphere[l] += profile[l] * A(i);
         palpha_sum += palpha::palpha(R, E(i)).value;
+
+        const std::vector<double> err = layer_standard_errors(batches);
+        for (std::size_t l = 0; l < std::min(kLayers, err.size()); ++l)
+            sphere_var[l] += (err[l] * A(i)) * (err[l] * A(i));
+        const double weighted_err = standard_error(batches, weights) * A(i);
+        weighted_var += weighted_err * weighted_err;
     }
 
     // Planar runs for the comparison with a flat surface, after all spherical runs.
     r.linear.assign(kLayers, 0.0);
+    std::vector<double> linear_var(kLayers, 0.0);
     for (int i = 0; i < entries; ++i) {
         const std::vector<double> profile = main::dose(
             E(i), A(i), r.number, static_cast<std::int64_t>(kLayers),
-            model_run_options(options, base_seed, run++, "Planar model", i + 1, entries));
+            recorded(model_run_options(options, base_seed, run++, "Planar model", i + 1, entries)));
         if (report_cancelled(options)) return std::nullopt;
         assert(profile.size() == kLayers);
         for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l)
             r.linear[l] += profile[l];
+        const std::vector<double> err = layer_standard_errors(batches);
+        for (std::size_t l = 0; l < std::min(kLayers, err.size()); ++l)
+            linear_var[l] += err[l] * err[l];
     }
     for (double& v : r.linear) v = v / 3600;  // Gy/h to Gy/s
+    r.linear_err.resize(kLayers);
+    for (std::size_t l = 0; l < kLayers; ++l) r.linear_err[l] = std::sqrt(linear_var[l]) / 3600;
 
     r.Activity = slot_sum(inventory.activity_collector);
     double weighted = 0.0;
@@ -127,10 +160,17 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
     // Shell i lies i × 0.1 μm outside the surface; its area grows with the square of its radius.
     r.f_x.resize(kLayers);
     r.f_x[0] = r.sphere[0];
-    for (std::size_t i = 1; i < kLayers; ++i) {
-        const double d = static_cast<double>(i) * 0.1;
-        r.f_x[i] = r.sphere[i] / (1 + (std::pow(R + d, 2) - std::pow(R, 2)) / std::pow(R, 2));
+    for (std::size_t i = 1; i < kLayers; ++i) r.f_x[i] = r.sphere[i] / inverse_square(R, i);
+
+    // Errors of sphere, Avg_dE_dx and f_x, scaled as their values are.
+    std::vector<double> f_x_err(kLayers);
+    r.Avg_dE_dx_err.resize(kLayers);
+    for (std::size_t i = 0; i < kLayers; ++i) {
+        const double sphere_err = std::sqrt(sphere_var[i]) / r.Activity;
+        r.Avg_dE_dx_err[i] = sphere_err / static_cast<double>(r.number);
+        f_x_err[i] = sphere_err * weights[i];
     }
+    const double weighted_err = std::sqrt(weighted_var) / r.Activity;
 
     r.E_max = *std::max_element(inventory.data_collector.begin(), inventory.data_collector.end());
     r.delt = UO2_range(r.E_max);
@@ -155,6 +195,15 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
         r.f_x_particle[i] = r.f_x[i] * 1000000.0 * 1.62e-19 / (r.real_time * (0.1 * 1e-06));
         r.Fixed_volume[i] = r.f_x[i] * 1000000.0 * 1.62e-19 / (r.lin_time * (0.1 * 1e-06));
     }
+    // Gy/s per unit of f_x, per particle and standardised.
+    const double per_particle = 1000000.0 * 1.62e-19 / (r.real_time * (0.1 * 1e-06));
+    const double standardised = 1000000.0 * 1.62e-19 / (r.lin_time * (0.1 * 1e-06));
+    r.f_x_particle_err.resize(kLayers);
+    r.Fixed_volume_err.resize(kLayers);
+    for (std::size_t i = 0; i < kLayers; ++i) {
+        r.f_x_particle_err[i] = f_x_err[i] * per_particle;
+        r.Fixed_volume_err[i] = f_x_err[i] * standardised;
+    }
 
     r.Tot = 0.0;
     for (const double v : r.Fixed_volume) r.Tot += v;
@@ -169,6 +218,10 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
     r.tot_particle = 0.0;
     for (const double v : r.f_x_particle) r.tot_particle += v;
     r.Avg = r.tot_particle / 300;
+    r.Tot_err = weighted_err * standardised;
+    r.fixed_v_tot_particle_err = r.Tot_err * r.particle_mass;
+    r.tot_particle_err = weighted_err * per_particle;
+    r.Avg_err = r.tot_particle_err / 300;
 
     if (r.unit == "Gy/h") {
         r.Tot = r.Tot * 3600;
@@ -178,6 +231,13 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
         for (double& v : r.linear) v = v * 3600;
         r.tot_particle = r.tot_particle * 3600;
         r.fixed_v_tot_particle = r.fixed_v_tot_particle * 3600;
+        r.Tot_err = r.Tot_err * 3600;
+        for (double& v : r.Fixed_volume_err) v = v * 3600;
+        for (double& v : r.f_x_particle_err) v = v * 3600;
+        r.Avg_err = r.Avg_err * 3600;
+        for (double& v : r.linear_err) v = v * 3600;
+        r.tot_particle_err = r.tot_particle_err * 3600;
+        r.fixed_v_tot_particle_err = r.fixed_v_tot_particle_err * 3600;
     }
 
     const std::string tail = plain_number(r.Radius) + "-Activity" + plain_number(r.Activity) +
@@ -246,6 +306,13 @@ SphericalTexts spherical_texts(const SphericalReport& r) {
     t.diffusion_shell = "(30μm thick spherical shell)";
     t.particle_dose = "Particle Dose Rate  = " + r.tot_particle_ + " " + r.unit;
     t.average_dose = "Average Dose Rate over diffusion layer = " + r.Avg_ + " " + r.unit;
+
+    t.total_per_gram_error = relative_error_text(r.Tot, r.Tot_err);
+    t.total_per_particle_error =
+        relative_error_text(r.fixed_v_tot_particle, r.fixed_v_tot_particle_err);
+    t.particle_dose_error = relative_error_text(r.tot_particle, r.tot_particle_err);
+    t.average_dose_error = relative_error_text(r.Avg, r.Avg_err);
+    t.convergence_hint = convergence_hint(r.Tot, r.Tot_err, r.number);
 
     t.radiolysis_title = std::string(kRadiolysisTitle);
     t.radiolysis_caption = std::string(kSphericalRadiolysisCaption);

@@ -69,6 +69,16 @@ struct SphericalReport {
     ExportArray dEdxsave, partic, useless;  ///< exports: Avg_dE_dx, f_x_particle, Fixed_volume
     std::string Tot_, Avg_, tot_particle_, fixed_v_tot_particle_, particle_mass_, Prob_escape_,
         Activity_;  ///< sci_notation with 3 digits of the values of the same name
+    // Statistical standard errors (1σ) of the values of the same name, in the same units, from
+    // the spread of each model run's chunks; NaN where a run had fewer than two chunks.
+    std::vector<double> Avg_dE_dx_err;      ///< per shell of Avg_dE_dx, MeV
+    std::vector<double> f_x_particle_err;   ///< per shell of f_x_particle
+    std::vector<double> Fixed_volume_err;   ///< per shell of Fixed_volume
+    std::vector<double> linear_err;         ///< per layer of linear
+    double Tot_err = 0.0;                   ///< of Tot, from the chunks' weighted totals
+    double fixed_v_tot_particle_err = 0.0;  ///< of fixed_v_tot_particle
+    double tot_particle_err = 0.0;          ///< of tot_particle
+    double Avg_err = 0.0;                   ///< of Avg
 };
 
 /// Writes the setup lines of the console (the menu's radius when the menu named it, then
@@ -105,10 +115,15 @@ struct SphericalTexts {
     std::string infinite_heading;  ///< "Infinite body of water"
     std::string total_per_gram;    ///< "Total Dose Rate per gram = … Gy/s"
     std::string total_per_particle;
-    std::string diffusion_heading;  ///< "Diffusion layer"
-    std::string diffusion_shell;    ///< "(30μm thick spherical shell)"
-    std::string particle_dose;      ///< "Particle Dose Rate  = … Gy/s"
-    std::string average_dose;       ///< "Average Dose Rate over diffusion layer = … Gy/s"
+    std::string diffusion_heading;         ///< "Diffusion layer"
+    std::string diffusion_shell;           ///< "(30μm thick spherical shell)"
+    std::string particle_dose;             ///< "Particle Dose Rate  = … Gy/s"
+    std::string average_dose;              ///< "Average Dose Rate over diffusion layer = … Gy/s"
+    std::string total_per_gram_error;      ///< "± 0.31 % (1σ, statistical)" for Tot
+    std::string total_per_particle_error;  ///< the same for fixed_v_tot_particle
+    std::string particle_dose_error;       ///< the same for tot_particle
+    std::string average_dose_error;        ///< the same for Avg
+    std::string convergence_hint;  ///< decays that would bring Tot below 1 %; empty if it is
 
     std::string radiolysis_title;    ///< "Radiolysis Rates"
     std::string radiolysis_caption;  ///< spherical caption

@@ -1,10 +1,15 @@
 // The spherical report window and the spherical Solve that opens it.
 #include "reports/spherical_report_window.hpp"
 
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <optional>
+#include <string>
 
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
@@ -28,6 +33,20 @@ PlotView* small_figure(Dialogs& dialogs, int dpi) {
     return plot;
 }
 
+/// The line of `y` and, when its errors came with it, the band of ± 2 standard errors around it.
+void add_line_with_band(PlotView* plot, const std::vector<double>& x, const std::vector<double>& y,
+                        const std::vector<double>& err, const QColor& colour,
+                        const std::string& legend) {
+    plot->add_line(x, y, colour, 1, qstr(legend));
+    if (err.size() == y.size()) plot->add_band(x, y, err, colour);
+}
+
+/// The key that shows or hides the bands: e, without Ctrl, Alt or Meta.
+bool is_bands_key(const QKeyEvent& event) {
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return event.key() == Qt::Key_E && modifiers == Qt::NoModifier;
+}
+
 }  // namespace
 
 SphericalReportWindow::SphericalReportWindow(Dialogs& dialogs, QWidget* master)
@@ -47,6 +66,27 @@ SphericalReportWindow::SphericalReportWindow(Dialogs& dialogs, QWidget* master)
     // Nothing to export until the report is filled.
     save_button_->setEnabled(false);
     connect(save_button_, &QPushButton::clicked, this, &SphericalReportWindow::savepress);
+
+    // "± 2σ" beside Save, in the title bar, for the bands of all three plots.
+    bands_action_ = new QAction(QString::fromUtf8("± 2σ"), this);
+    bands_action_->setCheckable(true);
+    bands_action_->setChecked(true);
+    bands_action_->setToolTip(QStringLiteral("Show or hide the bands of ± 2 standard errors (e)"));
+    auto* bands_frame = place(panel_frame(true), title, {0.93, 0.2, {}, 1.0, 70, {}});
+    bands_button_ = place(new QToolButton, bands_frame, at(0.5, 0.0));
+    bands_button_->setDefaultAction(bands_action_);
+    bands_button_->setObjectName(QStringLiteral("bands"));
+    bands_button_->setFocusPolicy(Qt::NoFocus);
+    bands_button_->setStyleSheet(
+        QStringLiteral("QToolButton { background: white; border: 1px solid #b0b0b0;"
+                       " border-radius: 3px; padding: 3px 6px; }"
+                       "QToolButton:checked { background: #d0d0d0; }"));
+    bands_button_->setEnabled(false);  // no bands before the report is filled
+    connect(bands_action_, &QAction::toggled, this, [this](bool on) {
+        for (PlotView* plot : plots_) {
+            if (plot != nullptr) plot->set_bands_visible(on);
+        }
+    });
 }
 
 void SphericalReportWindow::fill(const SphericalReport& report) {
@@ -65,7 +105,8 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     };
 
     PlotView* dEdx = small_figure(dialogs_, 74);
-    dEdx->add_line(report.x, report.Avg_dE_dx, QColor("red"), 1, qstr(t.legend));
+    add_line_with_band(dEdx, report.x, report.Avg_dE_dx, report.Avg_dE_dx_err, QColor("red"),
+                       t.legend);
     dEdx->set_legend_corner(LegendCorner::upper_left);
     dEdx->set_x_label(qstr(t.dEdx_x_label));
     dEdx->set_y_label(qstr(t.dEdx_y_label));
@@ -73,15 +114,18 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
 
     PlotView* particle = small_figure(dialogs_, 75);
     particle->set_y_tick_format(qstr(t.particle_y_format));
-    particle->add_line(report.x, report.f_x_particle, QColor("black"), 1, qstr(t.legend));
+    add_line_with_band(particle, report.x, report.f_x_particle, report.f_x_particle_err,
+                       QColor("black"), t.legend);
     particle->set_legend_corner(LegendCorner::upper_right);
     particle->set_x_label(qstr(t.particle_x_label));
     particle->set_y_label(qstr(t.particle_y_label));
     particle->set_title(qstr(t.particle_title));
 
     PlotView* fixed = small_figure(dialogs_, 75);
-    fixed->add_line(report.x, report.Fixed_volume, QColor("blue"), 1, qstr(t.legend));
-    fixed->add_line(report.x, report.linear, QColor("orange"), 1, qstr(t.linear_legend));
+    add_line_with_band(fixed, report.x, report.Fixed_volume, report.Fixed_volume_err,
+                       QColor("blue"), t.legend);
+    add_line_with_band(fixed, report.x, report.linear, report.linear_err, QColor("orange"),
+                       t.linear_legend);
     fixed->set_legend_corner(LegendCorner::upper_right);
     fixed->set_x_label(qstr(t.fixed_x_label));
     fixed->set_y_label(qstr(t.fixed_y_label));
@@ -93,8 +137,13 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     const double left[3] = {0.02, 0.05, 0.0};
     for (int i = 0; i < 3; ++i) {
         place(plots_[i], frames[i], rel(left[i] + 0.5, 0.0, 1.0, 1.0));
+        plots_[i]->set_bands_visible(bands_action_->isChecked());
+        plots_[i]->set_key_press_handler([this](QKeyEvent* event) {
+            if (is_bands_key(*event)) bands_action_->trigger();
+        });
         plots_[i]->draw();
     }
+    bands_button_->setEnabled(true);
 
     auto* properties = place(panel_frame(false, "properties"), this, rel(0.166, 0.55, 0.33, 0.4));
     auto* dosimetry = place(panel_frame(false, "dosimetry"), this, rel(0.834, 0.55, 0.33, 0.4));
@@ -129,6 +178,29 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
           at(0.5, 0.66));
     place(text_label(t.particle_dose, 13, false, false, "particle_dose"), dosimetry, at(0.5, 0.73));
     place(text_label(t.average_dose, 13, false, false, "average_dose"), dosimetry, at(0.5, 0.8));
+    // The relative errors fill the free rows under each pair of results, named, since the rows
+    // of the panel are too narrow to hold them beside their results; a smaller size keeps them
+    // apart from the results. The hint on the decays that would bring the total below 1 %
+    // stands under the panel's title.
+    constexpr int kNotePt = 11;
+    const struct {
+        const char* name;
+        std::string text;
+        double rely;
+    } notes[] = {
+        {"total_per_gram_error", "per gram " + t.total_per_gram_error, 0.463},
+        {"total_per_particle_error", "per particle " + t.total_per_particle_error, 0.527},
+        {"particle_dose_error", "particle dose rate " + t.particle_dose_error, 0.872},
+        {"average_dose_error", "average " + t.average_dose_error, 0.935},
+    };
+    for (const auto& note : notes) {
+        place(text_label(note.text, kNotePt, false, false, note.name), dosimetry,
+              at(0.5, note.rely));
+    }
+    if (!t.convergence_hint.empty()) {
+        place(text_label(t.convergence_hint, kNotePt, false, false, "convergence_hint"), dosimetry,
+              at(0.5, 0.15));
+    }
 
     place(text_label(t.radiolysis_title, 18, true, false, "radiolysis_title"), heading,
           at(0.5, 0.1));

@@ -8,7 +8,9 @@
 
 #include "reports/csv_export.hpp"
 
+class QAction;
 class QPushButton;
+class QToolButton;
 
 namespace kelvarin {
 
@@ -24,9 +26,12 @@ struct SphericalReport;
 QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master);
 
 /// The spherical report: three plots side by side (mean energy deposition per alpha, dose rate
-/// per particle, the standardised profile beside the planar model's), the properties, the
-/// dosimetry results, the radiolysis rates in two columns, and Save. A top-level window of
-/// 1450 × 875 pixels, owned by its master and deleted when closed; no toolbar, no key handling.
+/// per particle, the standardised profile beside the planar model's), each line with its band of
+/// ± 2 standard errors, the properties, the dosimetry results with their relative errors, the
+/// radiolysis rates in two columns, and Save. A top-level window of 1450 × 875 pixels, owned by
+/// its master and deleted when closed. The plots have no navigation toolbar; the one control
+/// they share is "± 2σ" beside Save, which shows or hides the bands of all three, as does the
+/// key e over any of them (the only key the plots take).
 ///
 /// Built in two stages: the constructor makes the shell (white background, title bar with
 /// Save), fill() the rest once the models have run.
@@ -48,10 +53,16 @@ class SphericalReportWindow : public QWidget {
     /// The three plots, first to third; nullptr before fill().
     const std::array<PlotView*, 3>& plots() const { return plots_; }
     QPushButton* save_button() const { return save_button_; }
+    /// "± 2σ": checked while the bands of the three plots are shown; its button stands beside
+    /// Save.
+    QAction* bands_action() const { return bands_action_; }
+    QToolButton* bands_button() const { return bands_button_; }
 
   private:
     Dialogs& dialogs_;
     QPushButton* save_button_ = nullptr;
+    QAction* bands_action_ = nullptr;
+    QToolButton* bands_button_ = nullptr;
     std::array<PlotView*, 3> plots_{};
     ExportArray dEdxsave_, partic_, useless_;
     std::string A_dE_dx_, par_, fixv_;

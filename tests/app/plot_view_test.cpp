@@ -10,12 +10,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "app/widgets/error_band.hpp"
 #include "recording_dialogs.hpp"
 
 namespace kelvarin {
@@ -217,10 +220,10 @@ TEST_F(PlotViewTest, EachKeyTriggersItsActionAndUnboundKeysNothing) {
         {Qt::Key_P, {}, NavCommand::pan},     {Qt::Key_O, {}, NavCommand::zoom},
         {Qt::Key_S, {}, NavCommand::save},    {Qt::Key_S, Qt::ControlModifier, NavCommand::save},
         {Qt::Key_G, {}, NavCommand::grid},    {Qt::Key_L, {}, NavCommand::log_y},
-        {Qt::Key_K, {}, NavCommand::log_x},
+        {Qt::Key_K, {}, NavCommand::log_x},   {Qt::Key_E, {}, NavCommand::bands},
     };
     std::vector<std::unique_ptr<QSignalSpy>> spies;
-    for (int c = 0; c <= static_cast<int>(NavCommand::log_x); ++c) {
+    for (int c = 0; c <= static_cast<int>(NavCommand::bands); ++c) {
         spies.push_back(std::make_unique<QSignalSpy>(view.action(static_cast<NavCommand>(c)),
                                                      &QAction::triggered));
     }
@@ -363,6 +366,112 @@ TEST_F(PlotViewTest, DrawsTheLineInItsColour) {
         }
     }
     EXPECT_GT(red, 200);  // a line across the whole plot area
+}
+
+// ---- uncertainty bands ----
+
+TEST_F(PlotViewTest, BandSpansTwoStandardErrorsWithGapsAndStaysOutOfTheLegendAndTheScaling) {
+    std::vector<double> err(y.size());
+    for (std::size_t i = 0; i < y.size(); ++i) err[i] = 0.1 * y[i];
+    err[3] = std::nan("");
+    const int legend_items = view.canvas()->legend->itemCount();
+    ErrorBand* band = view.add_band(x, y, err, QColor("red"));
+    view.draw();
+
+    ASSERT_EQ(view.bands(), std::vector<ErrorBand*>{band});
+    EXPECT_EQ(view.canvas()->graphCount(), 1);  // the graphs stay the lines
+    EXPECT_EQ(band->keys(), x);
+    EXPECT_DOUBLE_EQ(band->lower()[10], y[10] - 2 * err[10]);
+    EXPECT_DOUBLE_EQ(band->upper()[10], y[10] + 2 * err[10]);
+    EXPECT_TRUE(std::isnan(band->upper()[3]));
+    EXPECT_EQ(view.canvas()->legend->itemCount(), legend_items);
+    EXPECT_EQ(band->brush().color().rgb(), QColor("red").rgb());
+    EXPECT_LT(band->brush().color().alpha(), 128);
+    // Under the lines, over the grid.
+    EXPECT_LT(band->layer()->index(), view.canvas()->graph(0)->layer()->index());
+    EXPECT_GT(band->layer()->index(), view.canvas()->xAxis->grid()->layer()->index());
+    // The band reaches 20 % above the line's top, the home view only the 5 % margin.
+    EXPECT_EQ(view.view(), home_view);
+}
+
+TEST_F(PlotViewTest, KeyAndToolbarButtonShowAndHideEveryBandTogether) {
+    const std::vector<double> err(y.size(), 1e-7);
+    view.add_band(x, y, err, Qt::red);
+    view.add_band(x, x, err, Qt::blue);
+    auto* button = view.toolbar()->findChild<QToolButton*>("bands_button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString::fromUtf8("± 2σ"));
+    const auto shown = [&](bool on) {
+        EXPECT_EQ(view.bands_visible(), on);
+        EXPECT_EQ(button->isChecked(), on);
+        for (ErrorBand* band : view.bands()) EXPECT_EQ(band->visible(), on);
+    };
+    shown(true);
+    key(Qt::Key_E);
+    shown(false);
+    button->click();
+    shown(true);
+    view.set_bands_visible(false);
+    shown(false);
+    view.add_band(x, y, err, Qt::green);  // a band added while hidden stays hidden
+    shown(false);
+    key(Qt::Key_E);
+    shown(true);
+}
+
+TEST_F(PlotViewTest, BandIsDrawnUnderTheLineInTheLinesLightColour) {
+    const auto count = [&](auto&& is_colour) {
+        view.canvas()->replot();
+        const QImage image = view.canvas()->grab().toImage();
+        const QRect area = view.canvas()->axisRect()->rect().adjusted(3, 3, -3, -3);
+        const QRect legend = view.canvas()->legend->outerRect().adjusted(-2, -2, 2, 2);
+        int n = 0;
+        for (int py = area.top(); py <= area.bottom(); ++py) {
+            for (int px = area.left(); px <= area.right(); ++px) {
+                if (!legend.contains(px, py) && is_colour(image.pixelColor(px, py))) ++n;
+            }
+        }
+        return n;
+    };
+    const auto line_red = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    const auto pale_red = [](QColor c) {
+        return c.red() > 230 && c.green() > 150 && c.green() < 235 && c.blue() > 150 &&
+               c.blue() < 235 && std::abs(c.green() - c.blue()) < 12;
+    };
+    const int line_alone = count(line_red);
+    const int pale_alone = count(pale_red);  // the line's antialiased edges
+
+    const std::vector<double> err(y.size(), 0.05 * y.front());
+    view.add_band(x, y, err, QColor("red"));
+    view.draw();
+    EXPECT_GT(count(line_red), line_alone * 9 / 10);  // the line stays on top, in its colour
+    EXPECT_GT(count(pale_red), pale_alone + 2000);
+    key(Qt::Key_E);
+    EXPECT_EQ(count(pale_red), pale_alone);
+    EXPECT_EQ(count(line_red), line_alone);
+}
+
+TEST(PlotViewWithoutToolbar, TakesKeysOnlyThroughAHandler) {
+    RecordingDialogs dialogs;
+    PlotView view(dialogs, PlotView::Toolbar::none);
+    const std::vector<double> x = {0, 1, 2}, y = {1, 2, 3}, err = {0.1, 0.1, 0.1};
+    view.add_line(x, y, Qt::black, 1, "line");
+    view.add_band(x, y, err, Qt::black);
+    view.draw();
+    view.resize(300, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.canvas()->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(view.canvas(), Qt::Key_E);
+    EXPECT_TRUE(view.bands_visible());  // no key handling of its own
+
+    std::vector<QString> seen;
+    view.set_key_press_handler([&](QKeyEvent* event) { seen.push_back(key_name(*event)); });
+    EXPECT_NE(view.canvas()->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(view.canvas(), Qt::Key_E);
+    QTest::keyClick(view.canvas(), Qt::Key_H);
+    EXPECT_EQ(seen, (std::vector<QString>{"e", "h"}));
+    EXPECT_TRUE(view.bands_visible());  // the handler decides, nothing else acts
 }
 
 }  // namespace

@@ -31,10 +31,17 @@ std::vector<double> profile_of(const std::string& csv) {
 
 using CliRun = CliTest;
 
+/// The desktop's export files and, beside each, the file of its standard errors.
+std::set<std::string> with_stderr_files(const std::set<std::string>& csv_names) {
+    std::set<std::string> all = csv_names;
+    for (const auto& name : csv_names) all.insert(name.substr(0, name.size() - 4) + "_stderr.csv");
+    return all;
+}
+
 TEST_F(CliRun, PlanarWritesTheDesktopsFileWithOneRowPerLayer) {
     const auto r = run(with({"planar", "--seed", "7", "--out", "out"}, kTwoEntries));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(files_in("out"), std::set<std::string>{kPlanarFile});
+    EXPECT_EQ(files_in("out"), with_stderr_files({kPlanarFile}));
     const auto rows = lines_of(read_file(work() / "out" / kPlanarFile));
     ASSERT_EQ(rows.size(), 1000u);
     EXPECT_EQ(rows[1].substr(0, 25), "1.000000000000000056e-01,");
@@ -95,7 +102,7 @@ TEST_F(CliRun, CrackWritesOneFileAcrossTheCrack) {
     const auto r = run(with({"crack", "--width", "3", "--seed", "5", "--out", "out"}, kTwoEntries));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string name = "Crack_Activity=500037000.0AvgEnergy=5.48.csv";
-    EXPECT_EQ(files_in("out"), std::set<std::string>{name});
+    EXPECT_EQ(files_in("out"), with_stderr_files({name}));
     EXPECT_EQ(lines_of(read_file(work() / "out" / name)).size(), 31u);  // 10 × width + 1
     EXPECT_NE(r.out.find("Crack width"), std::string::npos);
 }
@@ -107,7 +114,7 @@ TEST_F(CliRun, SphereWritesItsThreeFiles) {
     const std::set<std::string> names = {"Average_LET_R=50-Activity500000000.0Av_E=5.479.csv",
                                          "Particle_R=50-Activity500000000.0Av_E=5.479.csv",
                                          "FixedVol_R=50-Activity500000000.0Av_E=5.479.csv"};
-    EXPECT_EQ(files_in("out"), names);
+    EXPECT_EQ(files_in("out"), with_stderr_files(names));
     for (const auto& name : names)
         EXPECT_EQ(lines_of(read_file(work() / "out" / name)).size(), 1000u) << name;
     EXPECT_NE(r.out.find("Particle radius"), std::string::npos);

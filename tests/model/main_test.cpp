@@ -13,6 +13,7 @@
 
 #include "model/random.hpp"
 #include "model/vector_levels.hpp"
+#include "planar_grid.hpp"
 
 namespace kelvarin {
 namespace {
@@ -374,29 +375,11 @@ TEST(PlanarDose, TotalAgreesWithGridIntegralOfTrackDeposits) {
     const double E = kAm241;
     const double activity = 5e8;
     const std::int64_t decays = 100000;
-    const double delta = UO2_range(E);
 
-    constexpr int kGrid = 320;
-    double sum = 0.0;
-    double sum_sq = 0.0;
-    std::vector<double> f(1000);
-    for (int a = 0; a < kGrid; ++a) {
-        for (int b = 0; b < kGrid; ++b) {
-            std::fill(f.begin(), f.end(), 0.0);
-            main::track(E, delta, (a + 0.5) / kGrid, (b + 0.5) / kGrid, f);
-            const double total = std::accumulate(f.begin(), f.end(), 0.0);
-            sum += total;
-            sum_sq += total * total;
-        }
-    }
-    const double n = double{kGrid} * kGrid;
-    const double mean = sum / n;
-    const double sd = std::sqrt(sum_sq / n - mean * mean);
-
-    const double flux = main::density * activity * (delta * 0.0001);
-    const double unit = 1000000.0 * 1.62e-19 * 3600 * flux * 0.25 / (decays * main::dR * 1e-06);
-    const double expected = unit * decays * mean;
-    const double standard_error = unit * sd * std::sqrt(double(decays));
+    const testing::TrackTotal track = testing::planar_track_total(E, 320);
+    const double unit = testing::planar_unit(E, activity, double(decays));
+    const double expected = unit * decays * track.mean;
+    const double standard_error = unit * track.sd * std::sqrt(double(decays));
 
     const auto profile = main::dose(E, activity, decays, 1000, seeded(20240611, 0));
     const double total = std::accumulate(profile.begin(), profile.end(), 0.0);

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <utility>
 
 #include "fake_controls.hpp"
+#include "model/batches.hpp"
 #include "model/main.hpp"
+#include "model/maincrack.hpp"
 #include "model/random.hpp"
 #include "recording_dialogs.hpp"
 
@@ -273,6 +276,105 @@ TEST(PlanarTexts, EveryTextOfTheReportWindow) {
     EXPECT_FALSE(t.y_from_zero);
     r.crack = 1;
     EXPECT_TRUE(planar_texts(r).y_from_zero);
+}
+
+// ---- statistical errors ----
+
+// The errors come from each run's chunks: per layer and for the total the variances of the
+// entries' independent runs add, and the total takes the spread of the chunks' totals.
+TEST_F(PlanarSolve, ErrorsAddOverTheEntriesRuns) {
+    log_entry(" Am-241  ", kMBq, 500);
+    log_entry(" U-238  ", "GBqg\u207b\u00b9", 1);
+    const auto r = compute_planar(log.inventory(), PlanarSetup{2000, "Gy/s", 1, 3}, seeded(42));
+    ASSERT_TRUE(r);
+
+    // Run k of the report draws from derive_seed(42, k): planar runs 0 and 1, crack runs 2 and
+    // 3, then planar runs of 31 layers 4 and 5.
+    const double E[2] = {5.47905653355526, 4.18439559014267};
+    const double A[2] = {5e8, 1e9};
+    const auto errors_of = [&](std::uint64_t k, int entry, int kind) {
+        RunBatches b;
+        RunOptions run = record_batches(RunOptions{}, b);
+        run.trace = nullptr;
+        run.threads = 1;
+        run.seed = derive_seed(42, k);
+        if (kind == 0) main::dose(E[entry], A[entry], 2000, 1000, run);
+        if (kind == 1) maincrack::dose(E[entry], A[entry], 2000, 3, run);
+        if (kind == 2) main::dose(E[entry], A[entry], 2000, 31, run);
+        const std::vector<double> ones(b.sums.at(0).size(), 1.0);
+        return std::pair{layer_standard_errors(b), standard_error(b, ones)};
+    };
+    const auto [p0, t0] = errors_of(0, 0, 0);
+    const auto [p1, t1] = errors_of(1, 1, 0);
+    ASSERT_EQ(r->fx_err.size(), 1000u);
+    for (std::size_t i = 0; i < 1000; ++i)
+        EXPECT_NEAR(r->fx_err[i], std::hypot(p0[i], p1[i]) / 3600, 1e-12 * r->fx[0]) << i;
+    EXPECT_NEAR(r->Tot_err, std::hypot(t0, t1) / 3600, 1e-12 * r->Tot);
+    EXPECT_EQ(r->Avg_err, r->Tot_err / 300);
+
+    const auto c0 = errors_of(2, 0, 1).first;
+    const auto c1 = errors_of(3, 1, 1).first;
+    const auto n0 = errors_of(4, 0, 2).first;
+    const auto n1 = errors_of(5, 1, 2).first;
+    ASSERT_EQ(r->fx__err.size(), 31u);
+    for (std::size_t t = 0; t < 31; ++t) {
+        const double expected =
+            std::sqrt(c0[t] * c0[t] + c1[t] * c1[t] + n0[t] * n0[t] + n1[t] * n1[t]) / 3600;
+        EXPECT_NEAR(r->fx__err[t], expected, 1e-12 * r->fx_[t] + 1e-300) << t;
+    }
+
+    // The layers of a track rise and fall together: the total's error is well above what
+    // independent layers would give.
+    double layer_var = 0.0;
+    for (const double e : r->fx_err) layer_var += e * e;
+    EXPECT_GT(r->Tot_err, 2 * std::sqrt(layer_var));
+    // And far below the total: 2000 decays of two nuclides.
+    EXPECT_GT(r->Tot_err, 0.0);
+    EXPECT_LT(r->Tot_err, 0.05 * r->Tot);
+}
+
+TEST_F(PlanarSolve, ErrorsDependOnNeitherThreadsNorUnitBeyondItsFactor) {
+    log_entry(" Am-241  ", kMBq, 500);
+    const PlanarSetup setup{3000, "Gy/s", 1, 2};
+    ReportRunOptions options = seeded(8);
+    const auto one = compute_planar(log.inventory(), setup, options);
+    ASSERT_TRUE(one);
+    for (unsigned threads : {2u, 4u}) {
+        options.threads = threads;
+        const auto more = compute_planar(log.inventory(), setup, options);
+        ASSERT_TRUE(more);
+        EXPECT_EQ(more->fx, one->fx);
+        EXPECT_EQ(more->fx_err, one->fx_err) << threads;
+        EXPECT_EQ(more->fx__err, one->fx__err) << threads;
+        EXPECT_EQ(more->Tot_err, one->Tot_err) << threads;
+    }
+    PlanarSetup hourly = setup;
+    hourly.unit = "Gy/h";
+    const auto h = compute_planar(log.inventory(), hourly, seeded(8));
+    ASSERT_TRUE(h);
+    EXPECT_EQ(one->Tot_err, h->Tot_err / 3600);
+    for (std::size_t i = 0; i < 1000; ++i) EXPECT_EQ(one->fx_err[i], h->fx_err[i] / 3600);
+    for (std::size_t t = 0; t < one->fx__err.size(); ++t)
+        EXPECT_EQ(one->fx__err[t], h->fx__err[t] / 3600);
+}
+
+TEST(PlanarTexts, RelativeErrorsAndTheHint) {
+    PlanarReport r;
+    r.number = 1000;
+    r.unit = "Gy/s";
+    r.Tot = 2.0;
+    r.Tot_err = 0.05;
+    r.Avg = r.Tot / 300;
+    r.Avg_err = r.Tot_err / 300;
+    PlanarTexts t = planar_texts(r);
+    EXPECT_EQ(t.total_error, "± 2.50 % (1σ, statistical)");
+    EXPECT_EQ(t.average_error, "± 2.50 % (1σ, statistical)");
+    EXPECT_EQ(t.convergence_hint,
+              "above 1 %: about 7 000 decays per entry would bring it below 1 %");  // 6250
+    r.Tot_err = 0.01;
+    t = planar_texts(r);
+    EXPECT_EQ(t.total_error, "± 0.50 % (1σ, statistical)");
+    EXPECT_EQ(t.convergence_hint, "");
 }
 
 }  // namespace

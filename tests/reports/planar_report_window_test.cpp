@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <sstream>
 
 #include "app/progress_driver.hpp"
+#include "app/widgets/error_band.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "common/number_text.hpp"
 #include "fake_controls.hpp"
@@ -120,7 +122,7 @@ TEST_P(PlanarReportTexts, EveryLabelShowsTheReportsText) {
     const auto window = open(report);
     const PlanarTexts t = planar_texts(report);
 
-    const std::map<std::string, std::string> expected = {
+    std::map<std::string, std::string> expected = {
         {"title", "Linear Report"},
         {"properties_title", "Properties"},
         {"energy", "Average Decay Energy = 5.48 MeV"},
@@ -139,6 +141,10 @@ TEST_P(PlanarReportTexts, EveryLabelShowsTheReportsText) {
          "H₂ \n\n H₂O₂ \n\n e(aq) \n\n H(rad) \n\n OH(rad) \n\n HO₂(rad) \n\n H+ \n\n OH- "},
         {"rates", rates_column(report.Tot)},
     };
+    // The relative errors beside the results, and the hint when the total needs more decays.
+    expected["total_error"] = t.total_error;
+    expected["average_error"] = t.average_error;
+    if (!t.convergence_hint.empty()) expected["convergence_hint"] = t.convergence_hint;
     for (const auto& [name, text] : expected) {
         EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
     }
@@ -351,6 +357,119 @@ TEST_F(PlanarReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndChange
     EXPECT_EQ(dialogs.calls.size(), calls_before);
     // No report was filled, so the activity unit line was never written.
     EXPECT_EQ(out.str().find(kMBq), std::string::npos);
+}
+
+// ---- statistical errors ----
+
+/// `report` with standard errors of `relative` × each value, so that what the window shows of
+/// them is known whatever the run gave.
+PlanarReport with_errors(PlanarReport report, double relative) {
+    const auto scaled = [relative](const std::vector<double>& values) {
+        std::vector<double> err;
+        for (double v : values) err.push_back(relative * v);
+        return err;
+    };
+    report.fx_err = scaled(report.fx);
+    report.fx__err = scaled(report.fx_);
+    report.Tot_err = relative * report.Tot;
+    report.Avg_err = report.Tot_err / 300;
+    return report;
+}
+
+TEST_F(PlanarReportWindowTest, ErrorsStandBesideTheirResultsAndTheHintBelowWithoutOverlap) {
+    const PlanarReport report = with_errors(compute(12), 0.05);
+    const auto window = open(report);
+    const PlanarTexts t = planar_texts(report);
+    ASSERT_FALSE(t.convergence_hint.empty());  // 5 % at 1000 decays
+    EXPECT_EQ(label_text(*window, "total_error").toStdString(), "± 5.00 % (1σ, statistical)");
+    EXPECT_EQ(label_text(*window, "average_error").toStdString(), "± 5.00 % (1σ, statistical)");
+    EXPECT_EQ(label_text(*window, "convergence_hint").toStdString(), t.convergence_hint);
+
+    const QWidget* panel = window->findChild<QWidget*>("dosimetry");
+    ASSERT_NE(panel, nullptr);
+    const auto box = [&](const char* name) {
+        const auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? label->geometry() : QRect();
+    };
+    // The results keep their places: centred in the panel at 0.55 and 0.75 of its height.
+    for (const auto& [name, rely] : {std::pair{"total", 0.55}, std::pair{"average", 0.75}}) {
+        EXPECT_NEAR(box(name).center().x(), panel->width() / 2.0, 1.0) << name;
+        EXPECT_NEAR(box(name).top(), rely * panel->height(), 1.0) << name;
+    }
+    // Each error in its result's row, right of it, inside the panel.
+    for (const auto& [result, error] :
+         {std::pair{"total", "total_error"}, std::pair{"average", "average_error"}}) {
+        EXPECT_EQ(box(error).top(), box(result).top()) << error;
+        EXPECT_GT(box(error).left(), box(result).right()) << error;
+        EXPECT_LE(box(error).right(), panel->width()) << error;
+    }
+    EXPECT_GT(box("convergence_hint").top(), box("average").bottom());
+    EXPECT_LE(box("convergence_hint").bottom(), panel->height());
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    EXPECT_EQ(labels.size(), 6);
+    for (const QLabel* a : labels) {
+        for (const QLabel* b : labels) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+            }
+        }
+    }
+
+    // Below 1 % there is nothing to hint at.
+    const auto precise = open(with_errors(compute(12), 0.005));
+    EXPECT_EQ(precise->findChild<QLabel*>("convergence_hint"), nullptr);
+    EXPECT_EQ(label_text(*precise, "total_error").toStdString(), "± 0.50 % (1σ, statistical)");
+}
+
+TEST_F(PlanarReportWindowTest, BandSpansTwoStandardErrorsOfThePlottedProfile) {
+    for (const int crack : {0, 1}) {
+        controls.crack = crack;
+        controls.geometry = 2;
+        const PlanarReport report = with_errors(compute(13), 0.1);
+        const auto window = open(report);
+        const std::vector<double>& profile = crack == 1 ? report.fx_ : report.fx;
+        const std::vector<double>& err = crack == 1 ? report.fx__err : report.fx_err;
+        ASSERT_EQ(window->plot()->bands().size(), 1u) << crack;
+        const ErrorBand* band = window->plot()->bands().front();
+        EXPECT_EQ(band->keys(), report.x) << crack;
+        ASSERT_EQ(band->lower().size(), profile.size()) << crack;
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            EXPECT_DOUBLE_EQ(band->lower()[i], profile[i] - 2 * err[i]) << crack << "/" << i;
+            EXPECT_DOUBLE_EQ(band->upper()[i], profile[i] + 2 * err[i]) << crack << "/" << i;
+        }
+        EXPECT_EQ(band->brush().color().rgb(), QColor("Blue").rgb());
+        // The band leaves the axes where the line alone puts them: a crack still starts at 0.
+        if (crack == 1) {
+            EXPECT_EQ(window->plot()->canvas()->yAxis->range().lower, 0.0);
+        }
+    }
+}
+
+TEST_F(PlanarReportWindowTest, KeyEAndTheToolbarButtonToggleTheBandTogether) {
+    const auto window = open(with_errors(compute(14), 0.1));
+    PlotView* plot = window->plot();
+    auto* button = plot->toolbar()->findChild<QToolButton*>("bands_button");
+    ASSERT_NE(button, nullptr);
+    const ErrorBand* band = plot->bands().front();
+    // Pale blue: the band, and a little of the line's antialiased edge.
+    const auto pale_blue = [&] { return pixels_of_colour(*window, *plot, QColor(175, 175, 255)); };
+    const int pale_shown = pale_blue();
+    EXPECT_TRUE(band->visible());
+    EXPECT_TRUE(button->isChecked());
+
+    console.str("");
+    QTest::keyClick(plot->canvas(), Qt::Key_E);
+    EXPECT_EQ(console.str(), "you pressed e\n");
+    EXPECT_FALSE(band->visible());
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_GT(pale_shown, pale_blue() + 2000);
+    EXPECT_GT(pixels_of_colour(*window, *plot, QColor(0, 0, 255)), 150);
+
+    button->click();
+    EXPECT_TRUE(band->visible());
+    EXPECT_TRUE(plot->action(NavCommand::bands)->isChecked());
+    EXPECT_GT(pixels_of_colour(*window, *plot, QColor(0, 0, 255)), 150);  // the line on top
 }
 
 }  // namespace

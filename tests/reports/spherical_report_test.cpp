@@ -9,7 +9,10 @@
 #include <utility>
 
 #include "fake_controls.hpp"
+#include "model/batches.hpp"
 #include "model/main.hpp"
+#include "model/mainsphere.hpp"
+#include "model/random.hpp"
 #include "recording_dialogs.hpp"
 
 namespace kelvarin {
@@ -299,6 +302,121 @@ TEST(SphericalTexts, EveryTextOfTheReportWindow) {
 
     r.palph = PlainValue{1.0, true};
     EXPECT_EQ(spherical_texts(r).palph, "Probability of alpha escape = 1");
+}
+
+// ---- statistical errors ----
+
+// One entry: every total of the report is a constant times the inverse-square weighted sum of
+// the spherical run, so all four share that sum's relative error; each shell has the relative
+// error of its shell in the run.
+TEST_F(SphericalSolve, ErrorsCarryTheRelativeErrorsOfTheRuns) {
+    const auto r = compute_spherical(log.inventory(), americium(50), seeded(31));
+    ASSERT_TRUE(r);
+
+    RunBatches b;
+    RunOptions run = record_batches(RunOptions{}, b);
+    run.trace = nullptr;
+    run.threads = 1;
+    run.seed = derive_seed(31, 0);
+    const auto profile = mainsphere::spherical_dose(50, 1000, 5.47905653355526, run);
+    std::vector<double> g(1000);
+    double weighted = 0.0;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const double d = static_cast<double>(i) * 0.1;
+        g[i] = i == 0 ? 1.0 : 1 / (1 + (std::pow(50 + d, 2) - std::pow(50, 2)) / std::pow(50, 2));
+        weighted += g[i] * profile[i];
+    }
+    const double relative = standard_error(b, g) / weighted;
+    ASSERT_GT(relative, 0.0);
+    ASSERT_LT(relative, 0.2);
+    EXPECT_NEAR(r->Tot_err / r->Tot, relative, 1e-9 * relative);
+    EXPECT_NEAR(r->fixed_v_tot_particle_err / r->fixed_v_tot_particle, relative, 1e-9 * relative);
+    EXPECT_NEAR(r->tot_particle_err / r->tot_particle, relative, 1e-9 * relative);
+    EXPECT_NEAR(r->Avg_err, r->tot_particle_err / 300, 1e-12 * r->Avg_err);
+
+    const std::vector<double> shells = layer_standard_errors(b);
+    for (const auto* errs : {&r->Avg_dE_dx_err, &r->f_x_particle_err, &r->Fixed_volume_err})
+        ASSERT_EQ(errs->size(), 1000u);
+    for (std::size_t i = 0; i < 1000; ++i) {
+        if (profile[i] == 0.0) {
+            EXPECT_EQ(r->Fixed_volume_err[i], 0.0) << i;
+            continue;
+        }
+        const double rel = shells[i] / profile[i];
+        EXPECT_NEAR(r->Avg_dE_dx_err[i], rel * r->Avg_dE_dx[i], 1e-9 * r->Avg_dE_dx[i]) << i;
+        EXPECT_NEAR(r->f_x_particle_err[i], rel * r->f_x_particle[i], 1e-9 * r->f_x_particle[i])
+            << i;
+        EXPECT_NEAR(r->Fixed_volume_err[i], rel * r->Fixed_volume[i], 1e-9 * r->Fixed_volume[i])
+            << i;
+    }
+
+    // The planar comparison run is run 1 of the report.
+    RunBatches p;
+    run = record_batches(run, p);
+    run.seed = derive_seed(31, 1);
+    main::dose(5.47905653355526, 5e8, 1000, 1000, run);
+    const std::vector<double> layers = layer_standard_errors(p);
+    ASSERT_EQ(r->linear_err.size(), 1000u);
+    for (std::size_t i = 0; i < 1000; ++i)
+        EXPECT_NEAR(r->linear_err[i], layers[i] / 3600, 1e-12 * r->linear[0]) << i;
+}
+
+TEST_F(SphericalSolve, ErrorsOfTwoEntriesDependOnNeitherThreadsNorUnitBeyondItsFactor) {
+    log_entry(" Cm-244  ", kMBq, 200);
+    SphericalSetup setup = americium(20);
+    setup.unit = "Gy/s";
+    ReportRunOptions options = seeded(23);
+    const auto s = compute_spherical(log.inventory(), setup, options);
+    ASSERT_TRUE(s);
+    for (unsigned threads : {2u, 4u}) {
+        options.threads = threads;
+        const auto t = compute_spherical(log.inventory(), setup, options);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->Tot, s->Tot);
+        EXPECT_EQ(t->Tot_err, s->Tot_err) << threads;
+        EXPECT_EQ(t->Fixed_volume_err, s->Fixed_volume_err) << threads;
+        EXPECT_EQ(t->Avg_dE_dx_err, s->Avg_dE_dx_err) << threads;
+        EXPECT_EQ(t->linear_err, s->linear_err) << threads;
+    }
+    setup.unit = "Gy/h";
+    const auto h = compute_spherical(log.inventory(), setup, seeded(23));
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Tot_err, s->Tot_err * 3600);
+    EXPECT_EQ(h->fixed_v_tot_particle_err, s->fixed_v_tot_particle_err * 3600);
+    EXPECT_EQ(h->tot_particle_err, s->tot_particle_err * 3600);
+    EXPECT_EQ(h->Avg_err, s->Avg_err * 3600);
+    for (std::size_t i = 0; i < 1000; ++i) {
+        EXPECT_EQ(h->Fixed_volume_err[i], s->Fixed_volume_err[i] * 3600);
+        EXPECT_EQ(h->f_x_particle_err[i], s->f_x_particle_err[i] * 3600);
+        EXPECT_EQ(h->linear_err[i], s->linear_err[i] * 3600);
+    }
+    EXPECT_EQ(h->Avg_dE_dx_err, s->Avg_dE_dx_err);
+    // Two entries, each a fraction of the total: the relative error lies below the larger of
+    // theirs and stays finite and positive.
+    EXPECT_GT(s->Tot_err, 0.0);
+    EXPECT_LT(s->Tot_err, 0.2 * s->Tot);
+}
+
+TEST(SphericalTexts, RelativeErrorsAndTheHint) {
+    SphericalReport r;
+    r.number = 4000;
+    r.unit = "Gy/s";
+    r.Tot = 2.0;
+    r.Tot_err = 0.04;
+    r.fixed_v_tot_particle = 3.0;
+    r.fixed_v_tot_particle_err = 0.06;
+    r.tot_particle = 1.0;
+    r.tot_particle_err = 0.0125;
+    r.Avg = r.tot_particle / 300;
+    r.Avg_err = std::nan("");
+    const SphericalTexts t = spherical_texts(r);
+    EXPECT_EQ(t.total_per_gram_error, "± 2.00 % (1σ, statistical)");
+    EXPECT_EQ(t.total_per_particle_error, "± 2.00 % (1σ, statistical)");
+    EXPECT_EQ(t.particle_dose_error, "± 1.25 % (1σ, statistical)");
+    EXPECT_EQ(t.average_dose_error, "± n/a (1σ, statistical)");
+    // The hint follows the total per gram: 2 % with 4000 decays asks for 16 000.
+    EXPECT_EQ(t.convergence_hint,
+              "above 1 %: about 16 000 decays per entry would bring it below 1 %");
 }
 
 }  // namespace

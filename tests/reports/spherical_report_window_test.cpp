@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <sstream>
 
 #include "app/progress_driver.hpp"
+#include "app/widgets/error_band.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "fake_controls.hpp"
 #include "recording_dialogs.hpp"
@@ -112,7 +114,7 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
     const auto window = open(r);
     const SphericalTexts t = spherical_texts(r);
 
-    const std::map<std::string, std::string> expected = {
+    std::map<std::string, std::string> expected = {
         {"title", "Full Report"},
         {"properties_title", "Properties"},
         {"radius", "Particle Radius = 50μm"},
@@ -139,6 +141,13 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
         {"diffusion_rates", rates_column(r.tot_particle, "Diffusion Layer \n\n")},
         {"per_gram_rates", rates_column(r.Tot, "Per gram \n\n")},
     };
+    // The relative error of each dosimetry result, named, and the hint when the total needs
+    // more decays.
+    expected["total_per_gram_error"] = "per gram " + t.total_per_gram_error;
+    expected["total_per_particle_error"] = "per particle " + t.total_per_particle_error;
+    expected["particle_dose_error"] = "particle dose rate " + t.particle_dose_error;
+    expected["average_dose_error"] = "average " + t.average_dose_error;
+    if (!t.convergence_hint.empty()) expected["convergence_hint"] = t.convergence_hint;
     for (const auto& [name, text] : expected) {
         EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
     }
@@ -298,6 +307,116 @@ TEST_F(SphericalReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefus
     EXPECT_EQ(window->findChild<QLabel*>("palph")->text().toStdString(),
               "Probability of alpha escape = 1.0");
     EXPECT_NE(out.str().find(std::string(kMBq) + "\n"), std::string::npos) << out.str();
+}
+
+// ---- statistical errors ----
+
+/// `r` with standard errors of `relative` × each value, so that what the window shows of them
+/// is known whatever the run gave.
+SphericalReport with_errors(SphericalReport r, double relative) {
+    const auto scaled = [relative](const std::vector<double>& values) {
+        std::vector<double> err;
+        for (double v : values) err.push_back(relative * v);
+        return err;
+    };
+    r.Avg_dE_dx_err = scaled(r.Avg_dE_dx);
+    r.f_x_particle_err = scaled(r.f_x_particle);
+    r.Fixed_volume_err = scaled(r.Fixed_volume);
+    r.linear_err = scaled(r.linear);
+    r.Tot_err = relative * r.Tot;
+    r.fixed_v_tot_particle_err = relative * r.fixed_v_tot_particle;
+    r.tot_particle_err = 2 * relative * r.tot_particle;
+    r.Avg_err = 2 * relative * r.Avg;
+    return r;
+}
+
+TEST_F(SphericalReportWindowTest, EveryLineHasItsBandAndEveryResultItsErrorWithoutOverlap) {
+    const SphericalReport r = with_errors(compute(32), 0.03);
+    const auto window = open(r);
+
+    const std::vector<const std::vector<double>*> lines[3] = {
+        {&r.Avg_dE_dx}, {&r.f_x_particle}, {&r.Fixed_volume, &r.linear}};
+    const std::vector<const std::vector<double>*> errors[3] = {
+        {&r.Avg_dE_dx_err}, {&r.f_x_particle_err}, {&r.Fixed_volume_err, &r.linear_err}};
+    for (std::size_t p = 0; p < 3; ++p) {
+        PlotView* plot = window->plots()[p];
+        ASSERT_EQ(plot->bands().size(), lines[p].size()) << p;
+        for (std::size_t b = 0; b < lines[p].size(); ++b) {
+            const ErrorBand* band = plot->bands()[b];
+            const std::vector<double>& y = *lines[p][b];
+            const std::vector<double>& err = *errors[p][b];
+            EXPECT_EQ(band->keys(), r.x);
+            ASSERT_EQ(band->upper().size(), y.size());
+            for (std::size_t i = 0; i < y.size(); i += 37) {
+                EXPECT_DOUBLE_EQ(band->lower()[i], y[i] - 2 * err[i]) << p << "/" << b << "/" << i;
+                EXPECT_DOUBLE_EQ(band->upper()[i], y[i] + 2 * err[i]) << p << "/" << b << "/" << i;
+            }
+            // In the colour of its line.
+            EXPECT_EQ(band->brush().color().rgb(),
+                      plot->canvas()->graph(static_cast<int>(b))->pen().color().rgb());
+        }
+    }
+
+    EXPECT_EQ(window->findChild<QLabel*>("total_per_gram_error")->text().toStdString(),
+              "per gram ± 3.00 % (1σ, statistical)");
+    EXPECT_EQ(window->findChild<QLabel*>("average_dose_error")->text().toStdString(),
+              "average ± 6.00 % (1σ, statistical)");
+    ASSERT_NE(window->findChild<QLabel*>("convergence_hint"), nullptr);
+    const QWidget* panel = window->findChild<QWidget*>("dosimetry");
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    EXPECT_EQ(labels.size(), 13);
+    for (const QLabel* a : labels) {
+        EXPECT_TRUE(panel->rect().contains(a->geometry())) << a->objectName().toStdString();
+        for (const QLabel* b : labels) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+            }
+        }
+    }
+
+    const auto precise = open(with_errors(compute(32), 0.005));
+    EXPECT_EQ(precise->findChild<QLabel*>("convergence_hint"), nullptr);
+}
+
+TEST_F(SphericalReportWindowTest, TheBandsButtonBesideSaveAndKeyEToggleTheBandsOfAllPlots) {
+    const auto window = open(with_errors(compute(33), 0.1));
+    QToolButton* button = window->bands_button();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString::fromUtf8("± 2σ"));
+    EXPECT_TRUE(button->isEnabled());
+    // Beside Save, in the title bar.
+    const QRect save = window->save_button()->geometry().translated(
+        window->save_button()->mapTo(window.get(), QPoint(0, 0)) - window->save_button()->pos());
+    const QRect bands =
+        button->geometry().translated(button->mapTo(window.get(), QPoint(0, 0)) - button->pos());
+    EXPECT_GT(bands.left(), save.right());
+    EXPECT_LT(bands.left() - save.right(), 60);
+    EXPECT_NEAR(bands.center().y(), save.center().y(), 4);
+
+    const auto all_shown = [&](bool on) {
+        EXPECT_EQ(button->isChecked(), on);
+        for (PlotView* plot : window->plots()) {
+            EXPECT_EQ(plot->bands_visible(), on);
+            for (const ErrorBand* band : plot->bands()) EXPECT_EQ(band->visible(), on);
+        }
+    };
+    // Pale red: the band, and a little of the line's antialiased edge.
+    const auto pale_red = [&] {
+        return pixels_of_colour(*window, *window->plots()[0], QColor(255, 175, 175));
+    };
+    all_shown(true);
+    const int pale_shown = pale_red();
+    button->click();
+    all_shown(false);
+    EXPECT_GT(pale_shown, pale_red() + 500);
+    EXPECT_GT(pixels_of_colour(*window, *window->plots()[0], QColor(255, 0, 0)), 150);
+    for (PlotView* plot : window->plots()) {
+        QTest::keyClick(plot->canvas(), Qt::Key_E);
+        all_shown(plot != window->plots()[1]);  // off, on, off
+    }
+    QTest::keyClick(window->plots()[1]->canvas(), Qt::Key_E, Qt::ControlModifier);
+    all_shown(true);  // only e itself
 }
 
 /// Solve with std::cout read into `out`, as the worker writes the console trace there.

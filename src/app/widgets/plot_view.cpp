@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -17,10 +18,16 @@
 #include <string>
 #include <utility>
 
+#include "app/widgets/error_band.hpp"
 #include "inventory/dialogs.hpp"
 
 namespace kelvarin {
 namespace {
+
+// Opacity of a band's fill (of 255): light enough that the line and the grid show through.
+constexpr int kBandAlpha = 56;
+// The layer of the bands, between the grid and the lines.
+constexpr char kBandLayer[] = "bands";
 
 // Matplotlib-sized text: a size in points becomes pixels at the figure's dpi, as on paper.
 constexpr double kTickPt = 10.0;
@@ -121,6 +128,8 @@ QIcon nav_icon(NavCommand command) {
         case NavCommand::log_y:
         case NavCommand::log_x:
             break;
+        case NavCommand::bands:
+            return QIcon();  // its button shows its text
     }
     return QIcon(pixmap);
 }
@@ -134,7 +143,7 @@ struct ActionInfo {
 };
 
 // The keys of each command; the first of each list is shown in the tool tip.
-constexpr std::array<ActionInfo, 9> kActionInfos = {{
+constexpr std::array<ActionInfo, 10> kActionInfos = {{
     {NavCommand::home, "Home", "Reset original view", {"H", "R", "Home"}, false},
     {NavCommand::back, "Back", "Back to previous view", {"C", "Left", "Backspace"}, false},
     {NavCommand::forward, "Forward", "Forward to next view", {"V", "Right", nullptr}, false},
@@ -144,6 +153,11 @@ constexpr std::array<ActionInfo, 9> kActionInfos = {{
     {NavCommand::grid, "Grid", "Toggle the grid", {"G", nullptr, nullptr}, false},
     {NavCommand::log_y, "Log y", "Toggle a logarithmic y axis", {"L", nullptr, nullptr}, false},
     {NavCommand::log_x, "Log x", "Toggle a logarithmic x axis", {"K", nullptr, nullptr}, false},
+    {NavCommand::bands,
+     "± 2σ",
+     "Show or hide the bands of ± 2 standard errors",
+     {"E", nullptr, nullptr},
+     true},
 }};
 
 QFont pixel_font(const QFont& base, double pt, double dpi) {
@@ -178,13 +192,17 @@ PlotView::PlotView(Dialogs& dialogs, Toolbar toolbar, QWidget* parent)
     x_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
     layout->addWidget(canvas_, 1);
 
+    // The bands lie on a layer of their own, under the lines and over the grid.
+    canvas_->addLayer(QString::fromLatin1(kBandLayer), canvas_->layer(QStringLiteral("main")),
+                      QCustomPlot::limBelow);
+
     create_actions();
+    canvas_->installEventFilter(this);
     if (toolbar == Toolbar::shown) {
         create_toolbar();
         layout->addWidget(toolbar_);
         canvas_->setFocusPolicy(Qt::StrongFocus);
         canvas_->setMouseTracking(true);
-        canvas_->installEventFilter(this);
         connect(canvas_, &QCustomPlot::mouseMove, this,
                 [this](QMouseEvent* event) { show_cursor(event->position()); });
     } else {
@@ -219,6 +237,8 @@ void PlotView::create_actions() {
             [this] { toggle_log(canvas_->yAxis, NavCommand::log_y); });
     connect(action(NavCommand::log_x), &QAction::triggered, this,
             [this] { toggle_log(canvas_->xAxis, NavCommand::log_x); });
+    action(NavCommand::bands)->setChecked(true);
+    connect(action(NavCommand::bands), &QAction::toggled, this, &PlotView::show_bands);
     // Pan and zoom are modes: at most one is on, and pressing the one that is on turns it off.
     connect(action(NavCommand::pan), &QAction::toggled, this, [this](bool on) {
         if (on) action(NavCommand::zoom)->setChecked(false);
@@ -250,6 +270,13 @@ void PlotView::create_toolbar() {
     toolbar_->addAction(action(NavCommand::zoom));
     toolbar_->addSeparator();
     toolbar_->addAction(action(NavCommand::save));
+    toolbar_->addSeparator();
+    toolbar_->addAction(action(NavCommand::bands));
+    if (auto* button =
+            qobject_cast<QToolButton*>(toolbar_->widgetForAction(action(NavCommand::bands)))) {
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setObjectName(QStringLiteral("bands_button"));
+    }
     // The commands without a button still need the view as a place for their keys.
     for (QAction* a : actions_) addAction(a);
 
@@ -318,6 +345,32 @@ void PlotView::add_line(std::span<const double> x, std::span<const double> y, co
         item->setFont(canvas_->legend->font());
     }
     needs_autoscale_ = true;
+}
+
+ErrorBand* PlotView::add_band(std::span<const double> x, std::span<const double> y,
+                              std::span<const double> err, const QColor& colour) {
+    auto* band = new ErrorBand(canvas_->xAxis, canvas_->yAxis);
+    band->setLayer(QString::fromLatin1(kBandLayer));
+    band->set_data(x, y, err);
+    QColor fill(colour);
+    fill.setAlpha(kBandAlpha);
+    band->setBrush(fill);
+    band->setVisible(bands_visible());
+    bands_.push_back(band);
+    return band;
+}
+
+void PlotView::set_bands_visible(bool visible) {
+    action(NavCommand::bands)->setChecked(visible);
+}
+
+bool PlotView::bands_visible() const {
+    return action(NavCommand::bands)->isChecked();
+}
+
+void PlotView::show_bands(bool visible) {
+    for (ErrorBand* band : bands_) band->setVisible(visible);
+    canvas_->replot();
 }
 
 void PlotView::set_legend_corner(LegendCorner corner) {
@@ -577,10 +630,17 @@ bool PlotView::handle_key(QKeyEvent* event) {
 
 void PlotView::set_key_press_handler(std::function<void(QKeyEvent*)> handler) {
     key_press_handler_ = std::move(handler);
+    if (toolbar_ == nullptr) {
+        canvas_->setFocusPolicy(key_press_handler_ ? Qt::StrongFocus : Qt::NoFocus);
+    }
+}
+
+bool PlotView::keys_enabled() const {
+    return toolbar_ != nullptr || key_press_handler_ != nullptr;
 }
 
 bool PlotView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != canvas_) return QWidget::eventFilter(watched, event);
+    if (watched != canvas_ || !keys_enabled()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Bound keys come to the plot as key presses, so that a handler sees them first.

@@ -20,13 +20,14 @@ class QToolBar;
 namespace kelvarin {
 
 class Dialogs;
+class ErrorBand;
 
 /// Corner of the plot area that holds the legend.
 enum class LegendCorner { upper_right, upper_left, lower_left, lower_right };
 
 /// The commands of the navigation toolbar; each has one QAction that serves its button (where it
-/// has one) and its keys.
-enum class NavCommand { home, back, forward, pan, zoom, save, grid, log_y, log_x };
+/// has one) and its keys. `bands` shows or hides the uncertainty bands of every line.
+enum class NavCommand { home, back, forward, pan, zoom, save, grid, log_y, log_x, bands };
 
 /// The visible part of the data: the ranges of the x and y axes.
 struct PlotViewRange {
@@ -36,11 +37,12 @@ struct PlotViewRange {
 };
 
 /// A line chart (QCustomPlot) with a navigation toolbar underneath: home, back, forward, pan,
-/// zoom to rectangle and save image, and a message area that reads out the cursor's data
-/// coordinates. The keys that plotting users know drive the same actions (h, r or Home: home;
-/// c, Left or Backspace: back; v or Right: forward; p: pan; o: zoom; s or Ctrl+S: save image;
-/// g: grid; l: logarithmic y axis; k: logarithmic x axis), but only while the plot has the
-/// keyboard focus, and only when the view has its toolbar.
+/// zoom to rectangle, save image and "± 2σ" (the uncertainty bands on or off), and a message
+/// area that reads out the cursor's data coordinates. The keys that plotting users know drive
+/// the same actions (h, r or Home: home; c, Left or Backspace: back; v or Right: forward; p: pan;
+/// o: zoom; s or Ctrl+S: save image; g: grid; l: logarithmic y axis; k: logarithmic x axis;
+/// e: uncertainty bands), but only while the plot has the keyboard focus, and only when the view
+/// has its toolbar or a key-press handler.
 ///
 /// Build the figure with the setters and add_line, then call draw(): the first draw scales the
 /// axes to the data and makes that view the home of the view history.
@@ -68,6 +70,19 @@ class PlotView : public QWidget {
     /// out of the legend.
     void add_line(std::span<const double> x, std::span<const double> y, const QColor& colour,
                   double width_pt, const QString& legend);
+    /// Adds a band of ± 2 standard errors around the line through (x[i], y[i]): `err` holds the
+    /// standard error of each y, in the unit of y; the three spans have the same length. The
+    /// band is the line's `colour` at low opacity, drawn under every line, never in the legend;
+    /// a non-finite value leaves a gap. The axes are scaled to the lines alone, so a band never
+    /// widens the home view. Shown unless the bands are switched off. Returns the band.
+    ErrorBand* add_band(std::span<const double> x, std::span<const double> y,
+                        std::span<const double> err, const QColor& colour);
+    /// The bands, in the order added.
+    const std::vector<ErrorBand*>& bands() const { return bands_; }
+    /// Shows or hides every band of the plot, as the "± 2σ" action does (and checks it).
+    void set_bands_visible(bool visible);
+    /// Whether the bands are shown (the "± 2σ" action is checked); true at first.
+    bool bands_visible() const;
     /// Shows the legend in `corner` of the plot area.
     void set_legend_corner(LegendCorner corner);
     /// Axis labels and title; "$\mu$" and the other math-text letters of math_text() are shown
@@ -117,7 +132,9 @@ class PlotView : public QWidget {
     bool handle_key(QKeyEvent* event);
     /// Replaces the standard key handling of key presses over the drawing area by `handler`,
     /// which receives every key press and may hand it on to handle_key(). An empty handler
-    /// restores the standard handling.
+    /// restores the standard handling. A view without toolbar has no key handling of its own:
+    /// there a handler is the only thing that receives the keys (the plot then takes the
+    /// keyboard focus when the mouse enters it), and an empty one turns the keys off again.
     void set_key_press_handler(std::function<void(QKeyEvent*)> handler);
 
     QSize sizeHint() const override;
@@ -131,6 +148,8 @@ class PlotView : public QWidget {
     void update_mode();
     QAction* binding_for(const QKeyEvent& event) const;
     void toggle_grid();
+    void show_bands(bool visible);
+    bool keys_enabled() const;
     void toggle_log(QCPAxis* axis, NavCommand command);
     void autoscale();
     void apply_view(const PlotViewRange& view);
@@ -145,6 +164,7 @@ class PlotView : public QWidget {
     QToolBar* toolbar_ = nullptr;
     QLabel* message_ = nullptr;
     std::vector<QAction*> actions_;
+    std::vector<ErrorBand*> bands_;
     std::vector<PlotViewRange> history_;
     std::size_t history_pos_ = 0;
     bool needs_autoscale_ = true;
