@@ -29,7 +29,7 @@ constexpr int kBandAlpha = 56;
 // The layer of the bands, between the grid and the lines.
 constexpr char kBandLayer[] = "bands";
 
-// Matplotlib-sized text: a size in points becomes pixels at the figure's dpi, as on paper.
+// Text sized as on paper: a size in points becomes pixels at the figure's dpi.
 constexpr double kTickPt = 10.0;
 constexpr double kLabelPt = 10.0;
 constexpr double kTitlePt = 12.0;
