@@ -27,9 +27,13 @@
 #include "recording_dialogs.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/radiolysis.hpp"
+#include "reports/report_window_support.hpp"
 
 namespace kelvarin {
 namespace {
+
+using testing::pixels_of_colour;
+using testing::read_file;
 
 constexpr const char* kMBq = "MBqg\u207b\u00b9";
 
@@ -41,35 +45,6 @@ struct SnoopingDialogs : RecordingDialogs {
         return RecordingDialogs::save_file_name(name);
     }
 };
-
-QString read_file(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-/// Pixels in the plot area of `plot` (legend left out) within 60 of `colour` in each channel,
-/// read from an image of the whole window as it is drawn on the screen.
-int pixels_of_colour(QWidget& window, PlotView& plot, const QColor& colour) {
-    const QImage image = window.grab().toImage();
-    QCustomPlot* canvas = plot.canvas();
-    const QRect area = canvas->axisRect()->rect().adjusted(3, 3, -3, -3);
-    const QRect legend = canvas->legend->outerRect().adjusted(-2, -2, 2, 2);
-    const QPoint offset = canvas->mapTo(&window, QPoint(0, 0));
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (legend.contains(x, y)) continue;
-            const QColor c = image.pixelColor(QPoint(x, y) + offset);
-            if (std::abs(c.red() - colour.red()) < 60 &&
-                std::abs(c.green() - colour.green()) < 60 &&
-                std::abs(c.blue() - colour.blue()) < 60) {
-                ++count;
-            }
-        }
-    }
-    return count;
-}
 
 /// A planar input window with one Am-241 entry at 500 MBqg⁻¹ and 1000 decays.
 class PlanarReportWindowTest : public ::testing::Test {

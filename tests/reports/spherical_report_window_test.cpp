@@ -24,44 +24,16 @@
 #include "fake_controls.hpp"
 #include "recording_dialogs.hpp"
 #include "reports/radiolysis.hpp"
+#include "reports/report_window_support.hpp"
 #include "reports/spherical_report.hpp"
 
 namespace kelvarin {
 namespace {
 
+using testing::pixels_of_colour;
+using testing::read_file;
+
 constexpr const char* kMBq = "MBqg\u207b\u00b9";
-
-QString read_file(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-/// Pixels in the visible plot area of `plot` (legend left out) within 60 of `colour` in each
-/// channel, read from an image of the whole window as it is drawn on the screen.
-int pixels_of_colour(QWidget& window, PlotView& plot, const QColor& colour) {
-    const QImage image = window.grab().toImage();
-    QCustomPlot* canvas = plot.canvas();
-    const QRect legend = canvas->legend->outerRect().adjusted(-2, -2, 2, 2);
-    const QPoint offset = canvas->mapTo(&window, QPoint(0, 0));
-    // Only what the plot frame leaves visible counts.
-    const QRect frame = plot.parentWidget()->geometry();
-    int count = 0;
-    const QRect area = canvas->axisRect()->rect().adjusted(3, 3, -3, -3);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QPoint at = QPoint(x, y) + offset;
-            if (legend.contains(x, y) || !frame.contains(at)) continue;
-            const QColor c = image.pixelColor(at);
-            if (std::abs(c.red() - colour.red()) < 60 &&
-                std::abs(c.green() - colour.green()) < 60 &&
-                std::abs(c.blue() - colour.blue()) < 60) {
-                ++count;
-            }
-        }
-    }
-    return count;
-}
 
 /// A spherical input window with one Am-241 entry at 500 MBqg⁻¹, radius 50, 1000 decays.
 class SphericalReportWindowTest : public ::testing::Test {

@@ -1,0 +1,51 @@
+// Helpers shared by the report windows' tests: reading saved files and finding drawn lines.
+#pragma once
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdlib>
+
+#include "app/widgets/plot_view.hpp"
+
+namespace kelvarin::testing {
+
+/// The whole content of a text file, or an empty text when it cannot be read.
+inline QString read_file(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+/// Pixels in the plot area of `plot` that its frame leaves visible (legend left out) within 60
+/// of `colour` in each channel, read from an image of the whole window as drawn on the screen.
+inline int pixels_of_colour(QWidget& window, PlotView& plot, const QColor& colour) {
+    const QImage image = window.grab().toImage();
+    QCustomPlot* canvas = plot.canvas();
+    const QRect legend = canvas->legend->outerRect().adjusted(-2, -2, 2, 2);
+    const QPoint offset = canvas->mapTo(&window, QPoint(0, 0));
+    const QWidget* frame_widget = plot.parentWidget();
+    const QRect frame(frame_widget->mapTo(&window, QPoint(0, 0)), frame_widget->size());
+    const QRect area = canvas->axisRect()->rect().adjusted(3, 3, -3, -3);
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QPoint at = QPoint(x, y) + offset;
+            if (legend.contains(x, y) || !frame.contains(at)) continue;
+            const QColor c = image.pixelColor(at);
+            if (std::abs(c.red() - colour.red()) < 60 &&
+                std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+}  // namespace kelvarin::testing
