@@ -63,9 +63,11 @@ void run_chunked(std::int64_t tracks, std::uint64_t seed, unsigned threads,
         return;
     }
 
-    // A finished chunk waits in its buffer until every earlier chunk has been reduced; workers
-    // take a free buffer before they take a chunk, which bounds how far they run ahead. The
-    // lowest unreduced chunk is always taken or takeable, so the pool cannot deadlock.
+    // The calling thread and threads − 1 helpers run chunks; the calling thread also reduces,
+    // between its own chunks, whatever is ready in order, so no thread sleeps while there is
+    // work. A finished chunk waits in its buffer until every earlier chunk has been reduced; a
+    // thread takes a free buffer before it takes a chunk, which bounds how far the helpers run
+    // ahead. The lowest unreduced chunk is always taken or takeable, so the run cannot deadlock.
     std::vector<Acc> buffers(2 * static_cast<std::size_t>(threads), prototype);
     std::vector<std::size_t> free_buffers;
     for (std::size_t b = 0; b < buffers.size(); ++b) free_buffers.push_back(b);
@@ -74,10 +76,23 @@ void run_chunked(std::int64_t tracks, std::uint64_t seed, unsigned threads,
     std::atomic<std::int64_t> next_chunk{0};
     std::mutex mutex;
     std::condition_variable changed;
-    unsigned finished_workers = 0;
+    const unsigned helpers = threads - 1;
+    unsigned finished_helpers = 0;
     bool stop = false;
 
-    const auto worker = [&] {
+    const auto run_one = [&](std::size_t b, std::int64_t c) {
+        reset(buffers[b]);
+        Uniform uniform(seed, static_cast<std::uint64_t>(c));
+        run_chunk(uniform, chunk_begin(tracks, chunks, c), chunk_begin(tracks, chunks, c + 1),
+                  buffers[b]);
+        {
+            std::lock_guard lock(mutex);
+            ready[static_cast<std::size_t>(c)] = static_cast<std::ptrdiff_t>(b);
+        }
+        changed.notify_all();
+    };
+
+    const auto helper = [&] {
         for (;;) {
             std::size_t b = 0;
             {
@@ -94,41 +109,58 @@ void run_chunked(std::int64_t tracks, std::uint64_t seed, unsigned threads,
                 if (c < chunks) stop = true;  // cancelled: chunk c will never be ready
                 break;
             }
-            reset(buffers[b]);
-            Uniform uniform(seed, static_cast<std::uint64_t>(c));
-            run_chunk(uniform, chunk_begin(tracks, chunks, c), chunk_begin(tracks, chunks, c + 1),
-                      buffers[b]);
-            {
-                std::lock_guard lock(mutex);
-                ready[static_cast<std::size_t>(c)] = static_cast<std::ptrdiff_t>(b);
-            }
-            changed.notify_all();
+            run_one(b, c);
         }
         {
             std::lock_guard lock(mutex);
-            ++finished_workers;
+            ++finished_helpers;
         }
         changed.notify_all();
     };
 
     std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+    pool.reserve(helpers);
+    for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(helper);
 
-    for (std::int64_t c = 0; c < chunks && !options.cancelled(); ++c) {
-        std::size_t b = 0;
+    std::int64_t reduced = 0;  // chunks reduced so far
+    while (reduced < chunks && !options.cancelled()) {
+        std::ptrdiff_t b_ready = kNotReady;
+        std::size_t b_own = 0;
+        bool own = false;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] {
-                return ready[static_cast<std::size_t>(c)] != kNotReady ||
-                       finished_workers == threads;
-            });
-            if (ready[static_cast<std::size_t>(c)] == kNotReady) break;
-            b = static_cast<std::size_t>(ready[static_cast<std::size_t>(c)]);
+            b_ready = ready[static_cast<std::size_t>(reduced)];
+            if (b_ready == kNotReady) {
+                // Nothing to reduce: run a chunk if one is left, else wait for the next one.
+                if (!free_buffers.empty() && next_chunk.load() < chunks) {
+                    b_own = free_buffers.back();
+                    free_buffers.pop_back();
+                    own = true;
+                } else {
+                    changed.wait(lock, [&] {
+                        return ready[static_cast<std::size_t>(reduced)] != kNotReady ||
+                               (finished_helpers == helpers && next_chunk.load() >= chunks) ||
+                               (!free_buffers.empty() && next_chunk.load() < chunks);
+                    });
+                    continue;
+                }
+            }
         }
-        const std::int64_t done = chunk_begin(tracks, chunks, c + 1);
+        if (own) {
+            const std::int64_t c = next_chunk.fetch_add(1);
+            if (c < chunks) {
+                run_one(b_own, c);
+            } else {
+                std::lock_guard lock(mutex);
+                free_buffers.push_back(b_own);
+            }
+            continue;
+        }
+        const auto b = static_cast<std::size_t>(b_ready);
+        const std::int64_t done = chunk_begin(tracks, chunks, reduced + 1);
         reduce(buffers[b], done);
         report(done);
+        ++reduced;
         {
             std::lock_guard lock(mutex);
             free_buffers.push_back(b);

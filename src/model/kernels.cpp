@@ -7,7 +7,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
+#include "model/elementary.hpp"
 #include "model/fit_coefficients.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -58,10 +60,9 @@ template <class V>
     std::memcpy(to, &v, sizeof v);
 }
 
-// The helpers below that take wide vectors by value are compiled for their instruction set and
-// reached only from kernels compiled for it, where they are inlined: the compiler's note that
-// passing such vectors changes the calling convention never applies.
-#pragma GCC diagnostic push
+// The helpers below that take wide vectors by value are compiled for their instruction set, or
+// inlined into kernels compiled for it: the compiler's note that passing such vectors changes
+// the calling convention never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 // The square root of every lane, correctly rounded like std::sqrt.
@@ -160,15 +161,31 @@ KELVARIN_TARGET("avx512f,avx512dq") inline V8 pick(__mmask8 mask, V8 if_set, V8 
 }
 #endif
 
-// G independent groups of L lanes: one step of a lane is a chain of about fifty cycles through a
-// square root and a division, so several groups run side by side.
+// The lane operations that the shared inverse and direct trigonometric functions need.
+struct LaneOps {
+    template <class V>
+    [[gnu::always_inline]] static V sqrt(V v) {
+        return sqrt_lanes(v);
+    }
+    template <class V>
+    [[gnu::always_inline]] static auto less(V a, V b) {
+        return simd::less(a, b);
+    }
+    template <class M, class V>
+    [[gnu::always_inline]] static V pick(M mask, V if_set, V otherwise) {
+        return simd::pick(mask, if_set, otherwise);
+    }
+};
+
+// G independent groups of L lanes: one step of a lane is a chain of about forty cycles through a
+// square root, so several groups run side by side.
 template <int L, int G>
 [[gnu::always_inline]] inline void shell_lanes(ShellLanes& q, ShellFrames& out) {
     constexpr int steps = ShellFrames::kSteps;
     using V = typename LaneType<L>::V;
     constexpr int S = L * G;
-    V Px[G], Py[G], Vwx[G], Vwy[G], aw2[G], aw4[G], h2o[G], rho[G], s[G], wr[G], i[G], count[G],
-        deposits[G];
+    V Px[G], Py[G], Vwx[G], Vwy[G], half_inv_aw[G], aw4[G], h2o[G], rho[G], s[G], wr[G], i[G],
+        count[G], deposits[G];
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
         load(q.Px + g * L, Px[g]);
@@ -177,8 +194,8 @@ template <int L, int G>
         load(q.Vwy + g * L, Vwy[g]);
         V aw;
         load(q.aw + g * L, aw);
-        // The scalar rule forms 2 × aw and 4 × aw at every step; both are exact.
-        aw2[g] = 2.0 * aw;
+        // 4 × aw is exact; 0.5 / aw is the reciprocal that the scalar rule forms once per track.
+        half_inv_aw[g] = 0.5 / aw;
         aw4[g] = 4.0 * aw;
         load(q.h2o + g * L, h2o[g]);
         load(q.rho + g * L, rho[g]);
@@ -199,7 +216,7 @@ template <int L, int G>
             const V bw = 2.0 * (Vwx[g] * Px[g] + Vwy[g] * Py[g]);
             const V cw = (Px[g] * Px[g] + Py[g] * Py[g]) - rho[g] * rho[g];
             const V disc = bw * bw - aw4[g] * cw;
-            const V t = (-bw + sqrt_lanes(disc)) / aw2[g];
+            const V t = (-bw + sqrt_lanes(disc)) * half_inv_aw[g];
             const auto hit = both(both(live, greater(disc, zero)), less(t, one));
             const V piece = t * h2o[g];
             s[g] = pick(hit, s[g] + piece, s[g]);
@@ -209,7 +226,7 @@ template <int L, int G>
             // A step without deposit reads Bragg(0) × 0 = +0.0, which leaves a shell unchanged.
             const int at = k * S + g * L;
             store(out.position + at, pick(hit, wr[g] - s[g], zero));
-            store(out.share + at, pick(hit, piece / 0.1, zero));
+            store(out.share + at, pick(hit, piece * 10.0, zero));
             i[g] = pick(live, i[g] + 1.0, i[g]);
         }
     }
@@ -274,53 +291,67 @@ template <int L, int U>
 // ---- layer deposits of the planar and crack models ----
 
 // Blocks of U vectors of L consecutive slots, taken from the runs in order; a vector holds the
-// slots of one run only, its lanes past the run's end masked.
+// slots of one run only, its lanes past the run's end masked. The loop is software-pipelined: the
+// next block's vectors are chosen and their depths read before this block's Horner steps, so that
+// the hard-to-predict step from one run to the next overlaps with floating-point work.
 template <int L, int U>
-[[gnu::always_inline]] inline void run_lanes(const LayerRun* runs, std::size_t n, double layer_dR,
-                                             double step, double* f) {
+[[gnu::always_inline]] inline void run_lanes(const LayerRun* runs, std::size_t n,
+                                             const double* depth, double* f) {
     using V = typename LaneType<L>::V;
-    static const LayerRun kEmpty{};
+    static const LayerRun kEmpty{};  // no slots: every lane masked
+    if (n == 0) return;
     V iota;
     for (int l = 0; l < L; ++l) iota[l] = l;
     const LayerRun* run = runs;
     const LayerRun* const end = runs + n;
     std::uint32_t at = 0;  // first slot of the next vector, counted from the run's first
-    while (run != end) {
-        const LayerRun* of[U];
-        double offset[U];
-        V xp[U];
-        V sum[U];
+    const LayerRun* of[2][U];
+    std::uint32_t offset[2][U];
+    alignas(64) double xp[2][U * L];
+    // Picks the next block's vectors into set w and stores 75 − position for each.
+    const auto take = [&](int w) __attribute__((always_inline)) {
 #pragma GCC unroll 16
         for (int u = 0; u < U; ++u) {
             if (run != end) {
-                of[u] = run;
-                offset[u] = at;
+                of[w][u] = run;
+                offset[w][u] = at;
                 at += L;
                 if (at >= run->count) {
                     ++run;
                     at = 0;
                 }
             } else {
-                of[u] = &kEmpty;
-                offset[u] = 0;
+                of[w][u] = &kEmpty;
+                offset[w][u] = 0;
             }
-            // The whole-number layer index first + j × step, then the product with the thickness.
-            const V j = iota + offset[u];
-            const V position = of[u]->x3 - (of[u]->first + step * j) * layer_dR;
-            xp[u] = 75.0 - position;
+            V layer_depth;
+            load(depth + of[w][u]->slot + offset[w][u], layer_depth);
+            store(xp[w] + u * L, 75.0 - (of[w][u]->x3 - layer_depth));
         }
-        horner(xp, sum);
+    };
+    int w = 0;
+    take(w);
+    for (;;) {
+        const bool more = run != end;
+        if (more) take(w ^ 1);
+        V x[U];
+        V sum[U];
+#pragma GCC unroll 16
+        for (int u = 0; u < U; ++u) load(xp[w] + u * L, x[u]);
+        horner(x, sum);
         // In run order, so that the slots shared by two tracks of a block add in track order.
 #pragma GCC unroll 16
         for (int u = 0; u < U; ++u) {
-            const V j = iota + offset[u];
-            const V deposit =
-                pick(less(j, V{} + static_cast<double>(of[u]->count)), sum[u] * of[u]->scale, V{});
-            double* slot = f + of[u]->slot + static_cast<std::size_t>(offset[u]);
+            const LayerRun& q = *of[w][u];
+            const auto left = static_cast<double>(static_cast<std::int64_t>(q.count) -
+                                                  static_cast<std::int64_t>(offset[w][u]));
+            double* slot = f + q.slot + offset[w][u];
             V profile;
             load(slot, profile);
-            store(slot, profile + deposit);
+            store(slot, pick(less(iota, V{} + left), profile + sum[u] * q.scale, profile));
         }
+        if (!more) break;
+        w ^= 1;
     }
 }
 
@@ -340,15 +371,20 @@ template <class V, std::size_t N>
 
 template <int L>
 [[gnu::always_inline]] inline void fuel_exit_lanes(double E, double delta, double layer_dR,
-                                                   double limit, const double* x_1_in,
-                                                   const double* cos_in, const double* sin_in,
-                                                   double* x3_out, double* stop_out,
-                                                   double* scale_out) {
+                                                   double limit, const double* r1_in,
+                                                   const double* r2_in, double* x3_out,
+                                                   double* stop_out, double* scale_out) {
     using V = typename LaneType<L>::V;
-    V x_1, cos_theta, sin_theta;
-    load(x_1_in, x_1);
-    load(cos_in, cos_theta);
-    load(sin_in, sin_theta);
+    V r1, r2;
+    load(r1_in, r1);
+    load(r2_in, r2);
+    // main::fuel_angle.
+    const V x_1 = -delta + delta * r1;
+    const V theta_lim = elementary::acos<V, LaneOps>(-x_1 / delta);
+    const V theta = theta_lim * r2;
+    V sin_theta, cos_theta;
+    elementary::sin_cos<V, LaneOps>(theta, sin_theta, cos_theta);
+    // main::fuel_exit.
     const V P2x = x_1 + delta * cos_theta;
     const V P2y = 0.0 + delta * sin_theta;
     const V a0 = P2x - x_1;
@@ -378,23 +414,20 @@ template <int L>
 
 template <int L>
 [[gnu::always_inline]] inline void fuel_exits_lanes(double E, double delta, double layer_dR,
-                                                    double limit, std::size_t n, const double* x_1,
-                                                    const double* cos_theta,
-                                                    const double* sin_theta, double* x3,
-                                                    double* stop, double* scale) {
+                                                    double limit, std::size_t n, const double* r1,
+                                                    const double* r2, double* x3, double* stop,
+                                                    double* scale) {
     std::size_t k = 0;
     for (; k + L <= n; k += L) {
-        fuel_exit_lanes<L>(E, delta, layer_dR, limit, x_1 + k, cos_theta + k, sin_theta + k, x3 + k,
-                           stop + k, scale + k);
+        fuel_exit_lanes<L>(E, delta, layer_dR, limit, r1 + k, r2 + k, x3 + k, stop + k, scale + k);
     }
     if (k < n) {
-        double in[3][L] = {};
+        double in[2][L] = {};
         double out[3][L] = {};
         const std::size_t m = n - k;
-        std::copy(x_1 + k, x_1 + n, in[0]);
-        std::copy(cos_theta + k, cos_theta + n, in[1]);
-        std::copy(sin_theta + k, sin_theta + n, in[2]);
-        fuel_exit_lanes<L>(E, delta, layer_dR, limit, in[0], in[1], in[2], out[0], out[1], out[2]);
+        std::copy(r1 + k, r1 + n, in[0]);
+        std::copy(r2 + k, r2 + n, in[1]);
+        fuel_exit_lanes<L>(E, delta, layer_dR, limit, in[0], in[1], out[0], out[1], out[2]);
         std::copy(out[0], out[0] + m, x3 + k);
         std::copy(out[1], out[1] + m, stop + k);
         std::copy(out[2], out[2] + m, scale + k);
@@ -418,17 +451,32 @@ template <class V>
 
 template <int L>
 [[gnu::always_inline]] inline void sphere_walk_lanes(double R, double E, double delta,
-                                                     double layers, const double* x1_in,
-                                                     const double* cos_in, const double* sin_in,
-                                                     SphereWalks& out, std::size_t at) {
+                                                     double layers, const double* r1_in,
+                                                     const double* r2_in, SphereWalks& out,
+                                                     std::size_t at) {
     using V = typename LaneType<L>::V;
+    constexpr double pi = std::numbers::pi;
     const V zero = V{};
     const V one = zero + 1.0;
     const V radius = zero + R;
-    V x1, c, s;
-    load(x1_in, x1);
-    load(cos_in, c);
-    load(sin_in, s);
+    V r1, r2;
+    load(r1_in, r1);
+    load(r2_in, r2);
+    // Steps 5 to 7: the start radius x1 and the angle inside the escape cone, as
+    // mainsphere::escape_cone, whose early returns become selects.
+    const double lo = R > delta ? R - delta : 0.0;
+    const V x1 = lo + (R - lo) * r1;
+    const V d1 = (x1 * x1 - delta * delta + R * R) / (2.0 * x1);
+    const V d2 = d1 - x1;
+    const V q = R * R - d1 * d1;
+    const V ratio = sqrt_lanes(q) / delta;
+    const V cone = elementary::asin<V, LaneOps>(pick(less(ratio, one), ratio, one));
+    const V folded = pick(less_eq(d2, zero), pi - cone, cone);
+    const auto full = both(negate(equal(x1, zero)), negate(less_eq(q, zero)));
+    const V theta_lim = pick(full, folded, zero + pi);
+    const V theta = -theta_lim + (theta_lim - -theta_lim) * r2;
+    V s, c;
+    elementary::sin_cos<V, LaneOps>(theta, s, c);
     // Step 8: the full-range end point P2 outside the particle.
     const V P2x = x1 + delta * c;
     const V P2y = delta * s;
@@ -501,19 +549,16 @@ template <int L>
 template <int L>
 [[gnu::always_inline]] inline void sphere_walks_lanes(double R, double E, double delta,
                                                       double layers, std::size_t n,
-                                                      const double* x1, const double* c,
-                                                      const double* s, SphereWalks& out) {
+                                                      const double* r1, const double* r2,
+                                                      SphereWalks& out) {
     std::size_t k = 0;
-    for (; k + L <= n; k += L) {
-        sphere_walk_lanes<L>(R, E, delta, layers, x1 + k, c + k, s + k, out, k);
-    }
+    for (; k + L <= n; k += L) sphere_walk_lanes<L>(R, E, delta, layers, r1 + k, r2 + k, out, k);
     if (k < n) {
         // The last lanes run on padded copies; the padding lanes' results are never read.
-        double in[3][L] = {};
-        std::copy(x1 + k, x1 + n, in[0]);
-        std::copy(c + k, c + n, in[1]);
-        std::copy(s + k, s + n, in[2]);
-        sphere_walk_lanes<L>(R, E, delta, layers, in[0], in[1], in[2], out, k);
+        double in[2][L] = {};
+        std::copy(r1 + k, r1 + n, in[0]);
+        std::copy(r2 + k, r2 + n, in[1]);
+        sphere_walk_lanes<L>(R, E, delta, layers, in[0], in[1], out, k);
     }
 }
 
@@ -611,29 +656,27 @@ template <int L, int U>
     }
 }
 
-#pragma GCC diagnostic pop
-
 // ---- instruction sets ----
 
 constexpr int kShellGroups = 4;
 
 struct Kernels {
     void (*bragg)(double*, std::size_t);
-    void (*runs)(const LayerRun*, std::size_t, double, double, double*);
+    void (*runs)(const LayerRun*, std::size_t, const double*, double*);
     void (*shells)(ShellLanes&, ShellFrames&);
     void (*deposits)(const ShellFrames&, int, const double*, const int*, int, const int*, double*);
     void (*exits)(double, double, double, double, std::size_t, const double*, const double*,
-                  const double*, double*, double*, double*);
+                  double*, double*, double*);
     void (*walks)(double, double, double, double, std::size_t, const double*, const double*,
-                  const double*, SphereWalks&);
+                  SphereWalks&);
     int shell_lanes;
 };
 
 void bragg_portable(double* x, std::size_t n) {
     bragg_lanes<2, 6>(x, n);
 }
-void runs_portable(const LayerRun* runs, std::size_t n, double dR, double step, double* f) {
-    run_lanes<2, 6>(runs, n, dR, step, f);
+void runs_portable(const LayerRun* runs, std::size_t n, const double* depth, double* f) {
+    run_lanes<2, 6>(runs, n, depth, f);
 }
 void shells_portable(ShellLanes& q, ShellFrames& out) {
     shell_lanes<2, kShellGroups>(q, out);
@@ -643,13 +686,12 @@ void deposits_portable(const ShellFrames& in, int n, const double* weight, const
     shell_deposit_lanes<2, 8>(in, n, weight, order, n_order, first, tx);
 }
 void walks_portable(double R, double E, double delta, double layers, std::size_t n,
-                    const double* x1, const double* c, const double* s, SphereWalks& out) {
-    sphere_walks_lanes<2>(R, E, delta, layers, n, x1, c, s, out);
+                    const double* r1, const double* r2, SphereWalks& out) {
+    sphere_walks_lanes<2>(R, E, delta, layers, n, r1, r2, out);
 }
 void exits_portable(double E, double delta, double dR, double limit, std::size_t n,
-                    const double* x_1, const double* c, const double* s, double* x3, double* stop,
-                    double* scale) {
-    fuel_exits_lanes<2>(E, delta, dR, limit, n, x_1, c, s, x3, stop, scale);
+                    const double* r1, const double* r2, double* x3, double* stop, double* scale) {
+    fuel_exits_lanes<2>(E, delta, dR, limit, n, r1, r2, x3, stop, scale);
 }
 
 #if KELVARIN_X86
@@ -657,8 +699,8 @@ KELVARIN_TARGET("avx2") void bragg_avx2(double* x, std::size_t n) {
     bragg_lanes<4, 8>(x, n);
 }
 KELVARIN_TARGET("avx2")
-void runs_avx2(const LayerRun* runs, std::size_t n, double dR, double step, double* f) {
-    run_lanes<4, 8>(runs, n, dR, step, f);
+void runs_avx2(const LayerRun* runs, std::size_t n, const double* depth, double* f) {
+    run_lanes<4, 8>(runs, n, depth, f);
 }
 KELVARIN_TARGET("avx2") void shells_avx2(ShellLanes& q, ShellFrames& out) {
     shell_lanes<4, kShellGroups>(q, out);
@@ -669,22 +711,22 @@ void deposits_avx2(const ShellFrames& in, int n, const double* weight, const int
     shell_deposit_lanes<4, 8>(in, n, weight, order, n_order, first, tx);
 }
 KELVARIN_TARGET("avx2")
-void walks_avx2(double R, double E, double delta, double layers, std::size_t n, const double* x1,
-                const double* c, const double* s, SphereWalks& out) {
-    sphere_walks_lanes<4>(R, E, delta, layers, n, x1, c, s, out);
+void walks_avx2(double R, double E, double delta, double layers, std::size_t n, const double* r1,
+                const double* r2, SphereWalks& out) {
+    sphere_walks_lanes<4>(R, E, delta, layers, n, r1, r2, out);
 }
 KELVARIN_TARGET("avx2")
-void exits_avx2(double E, double delta, double dR, double limit, std::size_t n, const double* x_1,
-                const double* c, const double* s, double* x3, double* stop, double* scale) {
-    fuel_exits_lanes<4>(E, delta, dR, limit, n, x_1, c, s, x3, stop, scale);
+void exits_avx2(double E, double delta, double dR, double limit, std::size_t n, const double* r1,
+                const double* r2, double* x3, double* stop, double* scale) {
+    fuel_exits_lanes<4>(E, delta, dR, limit, n, r1, r2, x3, stop, scale);
 }
 
 KELVARIN_TARGET("avx512f,avx512dq") void bragg_avx512(double* x, std::size_t n) {
-    bragg_lanes<8, 12>(x, n);
+    bragg_lanes<8, 16>(x, n);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
-void runs_avx512(const LayerRun* runs, std::size_t n, double dR, double step, double* f) {
-    run_lanes<8, 12>(runs, n, dR, step, f);
+void runs_avx512(const LayerRun* runs, std::size_t n, const double* depth, double* f) {
+    run_lanes<8, 16>(runs, n, depth, f);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
 void shells_avx512(ShellLanes& q, ShellFrames& out) {
@@ -696,14 +738,14 @@ void deposits_avx512(const ShellFrames& in, int n, const double* weight, const i
     shell_deposit_lanes<8, 16>(in, n, weight, order, n_order, first, tx);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
-void walks_avx512(double R, double E, double delta, double layers, std::size_t n, const double* x1,
-                  const double* c, const double* s, SphereWalks& out) {
-    sphere_walks_lanes<8>(R, E, delta, layers, n, x1, c, s, out);
+void walks_avx512(double R, double E, double delta, double layers, std::size_t n, const double* r1,
+                  const double* r2, SphereWalks& out) {
+    sphere_walks_lanes<8>(R, E, delta, layers, n, r1, r2, out);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
-void exits_avx512(double E, double delta, double dR, double limit, std::size_t n, const double* x_1,
-                  const double* c, const double* s, double* x3, double* stop, double* scale) {
-    fuel_exits_lanes<8>(E, delta, dR, limit, n, x_1, c, s, x3, stop, scale);
+void exits_avx512(double E, double delta, double dR, double limit, std::size_t n, const double* r1,
+                  const double* r2, double* x3, double* stop, double* scale) {
+    fuel_exits_lanes<8>(E, delta, dR, limit, n, r1, r2, x3, stop, scale);
 }
 #endif
 
@@ -789,22 +831,20 @@ void bragg(std::span<double> x) {
     best_kernels().bragg(x.data(), x.size());
 }
 
-void layer_runs(std::span<const LayerRun> runs, double layer_dR, double step, double* f,
-                Level level) {
-    kernels_for(level).runs(runs.data(), runs.size(), layer_dR, step, f);
+void layer_runs(std::span<const LayerRun> runs, const double* depth, double* f, Level level) {
+    kernels_for(level).runs(runs.data(), runs.size(), depth, f);
 }
 
 void fuel_exits(double E, double delta, double layer_dR, double limit, std::size_t n,
-                const double* x_1, const double* cos_theta, const double* sin_theta, double* x3,
-                double* stop, double* scale, Level level) {
-    kernels_for(level).exits(E, delta, layer_dR, limit, n, x_1, cos_theta, sin_theta, x3, stop,
-                             scale);
+                const double* r1, const double* r2, double* x3, double* stop, double* scale,
+                Level level) {
+    kernels_for(level).exits(E, delta, layer_dR, limit, n, r1, r2, x3, stop, scale);
 }
 
-void sphere_walks(double R, double E, double delta, double layers, std::size_t n, const double* x1,
-                  const double* cos_theta, const double* sin_theta, SphereWalks& out, Level level) {
+void sphere_walks(double R, double E, double delta, double layers, std::size_t n, const double* r1,
+                  const double* r2, SphereWalks& out, Level level) {
     assert(n <= SphereWalks::kMax);
-    kernels_for(level).walks(R, E, delta, layers, n, x1, cos_theta, sin_theta, out);
+    kernels_for(level).walks(R, E, delta, layers, n, r1, r2, out);
 }
 
 int shell_lane_count(Level level) {

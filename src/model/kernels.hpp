@@ -37,11 +37,9 @@ void bragg(std::span<double> x, Level level);
 void bragg(std::span<double> x);
 
 /// Consecutive profile slots of one track: slot + j for j < count receives
-/// Bragg(x3 − (first + j × step) × layer_dR) × scale, where first + j × step is the layer index
-/// (a whole number) and step and layer_dR belong to the whole batch of runs.
+/// Bragg(x3 − depth[slot + j]) × scale, where depth[s] = (layer index of slot s) × layer_dR.
 struct LayerRun {
     double x3 = 0.0;          ///< end depth of the track, μm
-    double first = 0.0;       ///< layer index of slot `slot`
     double scale = 0.0;       ///< dx′ / dR of the track
     std::uint32_t slot = 0;   ///< first profile slot
     std::uint32_t count = 0;  ///< slots that receive a deposit, at least 1
@@ -49,23 +47,24 @@ struct LayerRun {
 
 /// Adds the deposits of `runs`, in their order, to the profile f. Each deposit and each
 /// addition is the scalar one, and a slot receives its deposits in the order of the runs, so the
-/// profile is bit for bit that of the scalar layer loops. f must hold 8 slots past the last slot
-/// of any run (they receive +0.0); step is +1 or −1. `level` must be supported.
-void layer_runs(std::span<const LayerRun> runs, double layer_dR, double step, double* f,
+/// profile is bit for bit that of the scalar layer loops. The kernel reads and writes whole groups
+/// of 8 slots from each run's first: f and depth must reach to slot + count rounded up to a
+/// multiple of 8 (the slots past a run's end are left as they are). It is fastest when the runs
+/// start where f has a 64-byte boundary. `level` must be supported.
+void layer_runs(std::span<const LayerRun> runs, const double* depth, double* f, Level level);
+
+/// The straight paths of n planar (or crack) tracks with draws r1[k], r2[k]: the end depth x3[k]
+/// in the water, the layer-loop bound stop[k] = min(x3 / layer_dR + 1, limit) and the deposit
+/// scale dx′ / layer_dR. Every lane does the operations of main::fuel_path and of the scalar
+/// layer loop in their order, so each value is the scalar one. Lengths in μm, E in MeV,
+/// delta = UO2_range(E).
+void fuel_exits(double E, double delta, double layer_dR, double limit, std::size_t n,
+                const double* r1, const double* r2, double* x3, double* stop, double* scale,
                 Level level);
 
-/// The straight paths of n planar (or crack) tracks from the fuel surface on, after their angles:
-/// from the start depth x_1[k] and cos θ, sin θ, the end depth x3[k] in the water, the layer-loop
-/// bound stop[k] = min(x3 / layer_dR + 1, limit) and the deposit scale dx′ / layer_dR. Every lane
-/// does the operations of main::fuel_path and of the scalar layer loop in their order, so each
-/// value is the scalar one. Lengths in μm, E in MeV, delta = UO2_range(E).
-void fuel_exits(double E, double delta, double layer_dR, double limit, std::size_t n,
-                const double* x_1, const double* cos_theta, const double* sin_theta, double* x3,
-                double* stop, double* scale, Level level);
-
-/// Steps 8 to 12 of spherical samples and the set-up of their water stepping, for samples that
-/// start x1 μm from the centre in direction (cos θ, sin θ): each lane does the operations of
-/// mainsphere::sample in their order, so each value is the scalar one.
+/// Steps 5 to 12 of spherical samples with draws r1[k], r2[k] and the set-up of their water
+/// stepping: each lane does the operations of mainsphere::sample in their order, so each value is
+/// the scalar one.
 struct SphereWalks {
     /// Most samples per call.
     static constexpr std::size_t kMax = 64;
@@ -83,8 +82,8 @@ struct SphereWalks {
 
 /// Fills `out` for n ≤ SphereWalks::kMax samples of a particle of radius R μm, alpha energy E
 /// MeV, delta = UO2_range(E), with `layers` shells.
-void sphere_walks(double R, double E, double delta, double layers, std::size_t n, const double* x1,
-                  const double* cos_theta, const double* sin_theta, SphereWalks& out, Level level);
+void sphere_walks(double R, double E, double delta, double layers, std::size_t n, const double* r1,
+                  const double* r2, SphereWalks& out, Level level);
 
 /// Tracks of the spherical model stepping through their water shells side by side, one per lane.
 /// Lane l follows the rule of one track: before shell i the shell radius is rho, the current point
@@ -118,7 +117,7 @@ struct ShellFrames {
     static constexpr int kMax = kSteps * ShellLanes::kMax;
     /// water_range − s after the piece: where the Bragg curve is read, μm.
     alignas(64) double position[kMax] = {};
-    /// piece / 0.1: the share of a normal layer crossing.
+    /// piece × 10 (piece / 0.1 μm): the share of a normal layer crossing.
     alignas(64) double share[kMax] = {};
 };
 

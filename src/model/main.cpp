@@ -12,6 +12,7 @@
 #include "model/batched_tracks.hpp"
 #include "model/batches.hpp"
 #include "model/chunked_run.hpp"
+#include "model/elementary.hpp"
 #include "model/fit_coefficients.hpp"
 
 namespace kelvarin {
@@ -61,12 +62,11 @@ namespace main {
 
 namespace {
 
-// The two halves of a fuel path around its cosine and sine, so that a batch of tracks can run
-// each half over all its tracks: the chain acos → sin, cos → fits of one track is long, and
-// independent tracks side by side hide it.
+// The start depth and angle of a track. The angle functions are the shared ones, which the vector
+// kernels use too, so that both paths reach the same cos θ and sin θ bit for bit.
 inline void fuel_angle(double delta, double r1, double r2, FuelPath& p) {
     p.x_1 = -delta + delta * r1;
-    p.theta_lim = std::acos(-p.x_1 / delta);
+    p.theta_lim = elementary::acos(-p.x_1 / delta);
     p.theta = p.theta_lim * r2;
 }
 
@@ -100,7 +100,10 @@ inline void fuel_exit(double E, double delta, double cos_theta, double sin_theta
 FuelPath fuel_path(double E, double delta, double r1, double r2, double layer_dR) {
     FuelPath p;
     fuel_angle(delta, r1, r2, p);
-    fuel_exit(E, delta, std::cos(p.theta), std::sin(p.theta), layer_dR, p);
+    double sin_theta = 0.0;
+    double cos_theta = 0.0;
+    elementary::sin_cos(p.theta, sin_theta, cos_theta);
+    fuel_exit(E, delta, cos_theta, sin_theta, layer_dR, p);
     return p;
 }
 
@@ -112,22 +115,8 @@ void detail::fuel_ends(double E, double delta, double layer_dR, double limit,
     const std::size_t n = r1.size();
     assert(n <= kTrackBatch && r2.size() == n && x3.size() == n && stop.size() == n &&
            scale.size() == n);
-    std::array<double, kTrackBatch> x_1;
-    std::array<double, kTrackBatch> theta;
-    std::array<double, kTrackBatch> cos_theta;
-    std::array<double, kTrackBatch> sin_theta;
-    for (std::size_t k = 0; k < n; ++k) {
-        main::FuelPath p;
-        main::fuel_angle(delta, r1[k], r2[k], p);
-        x_1[k] = p.x_1;
-        theta[k] = p.theta;
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-        cos_theta[k] = std::cos(theta[k]);
-        sin_theta[k] = std::sin(theta[k]);
-    }
-    simd::fuel_exits(E, delta, layer_dR, limit, n, x_1.data(), cos_theta.data(), sin_theta.data(),
-                     x3.data(), stop.data(), scale.data(), simd::active_level());
+    simd::fuel_exits(E, delta, layer_dR, limit, n, r1.data(), r2.data(), x3.data(), stop.data(),
+                     scale.data(), simd::active_level());
 }
 
 namespace main {
@@ -156,14 +145,15 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
 
     const auto size = static_cast<std::size_t>(layers);
     std::vector<double> f(size, 0.0);
-    // Chunk sums keep 8 spare slots past the profile for the lanes past a run's last layer.
-    const std::vector<double> zeros(size + 8, 0.0);
+    // The vector path's sums are padded to whole groups of 8 layers.
+    const detail::AlignedProfile depth = detail::layer_depths(size, dR);
+    const detail::AlignedProfile zeros(depth.size(), 0.0);
     RunBatches* const batches = options.batches;
     if (batches != nullptr) batches->clear();
     detail::run_chunked(
         decays, detail::run_seed(options), detail::run_threads(options, decays), options, zeros,
-        [](std::vector<double>& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
-        [&](Uniform& uniform, std::int64_t first, std::int64_t last, std::vector<double>& acc) {
+        [](detail::AlignedProfile& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
+        [&](Uniform& uniform, std::int64_t first, std::int64_t last, detail::AlignedProfile& acc) {
             if (options.scalar_reference) {
                 for (std::int64_t t = first; t < last; ++t) {
                     if (options.cancelled()) return;
@@ -174,7 +164,7 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
                 return;
             }
             if (size == 0) return;
-            detail::LayerBatch layers(acc.data(), dR, 1);
+            detail::LayerBatch layers(acc, depth);
             std::array<double, detail::kTrackBatch> r1, r2, x3, stop, scale;
             const auto limit = static_cast<double>(size - 1);
             for (std::int64_t t = first; t < last;) {
@@ -190,13 +180,14 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
                                   std::span(stop).first(m), std::span(scale).first(m));
                 // The layers and scale of deposit(), queued instead of added one by one.
                 for (std::size_t k = 0; k < m; ++k) {
-                    layers.add(x3[k], 0, 0, detail::layer_count(stop[k]), scale[k]);
+                    layers.add(x3[k], detail::layer_count(stop[k]), scale[k]);
                 }
                 t += static_cast<std::int64_t>(m);
             }
             layers.flush();
         },
-        [&, reduced = std::int64_t{0}](const std::vector<double>& acc, std::int64_t done) mutable {
+        [&, reduced = std::int64_t{0}](const detail::AlignedProfile& acc,
+                                       std::int64_t done) mutable {
             for (std::size_t i = 0; i < size; ++i) f[i] += acc[i];
             if (batches != nullptr) batches->add(done - reduced, std::span(acc).first(size));
             reduced = done;

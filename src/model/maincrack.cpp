@@ -49,14 +49,19 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
     std::vector<double> f(size, 0.0);
     const double delta = UO2_range(E);
 
-    // Chunk sums keep 8 spare slots past the profile for the lanes past a run's last layer.
-    const std::vector<double> zeros(size + 8, 0.0);
+    // The scalar path sums a chunk in profile order; the vector path sums it by layer index
+    // (slot K − k holds profile slot k), so that every track's layers start at slot 0, padded to
+    // whole groups of 8 layers.
+    const detail::AlignedProfile depth = detail::layer_depths(size, layer_dR);
+    const detail::AlignedProfile zeros(depth.size(), 0.0);
+    const std::size_t K = size - 1;
+    std::vector<double> in_order(size);
     RunBatches* const batches = options.batches;
     if (batches != nullptr) batches->clear();
     detail::run_chunked(
         decays, detail::run_seed(options), detail::run_threads(options, decays), options, zeros,
-        [](std::vector<double>& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
-        [&](Uniform& uniform, std::int64_t first, std::int64_t last, std::vector<double>& acc) {
+        [](detail::AlignedProfile& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
+        [&](Uniform& uniform, std::int64_t first, std::int64_t last, detail::AlignedProfile& acc) {
             if (options.scalar_reference) {
                 for (std::int64_t t = first; t < last; ++t) {
                     if (options.cancelled()) return;
@@ -67,8 +72,7 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
                 }
                 return;
             }
-            const std::size_t K = size - 1;
-            detail::LayerBatch queue(acc.data(), layer_dR, -1);
+            detail::LayerBatch queue(acc, depth);
             std::array<double, detail::kTrackBatch> r1, r2, x3, stop, scale;
             for (std::int64_t t = first; t < last;) {
                 if (options.cancelled()) return;
@@ -82,20 +86,21 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
                                   std::span(r1).first(m), std::span(r2).first(m),
                                   std::span(x3).first(m), std::span(stop).first(m),
                                   std::span(scale).first(m));
-                // The layers of deposit(): layer i goes to slot K − i, so the run of n layers
-                // fills slots K − n + 1 … K with layer indices n − 1 down to 0.
+                // The layers of deposit(), by layer index.
                 for (std::size_t k = 0; k < m; ++k) {
-                    const std::size_t n = detail::layer_count(stop[k]);
-                    if (n == 0) continue;
-                    queue.add(x3[k], static_cast<double>(n - 1), K + 1 - n, n, scale[k]);
+                    queue.add(x3[k], detail::layer_count(stop[k]), scale[k]);
                 }
                 t += static_cast<std::int64_t>(m);
             }
             queue.flush();
         },
-        [&, reduced = std::int64_t{0}](const std::vector<double>& acc, std::int64_t done) mutable {
-            for (std::size_t k = 0; k < size; ++k) f[k] += acc[k];
-            if (batches != nullptr) batches->add(done - reduced, std::span(acc).first(size));
+        [&, reduced = std::int64_t{0}](const detail::AlignedProfile& acc,
+                                       std::int64_t done) mutable {
+            for (std::size_t k = 0; k < size; ++k) {
+                in_order[k] = options.scalar_reference ? acc[k] : acc[K - k];
+            }
+            for (std::size_t k = 0; k < size; ++k) f[k] += in_order[k];
+            if (batches != nullptr) batches->add(done - reduced, in_order);
             reduced = done;
         });
 

@@ -17,6 +17,7 @@
 #include "model/batched_tracks.hpp"
 #include "model/batches.hpp"
 #include "model/chunked_run.hpp"
+#include "model/elementary.hpp"
 #include "model/kernels.hpp"
 #include "model/main.hpp"
 #include "model/palpha.hpp"
@@ -90,7 +91,7 @@ double escape_cone(double x1, double R, double delta) {
     const double d2 = d1 - x1;
     const double q = R * R - d1 * d1;
     if (q <= 0) return std::numbers::pi;
-    double theta_lim = std::asin(std::min(1.0, std::sqrt(q) / delta));
+    double theta_lim = elementary::asin(std::min(1.0, std::sqrt(q) / delta));
     if (d2 <= 0) theta_lim = std::numbers::pi - theta_lim;
     return theta_lim;
 }
@@ -179,7 +180,8 @@ void sample(std::int64_t R_um, double E, double delta, double r1, double r2, std
             SampleTally& tally) {
     const auto R = static_cast<double>(R_um);
     const SampleStart start = sample_start(R, delta, r1, r2);
-    const Point dir{std::cos(start.theta), std::sin(start.theta)};
+    Point dir;
+    elementary::sin_cos(start.theta, dir.y, dir.x);
     Walk w;
     if (!sample_walk(R, E, delta, start.x1, dir, tx.size(), tally, w)) return;
     const bool weighted = R <= kWeightedUpTo;
@@ -188,19 +190,24 @@ void sample(std::int64_t R_um, double E, double delta, double r1, double r2, std
     double s = 0.0;
     double rho = R;
     const double aw = dot(w.Vw, w.Vw);
+    // The root below divides by 2 aw at every shell, and a share divides by the shell
+    // thickness: both become products with reciprocals formed once, which keeps two divisions out
+    // of every step of the vector path.
+    const double half_inv_aw = 0.5 / aw;
+    constexpr double kPerShell = 10.0;  // 1 / kShell
     range_float(0, w.last, 1, [&](double i) {
         rho = rho + kShell;
         const double bw = 2 * dot(w.Vw, P);
         const double cw = dot(P, P) - rho * rho;
         const double discw = bw * bw - 4 * aw * cw;
         if (!(discw > 0)) return;
-        const double t = (-bw + std::sqrt(discw)) / (2 * aw);
+        const double t = (-bw + std::sqrt(discw)) * half_inv_aw;
         if (!(t < 1)) return;
         const double piece = t * w.h2o;
         tally.deposits += 1;
         tally.weight_sum += w.r_pos;
         s += piece;
-        double amount = Bragg(w.water_range - s) * (piece / kShell);
+        double amount = Bragg(w.water_range - s) * (piece * kPerShell);
         if (weighted) amount = amount * w.r_pos;
         tx[static_cast<std::size_t>(i)] += amount;
         P = P + t * w.Vw;
@@ -241,7 +248,7 @@ class ShellRun {
         int first_shell[simd::ShellLanes::kMax];
         for (int l = 0; l < lanes_.lanes; ++l) first_shell[l] = static_cast<int>(lanes_.i[l]);
         simd::shell_steps(lanes_, frames_, level_);
-        // Bragg(water_range − s) × (piece / 0.1), then × r_pos where deposits are weighted.
+        // Bragg(water_range − s) × piece × 10, then × r_pos where deposits are weighted.
         simd::shell_deposits(frames_, lanes_.lanes, weighted_ ? lanes_weight_ : nullptr, order_,
                              busy_, first_shell, acc_.tx.data(), level_);
         ++blocks_;
@@ -387,7 +394,7 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
             const auto radius = static_cast<double>(R);
             ShellRun run(acc, radius);
             const simd::Level level = simd::active_level();
-            std::array<double, kSampleBatch> x1, theta, cos_theta, sin_theta;
+            std::array<double, kSampleBatch> r1, r2;
             simd::SphereWalks walks;
             for (std::int64_t t = first; t < last;) {
                 if (options.cancelled()) return;
@@ -395,24 +402,17 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
                     run.block();
                     continue;
                 }
-                // The samples of a batch go through each stage side by side, as in fuel_ends.
+                // The samples of a batch are set up side by side in vector lanes, as in fuel_ends.
                 const auto m = static_cast<std::size_t>(
                     std::min<std::int64_t>(static_cast<std::int64_t>(kSampleBatch), last - t));
                 if (threads == 1)
                     write_progress(trace, decays, t, t + static_cast<std::int64_t>(m));
                 for (std::size_t k = 0; k < m; ++k) {
-                    const double r1 = uniform();
-                    const double r2 = uniform();
-                    const SampleStart start = sample_start(radius, delta, r1, r2);
-                    x1[k] = start.x1;
-                    theta[k] = start.theta;
+                    r1[k] = uniform();
+                    r2[k] = uniform();
                 }
-                for (std::size_t k = 0; k < m; ++k) {
-                    cos_theta[k] = std::cos(theta[k]);
-                    sin_theta[k] = std::sin(theta[k]);
-                }
-                simd::sphere_walks(radius, E, delta, kLayers, m, x1.data(), cos_theta.data(),
-                                   sin_theta.data(), walks, level);
+                simd::sphere_walks(radius, E, delta, kLayers, m, r1.data(), r2.data(), walks,
+                                   level);
                 for (std::size_t k = 0; k < m; ++k) {
                     acc.tally.escapes += walks.escaped[k] != 0 ? 1 : 0;
                     if (walks.valid[k] == 0) continue;

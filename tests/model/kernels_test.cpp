@@ -53,33 +53,36 @@ TEST(Kernels, BraggLanesEqualTheScalarCurve) {
     }
 }
 
-// Runs of random length over overlapping slots, as the tracks of a batch queue them.
+// Runs of random length over overlapping slots, as the tracks of a batch queue them, with slot
+// depths that rise and fall, starting anywhere within a group of 8 slots.
 TEST(Kernels, LayerRunsEqualTheScalarLayerLoops) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     constexpr std::size_t kSlots = 300;
-    for (double step : {1.0, -1.0}) {
+    for (bool falling : {false, true}) {
+        std::vector<double> depth(kSlots + 8, 0.0);  // spare slots for the last vector of a run
+        for (std::size_t s = 0; s < kSlots; ++s) {
+            depth[s] = static_cast<double>(falling ? kSlots - 1 - s : s) * 0.1;
+        }
         std::vector<simd::LayerRun> runs;
         for (int r = 0; r < 150; ++r) {
             simd::LayerRun run;
             run.count = 1 + static_cast<std::uint32_t>(unit(random) * 140);
             run.slot =
                 static_cast<std::uint32_t>(unit(random) * static_cast<double>(kSlots - run.count));
-            run.first = step > 0 ? 0 : run.count - 1.0;
-            run.x3 = 0.1 * run.count - 0.1 * unit(random);
+            run.x3 = depth[run.slot] + 0.1 * run.count - 0.1 * unit(random);
             run.scale = 1 + 3 * unit(random);
             runs.push_back(run);
         }
         std::vector<double> want(kSlots + 8, 0.0);
         for (const auto& run : runs) {
             for (std::uint32_t j = 0; j < run.count; ++j) {
-                const double i = run.first + step * j;
-                want[run.slot + j] += Bragg(run.x3 - i * 0.1) * run.scale;
+                want[run.slot + j] += Bragg(run.x3 - depth[run.slot + j]) * run.scale;
             }
         }
         for (auto level : supported_levels()) {
             std::vector<double> got(kSlots + 8, 0.0);
-            simd::layer_runs(runs, 0.1, step, got.data(), level);
+            simd::layer_runs(runs, depth.data(), got.data(), level);
             expect_same_bits(got, want, level);
         }
     }
@@ -90,22 +93,19 @@ TEST(Kernels, FuelExitsEqualTheFuelPath) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (double E : {0.01, 2.1496, 5.47905653355526, 8.7849, 10.0}) {
         const double delta = UO2_range(E);
-        std::vector<double> x_1, c, s, want_x3, want_stop, want_scale;
+        std::vector<double> r1, r2, want_x3, want_stop, want_scale;
         for (int k = 0; k < 61; ++k) {
-            const double r1 = k == 0 ? 0.0 : k == 1 ? 0.999999 : unit(random);
-            const double r2 = k == 2 ? 0.0 : unit(random);
-            const main::FuelPath p = main::fuel_path(E, delta, r1, r2, main::dR);
-            x_1.push_back(p.x_1);
-            c.push_back(std::cos(p.theta));
-            s.push_back(std::sin(p.theta));
+            r1.push_back(k == 0 ? 0.0 : k == 1 ? 0.999999 : unit(random));
+            r2.push_back(k == 2 ? 0.0 : unit(random));
+            const main::FuelPath p = main::fuel_path(E, delta, r1.back(), r2.back(), main::dR);
             want_x3.push_back(p.x3);
             want_stop.push_back(std::min(p.x3 / main::dR + 1, 999.0));
             want_scale.push_back(p.dx_prime / main::dR);
         }
         for (auto level : supported_levels()) {
-            std::vector<double> x3(c.size()), stop(c.size()), scale(c.size());
-            simd::fuel_exits(E, delta, main::dR, 999.0, c.size(), x_1.data(), c.data(), s.data(),
-                             x3.data(), stop.data(), scale.data(), level);
+            std::vector<double> x3(r1.size()), stop(r1.size()), scale(r1.size());
+            simd::fuel_exits(E, delta, main::dR, 999.0, r1.size(), r1.data(), r2.data(), x3.data(),
+                             stop.data(), scale.data(), level);
             expect_same_bits(x3, want_x3, level);
             expect_same_bits(stop, want_stop, level);
             expect_same_bits(scale, want_scale, level);

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "model/elementary.hpp"
 #include "model/random.hpp"
 #include "model/vector_levels.hpp"
 #include "planar_grid.hpp"
@@ -160,7 +161,10 @@ TEST(FuelPath, ObliqueTrackMatchesItsGeometry) {
         for (double r1 : {0.0, 0.1, 0.5, 0.9, 0.999999}) {
             for (double r2 : {0.2, 0.6, 0.999999}) {
                 const main::FuelPath p = main::fuel_path(E, delta, r1, r2, main::dR);
-                const double cos_theta = std::cos(p.theta);
+                // The model's own cosine, which the end depth must use exactly.
+                double sin_theta = 0.0;
+                double cos_theta = 0.0;
+                elementary::sin_cos(p.theta, sin_theta, cos_theta);
                 EXPECT_NEAR(std::cos(p.theta_lim), -p.x_1 / delta, 1e-15);
                 EXPECT_NEAR(p.C_y, -p.x_1 * std::tan(p.theta), 1e-14 * delta);
                 EXPECT_NEAR(p.d, -p.x_1 / cos_theta, 1e-14 * delta);
