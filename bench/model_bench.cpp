@@ -170,7 +170,7 @@ struct ModelCase {
 struct Summary {
     std::string name;
     std::int64_t evaluations;
-    double model_s, floor_s, scalar_s, per_floor, faster;
+    double model_s, floor_s, scalar_s, median_per_floor, faster;
 };
 std::vector<Summary> summaries;
 
@@ -182,9 +182,9 @@ double median(std::vector<double> v) {
 
 // Times the run on every core with the vector path, and next to each run its floor; then the
 // scalar reference on one thread, each run between two vector runs. On a machine shared with
-// other work the load changes from one moment to the next, so each ratio is taken between runs
-// made one right after the other, and the median of those ratios is reported; times are the
-// fastest seen.
+// other work the speed changes from one moment to the next, so two ratios to the floor are
+// reported: the fastest run over the fastest floor (the least disturbed of each), and the median
+// of the ratios between runs made one right after the other.
 void run_model(benchmark::State& state, const ModelCase& model) {
     const RunOptions vector = bench_options(0, false);
     const RunOptions scalar = bench_options(1, true);
@@ -223,7 +223,8 @@ void run_model(benchmark::State& state, const ModelCase& model) {
     state.counters["evals"] = static_cast<double>(evaluations);
     state.counters["best_ms"] = model_s * 1e3;
     state.counters["floor_ms"] = floor_s * 1e3;
-    state.counters["x_floor"] = summary.per_floor;
+    state.counters["x_floor"] = model_s / floor_s;
+    state.counters["x_floor_median"] = summary.median_per_floor;
     state.counters["scalar_ms"] = scalar_s * 1e3;
     state.counters["x_faster"] = summary.faster;
     state.SetItemsProcessed(state.iterations() * kDecays);
@@ -284,15 +285,16 @@ int main(int argc, char** argv) {
     if (summaries.empty()) return 0;
     std::printf("\nVector kernels: %s, %u threads\n", simd::name(simd::best_level()),
                 std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("%-28s %12s %9s %9s %8s %10s %8s\n", "model (100000 decays)", "Bragg evals",
-                "best ms", "floor ms", "/floor", "scalar ms", "faster");
+    std::printf("%-28s %12s %9s %9s %8s %8s %10s %8s\n", "model (100000 decays)", "Bragg evals",
+                "best ms", "floor ms", "/floor", "median", "scalar ms", "faster");
     for (const Summary& s : summaries) {
-        std::printf("%-28s %12lld %9.2f %9.2f %8.2f %10.1f %7.1fx\n", s.name.c_str(),
+        std::printf("%-28s %12lld %9.2f %9.2f %8.2f %8.2f %10.1f %7.1fx\n", s.name.c_str(),
                     static_cast<long long>(s.evaluations), s.model_s * 1e3, s.floor_s * 1e3,
-                    s.per_floor, s.scalar_s * 1e3, s.faster);
+                    s.model_s / s.floor_s, s.median_per_floor, s.scalar_s * 1e3, s.faster);
     }
     std::printf(
-        "/floor and faster: medians of ratios between runs made one after the other;\n"
-        "faster: scalar reference on 1 thread against the vector path on every core.\n");
+        "/floor: fastest run over fastest floor; median: median of the ratios between a run and\n"
+        "its floor timed one right after the other; faster: median of the ratios of the scalar\n"
+        "reference on 1 thread to the vector path on every core, timed around it.\n");
     return 0;
 }

@@ -50,6 +50,13 @@ template <>
 struct LaneType<8> {
     using V = V8;
 };
+// Two AVX-512 registers' worth of lanes for the track set-up: one track's set-up is a long
+// chain of dependent steps, and two independent vectors side by side hide its latency.
+typedef double V16 __attribute__((vector_size(16 * sizeof(double))));
+template <>
+struct LaneType<16> {
+    using V = V16;
+};
 
 template <class V>
 [[gnu::always_inline]] inline void load(const double* from, V& v) {
@@ -76,6 +83,14 @@ KELVARIN_TARGET("avx") inline V4 sqrt_lanes(V4 v) {
 }
 inline V2 sqrt_lanes(V2 v) {
     return reinterpret_cast<V2>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v)));
+}
+KELVARIN_TARGET("avx512f,avx512dq") inline V16 sqrt_lanes(V16 v) {
+    V8 half[2];
+    std::memcpy(half, &v, sizeof v);
+    half[0] = sqrt_lanes(half[0]);
+    half[1] = sqrt_lanes(half[1]);
+    std::memcpy(&v, half, sizeof v);
+    return v;
 }
 #else
 template <class V>
@@ -158,6 +173,49 @@ inline __mmask8 negate(__mmask8 a) {
 KELVARIN_TARGET("avx512f,avx512dq") inline V8 pick(__mmask8 mask, V8 if_set, V8 otherwise) {
     return reinterpret_cast<V8>(_mm512_mask_blend_pd(mask, reinterpret_cast<__m512d>(otherwise),
                                                      reinterpret_cast<__m512d>(if_set)));
+}
+// Sixteen lanes as two halves of eight, each with its mask register.
+struct M16 {
+    __mmask8 half[2];
+};
+[[gnu::always_inline]] inline void split(V16 v, V8 (&half)[2]) {
+    std::memcpy(half, &v, sizeof v);
+}
+KELVARIN_TARGET("avx512f,avx512dq") inline M16 less(V16 a, V16 b) {
+    V8 x[2], y[2];
+    split(a, x);
+    split(b, y);
+    return {{less(x[0], y[0]), less(x[1], y[1])}};
+}
+KELVARIN_TARGET("avx512f,avx512dq") inline M16 greater(V16 a, V16 b) {
+    return less(b, a);
+}
+KELVARIN_TARGET("avx512f,avx512dq") inline M16 less_eq(V16 a, V16 b) {
+    V8 x[2], y[2];
+    split(a, x);
+    split(b, y);
+    return {{less_eq(x[0], y[0]), less_eq(x[1], y[1])}};
+}
+KELVARIN_TARGET("avx512f,avx512dq") inline M16 equal(V16 a, V16 b) {
+    V8 x[2], y[2];
+    split(a, x);
+    split(b, y);
+    return {{equal(x[0], y[0]), equal(x[1], y[1])}};
+}
+inline M16 both(M16 a, M16 b) {
+    return {{both(a.half[0], b.half[0]), both(a.half[1], b.half[1])}};
+}
+inline M16 negate(M16 a) {
+    return {{negate(a.half[0]), negate(a.half[1])}};
+}
+KELVARIN_TARGET("avx512f,avx512dq") inline V16 pick(M16 mask, V16 if_set, V16 otherwise) {
+    V8 x[2], y[2];
+    split(if_set, x);
+    split(otherwise, y);
+    x[0] = pick(mask.half[0], x[0], y[0]);
+    x[1] = pick(mask.half[1], x[1], y[1]);
+    std::memcpy(&if_set, x, sizeof if_set);
+    return if_set;
 }
 #endif
 
@@ -740,12 +798,12 @@ void deposits_avx512(const ShellFrames& in, int n, const double* weight, const i
 KELVARIN_TARGET("avx512f,avx512dq")
 void walks_avx512(double R, double E, double delta, double layers, std::size_t n, const double* r1,
                   const double* r2, SphereWalks& out) {
-    sphere_walks_lanes<8>(R, E, delta, layers, n, r1, r2, out);
+    sphere_walks_lanes<16>(R, E, delta, layers, n, r1, r2, out);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
 void exits_avx512(double E, double delta, double dR, double limit, std::size_t n, const double* r1,
                   const double* r2, double* x3, double* stop, double* scale) {
-    fuel_exits_lanes<8>(E, delta, dR, limit, n, r1, r2, x3, stop, scale);
+    fuel_exits_lanes<16>(E, delta, dR, limit, n, r1, r2, x3, stop, scale);
 }
 #endif
 
