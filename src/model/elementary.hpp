@@ -19,7 +19,7 @@ namespace kelvarin::elementary {
 // static members sqrt(V), less(V, V) → mask and pick(mask, V if_set, V otherwise). Only
 // correctly rounded operations are used (+ − × ÷ and the square root, with no contraction into
 // fused multiply-adds), so a lane and a double that start from the same value end on the same
-// value. The results are within about an ulp of the true ones (see the tests).
+// value. The results are within 2.5 ulp of the true ones (see the tests).
 
 /// Ops for a plain double.
 struct ScalarOps {
@@ -167,10 +167,11 @@ template <class V, class Ops = ScalarOps>
     const auto swap = Ops::less(splat<V>(0.5), odd);
     const V s = Ops::pick(swap, cos_r, sin_r);
     const V c = Ops::pick(swap, sin_r, cos_r);
-    // sin is negative in quadrants 2 and 3, cos in quadrants 1 and 2: (q − 3/2)² < 1.
-    // Below 2^-27, sin x rounds to x; this also keeps the sign of −0.
+    // sin is negative in quadrants 2 and 3. Below 2^-27, sin x rounds to x; taking x there also
+    // keeps the sign of −0.
     const V signed_sine = Ops::pick(Ops::less(splat<V>(1.5), q), -s, s);
     sine = Ops::pick(Ops::less(magnitude<V, Ops>(x), splat<V>(0x1p-27)), x, signed_sine);
+    // cos is negative in quadrants 1 and 2, where (q − 3/2)² < 1.
     const V centred = q - 1.5;
     cosine = Ops::pick(Ops::less(centred * centred, splat<V>(1.0)), -c, c);
 }
