@@ -48,9 +48,9 @@ struct LayerRun {
 /// Adds the deposits of `runs`, in their order, to the profile f. Each deposit and each
 /// addition is the scalar one, and a slot receives its deposits in the order of the runs, so the
 /// profile is bit for bit that of the scalar layer loops. The kernel reads and writes whole groups
-/// of 8 slots from each run's first: f and depth must reach to slot + count rounded up to a
-/// multiple of 8 (the slots past a run's end are left as they are). It is fastest when the runs
-/// start where f has a 64-byte boundary. `level` must be supported.
+/// of 8 slots from each run's first: f and depth must hold slots up to slot + ⌈count / 8⌉ × 8
+/// (those past a run's end are left as they are). It is fastest when the runs start where f has a
+/// 64-byte boundary. `level` must be supported.
 void layer_runs(std::span<const LayerRun> runs, const double* depth, double* f, Level level);
 
 /// The straight paths of n planar (or crack) tracks with draws r1[k], r2[k]: the end depth x3[k]
