@@ -368,7 +368,9 @@ template <int L, int U>
     alignas(64) double xp[2][U * L];
     // Picks the next block's vectors into set w and stores 75 − position for each.
     const auto take = [&](int w) __attribute__((always_inline)) {
-#pragma GCC unroll 16
+        // Not unrolled: the compiler would otherwise copy the rest of the loop for every vector
+        // at which a run can end.
+#pragma GCC unroll 1
         for (int u = 0; u < U; ++u) {
             if (run != end) {
                 of[w][u] = run;
