@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kNotLoggedMessage =
     "Error:  Make sure you 'log' a valid an input before running";
-constexpr const char* kEnergyZeroMessage = "  Error: Average Energy = 0, please correct this";
-constexpr const char* kActivityZeroMessage = "  Error: Total Activity = 0, please correct this";
 constexpr const char* kCrackWidthMessage = "  Error: Please select a Crack width > 0";
 
 void add_into(std::vector<double>& sum, const std::vector<double>& profile) {
@@ -55,13 +53,7 @@ std::optional<PlanarSetup> validate_planar(const InputControls& controls,
                                            const InputControls* crack_box,
                                            const Inventory& inventory, Dialogs& dialogs) {
     const InputControls* c = &controls;
-    const char* message = nullptr;
-    if (c->isotope_text() == kIsotopePrompt || c->unit_text() == kUnitPrompt)
-        message = kNotLoggedMessage;
-    else if (slot_sum(inventory.data_collector) == 0.0)
-        message = kEnergyZeroMessage;
-    else if (slot_sum(inventory.activity_collector) == 0.0)
-        message = kActivityZeroMessage;
+    const char* message = logged_entries_error(*c, inventory, kNotLoggedMessage);
     if (message != nullptr) {
         dialogs.error(kInvalidInputTitle, message);
         return std::nullopt;

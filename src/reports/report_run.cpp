@@ -1,6 +1,7 @@
 // Options of the model runs of a report: derived seeds and progress under the model's name.
 #include "reports/report_run.hpp"
 
+#include "inventory/catalogue.hpp"
 #include "model/random.hpp"
 
 namespace kelvarin {
@@ -9,6 +10,17 @@ double slot_sum(const std::array<double, kInventorySlots>& values) {
     double sum = 0.0;
     for (const double v : values) sum += v;
     return sum;
+}
+
+const char* logged_entries_error(const InputControls& controls, const Inventory& inventory,
+                                 const char* not_logged) {
+    if (controls.isotope_text() == kIsotopePrompt || controls.unit_text() == kUnitPrompt)
+        return not_logged;
+    if (slot_sum(inventory.data_collector) == 0.0)
+        return "  Error: Average Energy = 0, please correct this";
+    if (slot_sum(inventory.activity_collector) == 0.0)
+        return "  Error: Total Activity = 0, please correct this";
+    return nullptr;
 }
 
 bool report_cancelled(const ReportRunOptions& options) {

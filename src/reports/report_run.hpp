@@ -49,6 +49,13 @@ inline RunOptions record_batches(RunOptions run, RunBatches& batches) {
 /// activities read every slot, not only the logged entries.
 double slot_sum(const std::array<double, kInventorySlots>& values);
 
+/// The first fault that both reports' validations find in the logged entries, as the text of
+/// its error box: `not_logged` when the isotope or unit menu still shows its prompt, then the
+/// message for a zero sum of energies, then that for a zero sum of activities; nullptr when
+/// there is none.
+const char* logged_entries_error(const InputControls& controls, const Inventory& inventory,
+                                 const char* not_logged);
+
 /// True once the report's cancel flag is set.
 bool report_cancelled(const ReportRunOptions& options);
 

@@ -23,8 +23,6 @@ namespace {
 constexpr const char* kRadiusMessage = "   Error: Please select a Radius > 0 ";
 constexpr const char* kNotLoggedMessage =
     " Error: Make sure you 'log' a valid an input before running";
-constexpr const char* kEnergyZeroMessage = "  Error: Average Energy = 0, please correct this";
-constexpr const char* kActivityZeroMessage = "  Error: Total Activity = 0, please correct this";
 
 constexpr std::size_t kLayers = 1000;
 
@@ -47,16 +45,10 @@ std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
                                                  const InputControls* radius_menu,
                                                  const Inventory& inventory, Dialogs& dialogs) {
     const InputControls* c = &controls;
-    const char* message = nullptr;
     // The slider must not stand at 0 even when the radius menu names a radius.
-    if (c->geometry_value() == 0)
-        message = kRadiusMessage;
-    else if (c->isotope_text() == kIsotopePrompt || c->unit_text() == kUnitPrompt)
-        message = kNotLoggedMessage;
-    else if (slot_sum(inventory.data_collector) == 0.0)
-        message = kEnergyZeroMessage;
-    else if (slot_sum(inventory.activity_collector) == 0.0)
-        message = kActivityZeroMessage;
+    const char* message = c->geometry_value() == 0
+                              ? kRadiusMessage
+                              : logged_entries_error(*c, inventory, kNotLoggedMessage);
     if (message != nullptr) {
         dialogs.error(kInvalidInputTitle, message);
         return std::nullopt;
