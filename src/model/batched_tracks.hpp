@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "model/kernels.hpp"
+#include "model/random.hpp"
+#include "model/run_options.hpp"
 
 namespace kelvarin::detail {
 
@@ -87,5 +89,13 @@ class LayerBatch {
     std::size_t used_ = 0;
     std::array<simd::LayerRun, kCapacity> runs_;
 };
+
+/// The vector path of the planar and crack models over tracks first … last − 1 of a chunk: each
+/// track draws r1 then r2 from `uniform` and adds its deposits to slots 0 … count − 1 of `sums`
+/// (laid out by layer index, with the depths `depth`), count = layer_count(min(x3 / layer_dR +
+/// 1, limit)), as the scalar layer loops would. Stops early when options.cancelled().
+void layer_tracks(Uniform& uniform, std::int64_t first, std::int64_t last,
+                  const RunOptions& options, double E, double delta, double layer_dR, double limit,
+                  AlignedProfile& sums, const AlignedProfile& depth);
 
 }  // namespace kelvarin::detail

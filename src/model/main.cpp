@@ -119,6 +119,27 @@ void detail::fuel_ends(double E, double delta, double layer_dR, double limit,
                      scale.data(), simd::active_level());
 }
 
+void detail::layer_tracks(Uniform& uniform, std::int64_t first, std::int64_t last,
+                          const RunOptions& options, double E, double delta, double layer_dR,
+                          double limit, AlignedProfile& sums, const AlignedProfile& depth) {
+    LayerBatch layers(sums, depth);
+    std::array<double, kTrackBatch> r1, r2, x3, stop, scale;
+    for (std::int64_t t = first; t < last;) {
+        if (options.cancelled()) return;
+        const auto m = static_cast<std::size_t>(std::min<std::int64_t>(kTrackBatch, last - t));
+        for (std::size_t k = 0; k < m; ++k) {
+            r1[k] = uniform();
+            r2[k] = uniform();
+        }
+        fuel_ends(E, delta, layer_dR, limit, std::span(r1).first(m), std::span(r2).first(m),
+                  std::span(x3).first(m), std::span(stop).first(m), std::span(scale).first(m));
+        // The layers and scale of the scalar deposit, queued instead of added one by one.
+        for (std::size_t k = 0; k < m; ++k) layers.add(x3[k], layer_count(stop[k]), scale[k]);
+        t += static_cast<std::int64_t>(m);
+    }
+    layers.flush();
+}
+
 namespace main {
 
 void deposit(double x3, double dx_prime, std::span<double> f) {
@@ -164,27 +185,8 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
                 return;
             }
             if (size == 0) return;
-            detail::LayerBatch layers(acc, depth);
-            std::array<double, detail::kTrackBatch> r1, r2, x3, stop, scale;
-            const auto limit = static_cast<double>(size - 1);
-            for (std::int64_t t = first; t < last;) {
-                if (options.cancelled()) return;
-                const auto m =
-                    static_cast<std::size_t>(std::min<std::int64_t>(detail::kTrackBatch, last - t));
-                for (std::size_t k = 0; k < m; ++k) {
-                    r1[k] = uniform();
-                    r2[k] = uniform();
-                }
-                detail::fuel_ends(E, delta, dR, limit, std::span(r1).first(m),
-                                  std::span(r2).first(m), std::span(x3).first(m),
-                                  std::span(stop).first(m), std::span(scale).first(m));
-                // The layers and scale of deposit(), queued instead of added one by one.
-                for (std::size_t k = 0; k < m; ++k) {
-                    layers.add(x3[k], detail::layer_count(stop[k]), scale[k]);
-                }
-                t += static_cast<std::int64_t>(m);
-            }
-            layers.flush();
+            detail::layer_tracks(uniform, first, last, options, E, delta, dR,
+                                 static_cast<double>(size - 1), acc, depth);
         },
         [&, reduced = std::int64_t{0}](const detail::AlignedProfile& acc,
                                        std::int64_t done) mutable {

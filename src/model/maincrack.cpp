@@ -2,7 +2,6 @@
 #include "model/maincrack.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cstddef>
 
@@ -72,27 +71,9 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
                 }
                 return;
             }
-            detail::LayerBatch queue(acc, depth);
-            std::array<double, detail::kTrackBatch> r1, r2, x3, stop, scale;
-            for (std::int64_t t = first; t < last;) {
-                if (options.cancelled()) return;
-                const auto m =
-                    static_cast<std::size_t>(std::min<std::int64_t>(detail::kTrackBatch, last - t));
-                for (std::size_t k = 0; k < m; ++k) {
-                    r1[k] = uniform();
-                    r2[k] = uniform();
-                }
-                detail::fuel_ends(E, delta, layer_dR, static_cast<double>(K),
-                                  std::span(r1).first(m), std::span(r2).first(m),
-                                  std::span(x3).first(m), std::span(stop).first(m),
-                                  std::span(scale).first(m));
-                // The layers of deposit(), by layer index.
-                for (std::size_t k = 0; k < m; ++k) {
-                    queue.add(x3[k], detail::layer_count(stop[k]), scale[k]);
-                }
-                t += static_cast<std::int64_t>(m);
-            }
-            queue.flush();
+            // By layer index: the layers of deposit() in the slots of their index.
+            detail::layer_tracks(uniform, first, last, options, E, delta, layer_dR,
+                                 static_cast<double>(K), acc, depth);
         },
         [&, reduced = std::int64_t{0}](const detail::AlignedProfile& acc,
                                        std::int64_t done) mutable {
