@@ -15,11 +15,14 @@
 #include "model/random.hpp"
 #include "model/vector_levels.hpp"
 #include "planar_grid.hpp"
+#include "seeded_runs.hpp"
 
 namespace kelvarin {
 namespace {
 
-constexpr double kAm241 = 5.47905653355526;  // MeV
+using testing::kAm241;
+using testing::seeded;
+
 constexpr double kAm241Delta = 12.97431966200348;
 
 std::vector<double> stepped(double start, double stop, double step) {
@@ -239,14 +242,6 @@ TEST(PlanarTrack, ShortProfileKeepsItsFirstLayers) {
 }
 
 // ---- the planar model ----
-
-RunOptions seeded(std::uint64_t seed, unsigned threads) {
-    RunOptions options;
-    options.seed = seed;
-    options.threads = threads;
-    options.trace = nullptr;
-    return options;
-}
 
 // The unnormalised sums that a seeded run adds up: chunk c draws r1, r2 per track from its
 // own stream and chunk sums are added in chunk order.

@@ -9,19 +9,13 @@
 
 #include "model/main.hpp"
 #include "model/vector_levels.hpp"
+#include "seeded_runs.hpp"
 
 namespace kelvarin {
 namespace {
 
-constexpr double kAm241 = 5.47905653355526;  // MeV
-
-RunOptions seeded(std::uint64_t seed, unsigned threads) {
-    RunOptions options;
-    options.seed = seed;
-    options.threads = threads;
-    options.trace = nullptr;
-    return options;
-}
+using testing::kAm241;
+using testing::seeded;
 
 TEST(CrackDeposit, FillsFromTheFarWallTowardsTheNearWall) {
     // Width 1: 11 slots; x3 = 0.25 reaches slots 10, 9, 8 and 7.

@@ -16,21 +16,15 @@
 #include "model/main.hpp"
 #include "model/random.hpp"
 #include "model/vector_levels.hpp"
+#include "seeded_runs.hpp"
 
 namespace kelvarin {
 namespace {
 
+using testing::kAm241;
+using testing::seeded;
+
 using mainsphere::Point;
-
-constexpr double kAm241 = 5.47905653355526;  // MeV
-
-RunOptions seeded(std::uint64_t seed, unsigned threads, std::ostream* trace = nullptr) {
-    RunOptions options;
-    options.seed = seed;
-    options.threads = threads;
-    options.trace = trace;
-    return options;
-}
 
 // ---- lines ----
 

@@ -8,11 +8,12 @@
 
 #include "common/number_text.hpp"
 #include "model/main.hpp"
+#include "seeded_runs.hpp"
 
 namespace kelvarin {
 namespace {
 
-constexpr double kAm241 = 5.47905653355526;  // MeV
+using testing::kAm241;
 
 struct EscapeCase {
     double E;

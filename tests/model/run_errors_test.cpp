@@ -12,11 +12,12 @@
 #include "model/maincrack.hpp"
 #include "model/mainsphere.hpp"
 #include "planar_grid.hpp"
+#include "seeded_runs.hpp"
 
 namespace kelvarin {
 namespace {
 
-constexpr double kAm241 = 5.47905653355526;  // MeV
+using testing::kAm241;
 
 RunOptions recorded(std::uint64_t seed, unsigned threads, RunBatches* batches) {
     RunOptions options;
