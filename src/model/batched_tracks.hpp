@@ -1,7 +1,8 @@
 // The vector path of the planar and crack models: tracks in small batches, their layers queued
-// and read on the Bragg curve many at a time, deposits added in the order of the tracks.
+// and read on the Bragg curve eight tracks at a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,9 @@ namespace kelvarin::detail {
 
 /// Tracks whose fuel paths are computed side by side.
 inline constexpr std::size_t kTrackBatch = 64;
+
+/// Tracks grouped by length at a time: the more, the closer the lengths within a group.
+inline constexpr std::size_t kSortBatch = 1024;
 
 /// Number of whole numbers 0, 1, 2, … up to `stop` (range_float(0, stop, 1)); 0 for a
 /// negative or NaN stop. stop must be below 2^63.
@@ -55,45 +59,57 @@ struct CacheLineAllocator {
 /// A chunk's profile sums as the layer kernel fills them.
 using AlignedProfile = std::vector<double, CacheLineAllocator<double>>;
 
-/// The depth index × layer_dR of every slot of a chunk's sums, as the scalar layer loops form it.
-/// The sums of a profile of `layers` layers hold that many slots rounded up to whole groups of 8,
-/// so that the layer kernel's vectors from slot 0 stay inside; the depth is 0 past the last layer.
+/// The depth index × layer_dR of every slot of a chunk's sums, as the scalar layer loops form it
+/// (the sums hold `layers` slots rounded up to whole groups of 8; the depth is 0 past the last).
 AlignedProfile layer_depths(std::size_t layers, double layer_dR);
 
-/// Layer deposits waiting for the vector kernel. Each queued track adds
-/// Bragg(x3 − depth[i]) × scale to slots i = 0 … count − 1 of a chunk's sums, which hold the
-/// layers in the order of their depth index; flush() adds the tracks in the order queued, so every
-/// slot receives its deposits in the same order, and with the same roundings, as from the scalar
-/// layer loops.
-class LayerBatch {
+/// A chunk's layer deposits, read on the Bragg curve eight tracks at a time. Queued tracks are
+/// grouped by their number of layers, so that the eight tracks of a group cross nearly the same
+/// layers, and each group adds its deposits to lane-wise sums: lane j of layer i sums the deposits
+/// of the groups' lane j in layer i. finish() adds the eight lanes of each layer to the chunk's
+/// sums. Each deposit is the scalar one; only the order in which a layer's deposits are added
+/// differs from the scalar loops, and it depends on the chunk's draws alone (not on the level or
+/// the number of threads). All deposits are positive (Bragg is positive over every x′ that a
+/// track of up to 10 MeV feeds it), so any two orders of a layer's n additions agree to within
+/// 2(n − 1) units of the last place of the sum.
+class GroupedLayers {
   public:
-    /// Deposits go to `sums`, with the slot depths `depth` (from layer_depths); both hold the
-    /// same number of slots and must outlive the batch.
-    LayerBatch(AlignedProfile& sums, const AlignedProfile& depth);
+    /// Slot depths `depth` (from layer_depths), which must outlive this object.
+    explicit GroupedLayers(const AlignedProfile& depth);
 
-    /// Queues a track's deposits in slots 0 … count − 1.
+    /// Queues a track that adds Bragg(x3 − depth[i]) × scale to slots i = 0 … count − 1.
     void add(double x3, std::size_t count, double scale) {
         if (count == 0) return;
-        if (used_ == kCapacity) flush();
-        runs_[used_++] = {x3, scale, 0, static_cast<std::uint32_t>(count)};
+        if (used_ == kSortBatch) flush();
+        x3_[used_] = x3;
+        scale_[used_] = scale;
+        count_[used_] = static_cast<std::uint32_t>(count);
+        longest_ = std::max(longest_, count_[used_]);
+        ++used_;
     }
 
-    /// Adds every queued layer. The caller flushes before it reads the sums.
-    void flush();
+    /// Adds every queued track, then the lane-wise sums to `sums`, which hold the depth's slots.
+    void finish(AlignedProfile& sums);
 
   private:
-    static constexpr std::size_t kCapacity = 64;  // runs, one per track
-    double* sums_;
-    const double* depth_;
+    void flush();
+
+    const AlignedProfile& depth_;
     simd::Level level_;
     std::size_t used_ = 0;
-    std::array<simd::LayerRun, kCapacity> runs_;
+    std::uint32_t longest_ = 0;  // most layers of a queued track
+    std::uint32_t deepest_ = 0;  // most layers of any track so far
+    std::vector<double> x3_, scale_;
+    std::vector<std::uint32_t> count_, order_, histogram_;
+    std::vector<simd::LayerGroup, CacheLineAllocator<simd::LayerGroup>> groups_;
+    AlignedProfile rows_;  // LayerGroup::kLanes lanes per layer, as deep as deepest_
 };
 
 /// The vector path of the planar and crack models over tracks first … last − 1 of a chunk: each
 /// track draws r1 then r2 from `uniform` and adds its deposits to slots 0 … count − 1 of `sums`
 /// (laid out by layer index, with the depths `depth`), count = layer_count(min(x3 / layer_dR +
-/// 1, limit)), as the scalar layer loops would. Stops early when options.cancelled().
+/// 1, limit)), each deposit as the scalar layer loops form it, in the order of GroupedLayers.
+/// Stops early when options.cancelled().
 void layer_tracks(Uniform& uniform, std::int64_t first, std::int64_t last,
                   const RunOptions& options, double E, double delta, double layer_dR, double limit,
                   AlignedProfile& sums, const AlignedProfile& depth);

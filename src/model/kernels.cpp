@@ -348,70 +348,121 @@ template <int L, int U>
 
 // ---- layer deposits of the planar and crack models ----
 
-// Blocks of U vectors of L consecutive slots, taken from the runs in order; a vector holds the
-// slots of one run only, its lanes past the run's end masked. The loop is software-pipelined: the
-// next block's vectors are chosen and their depths read before this block's Horner steps, so that
-// the hard-to-predict step from one run to the next overlaps with floating-point work.
+// Lane masks from the bits of an integer, bit l for lane l.
+#if KELVARIN_X86
+inline __mmask8 lanes_of(V8, unsigned bits) {
+    return static_cast<__mmask8>(bits);
+}
+#endif
+KELVARIN_TARGET("avx") inline M4 lanes_of(V4, unsigned bits) {
+    const M4 bit = {1, 2, 4, 8};
+    return (bit & static_cast<long>(bits)) != 0;
+}
+inline M2 lanes_of(V2, unsigned bits) {
+    const M2 bit = {1, 2};
+    return (bit & static_cast<long>(bits)) != 0;
+}
+
+// Groups of eight tracks side by side: a vector holds L lanes of one layer of a group, and lane j
+// of that layer's row of the lane-wise sums receives the group's lane j. Blocks of U vectors run
+// the Horner steps together. Most blocks are K consecutive layers of one group in which every
+// lane deposits, and take a short path; the others (a group's last layers and the next group's
+// first, or layers past a group's shortest track) pick their layers one by one, with lane masks.
+// Counted in instructions, the short path is close to bragg_block's: on a core that the Horner
+// steps already keep near its issue width, every instruction beside them costs time.
 template <int L, int U>
-[[gnu::always_inline]] inline void run_lanes(const LayerRun* runs, std::size_t n,
-                                             const double* depth, double* f) {
+[[gnu::always_inline]] inline void group_lanes(const LayerGroup* groups, std::size_t n,
+                                               const double* depth, double* rows) {
     using V = typename LaneType<L>::V;
-    static const LayerRun kEmpty{};  // no slots: every lane masked
-    if (n == 0) return;
-    V iota;
-    for (int l = 0; l < L; ++l) iota[l] = l;
-    const LayerRun* run = runs;
-    const LayerRun* const end = runs + n;
-    std::uint32_t at = 0;  // first slot of the next vector, counted from the run's first
-    const LayerRun* of[2][U];
-    std::uint32_t offset[2][U];
-    alignas(64) double xp[2][U * L];
-    // Picks the next block's vectors into set w and stores 75 − position for each.
-    const auto take = [&](int w) __attribute__((always_inline)) {
-        // Not unrolled: the compiler would otherwise copy the rest of the loop for every vector
-        // at which a run can end.
-#pragma GCC unroll 1
-        for (int u = 0; u < U; ++u) {
-            if (run != end) {
-                of[w][u] = run;
-                offset[w][u] = at;
-                at += L;
-                if (at >= run->count) {
-                    ++run;
-                    at = 0;
-                }
-            } else {
-                of[w][u] = &kEmpty;
-                offset[w][u] = 0;
-            }
-            V layer_depth;
-            load(depth + of[w][u]->slot + offset[w][u], layer_depth);
-            store(xp[w] + u * L, 75.0 - (of[w][u]->x3 - layer_depth));
-        }
-    };
-    int w = 0;
-    take(w);
-    for (;;) {
-        const bool more = run != end;
-        if (more) take(w ^ 1);
+    constexpr int kLanes = LayerGroup::kLanes;
+    constexpr int P = kLanes / L;  // vectors per layer of a group
+    constexpr int K = U / P;       // layers per block
+    static_assert(U % P == 0);
+    static const LayerGroup kNone{};  // every lane masked
+    const LayerGroup* group = groups;
+    const LayerGroup* const end = groups + n;
+    std::uint32_t at = 0;  // next layer of *group
+    while (group != end) {
         V x[U];
         V sum[U];
+        if (at + K <= group->full) {
+            const LayerGroup& g = *group;
+            const double* const layer_depth = depth + at;
+            double* const row = rows + static_cast<std::size_t>(at) * kLanes;
 #pragma GCC unroll 16
-        for (int u = 0; u < U; ++u) load(xp[w] + u * L, x[u]);
+            for (int u = 0; u < U; ++u) {
+                V minus_x3;
+                load(g.x3 + (u % P) * L, minus_x3);
+                minus_x3 = -minus_x3;
+                // 75 − (x3 − depth) as (depth + (−x3)) + 75: the same two roundings.
+                x[u] = (layer_depth[u / P] + minus_x3) + 75.0;
+            }
+            horner(x, sum);
+#pragma GCC unroll 16
+            for (int u = 0; u < U; ++u) {
+                double* const lanes = row + (u / P) * kLanes + (u % P) * L;
+                V scale, lane_sum;
+                load(g.scale + (u % P) * L, scale);
+                load(lanes, lane_sum);
+                store(lanes, lane_sum + sum[u] * scale);
+            }
+            at += K;
+            if (at >= g.length) {
+                ++group;
+                at = 0;
+            }
+            continue;
+        }
+        const LayerGroup* of[K];
+        std::uint32_t layer[K];
+        unsigned live[K];
+        alignas(64) double xp[U * L];
+        // Not unrolled: the compiler would otherwise copy the rest of the loop for every layer
+        // at which a group can end.
+#pragma GCC unroll 1
+        for (int k = 0; k < K; ++k) {
+            const LayerGroup* g = &kNone;
+            std::uint32_t i = 0;
+            unsigned bits = 0;
+            if (group != end) {
+                g = group;
+                i = at;
+                bits = (1u << kLanes) - 1;
+                if (i >= g->full) {
+                    // Past the group's shortest track: the lanes whose tracks reach layer i.
+                    bits = 0;
+                    for (int j = 0; j < kLanes; ++j) bits |= (i < g->count[j] ? 1u : 0u) << j;
+                }
+                if (++at >= g->length) {
+                    ++group;
+                    at = 0;
+                }
+            }
+            of[k] = g;
+            layer[k] = i;
+            live[k] = bits;
+            const double layer_depth = depth[i];
+#pragma GCC unroll 8
+            for (int p = 0; p < P; ++p) {
+                V x3;
+                load(g->x3 + p * L, x3);
+                store(xp + (k * P + p) * L, 75.0 - (x3 - layer_depth));
+            }
+        }
+#pragma GCC unroll 16
+        for (int u = 0; u < U; ++u) load(xp + u * L, x[u]);
         horner(x, sum);
-        // In run order, so that the slots shared by two tracks of a block add in track order.
 #pragma GCC unroll 16
         for (int u = 0; u < U; ++u) {
-            const LayerRun& q = *of[w][u];
-            const auto left = static_cast<double>(static_cast<std::int64_t>(q.count) -
-                                                  static_cast<std::int64_t>(offset[w][u]));
-            double* slot = f + q.slot + offset[w][u];
-            V profile;
-            load(slot, profile);
-            store(slot, pick(less(iota, V{} + left), profile + sum[u] * q.scale, profile));
+            const int k = u / P;
+            const int p = u % P;
+            double* const lanes = rows + static_cast<std::size_t>(layer[k]) * kLanes + p * L;
+            V scale, lane_sum;
+            load(of[k]->scale + p * L, scale);
+            load(lanes, lane_sum);
+            const auto mask = lanes_of(V{}, (live[k] >> (p * L)) & ((1u << L) - 1));
+            store(lanes, pick(mask, lane_sum + sum[u] * scale, lane_sum));
         }
-        if (!more) break;
-        w ^= 1;
     }
 }
 
@@ -722,7 +773,7 @@ constexpr int kShellGroups = 4;
 
 struct Kernels {
     void (*bragg)(double*, std::size_t);
-    void (*runs)(const LayerRun*, std::size_t, const double*, double*);
+    void (*groups)(const LayerGroup*, std::size_t, const double*, double*);
     void (*shells)(ShellLanes&, ShellFrames&);
     void (*deposits)(const ShellFrames&, int, const double*, const int*, int, const int*, double*);
     void (*exits)(double, double, double, double, std::size_t, const double*, const double*,
@@ -735,8 +786,8 @@ struct Kernels {
 void bragg_portable(double* x, std::size_t n) {
     bragg_lanes<2, 6>(x, n);
 }
-void runs_portable(const LayerRun* runs, std::size_t n, const double* depth, double* f) {
-    run_lanes<2, 6>(runs, n, depth, f);
+void groups_portable(const LayerGroup* g, std::size_t n, const double* depth, double* rows) {
+    group_lanes<2, 8>(g, n, depth, rows);
 }
 void shells_portable(ShellLanes& q, ShellFrames& out) {
     shell_lanes<2, kShellGroups>(q, out);
@@ -759,8 +810,8 @@ KELVARIN_TARGET("avx2") void bragg_avx2(double* x, std::size_t n) {
     bragg_lanes<4, 8>(x, n);
 }
 KELVARIN_TARGET("avx2")
-void runs_avx2(const LayerRun* runs, std::size_t n, const double* depth, double* f) {
-    run_lanes<4, 8>(runs, n, depth, f);
+void groups_avx2(const LayerGroup* g, std::size_t n, const double* depth, double* rows) {
+    group_lanes<4, 8>(g, n, depth, rows);
 }
 KELVARIN_TARGET("avx2") void shells_avx2(ShellLanes& q, ShellFrames& out) {
     shell_lanes<4, kShellGroups>(q, out);
@@ -785,8 +836,8 @@ KELVARIN_TARGET("avx512f,avx512dq") void bragg_avx512(double* x, std::size_t n) 
     bragg_lanes<8, 16>(x, n);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
-void runs_avx512(const LayerRun* runs, std::size_t n, const double* depth, double* f) {
-    run_lanes<8, 16>(runs, n, depth, f);
+void groups_avx512(const LayerGroup* g, std::size_t n, const double* depth, double* rows) {
+    group_lanes<8, 16>(g, n, depth, rows);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
 void shells_avx512(ShellLanes& q, ShellFrames& out) {
@@ -814,14 +865,14 @@ Kernels kernels_for(Level level) {
     switch (level) {
 #if KELVARIN_X86
         case Level::avx512:
-            return {bragg_avx512, runs_avx512,  shells_avx512,   deposits_avx512,
+            return {bragg_avx512, groups_avx512, shells_avx512,   deposits_avx512,
                     exits_avx512, walks_avx512, 8 * kShellGroups};
         case Level::avx2:
-            return {bragg_avx2, runs_avx2,  shells_avx2,     deposits_avx2,
+            return {bragg_avx2, groups_avx2, shells_avx2,     deposits_avx2,
                     exits_avx2, walks_avx2, 4 * kShellGroups};
 #endif
         default:
-            return {bragg_portable, runs_portable,  shells_portable, deposits_portable,
+            return {bragg_portable, groups_portable, shells_portable, deposits_portable,
                     exits_portable, walks_portable, 2 * kShellGroups};
     }
 }
@@ -891,8 +942,9 @@ void bragg(std::span<double> x) {
     best_kernels().bragg(x.data(), x.size());
 }
 
-void layer_runs(std::span<const LayerRun> runs, const double* depth, double* f, Level level) {
-    kernels_for(level).runs(runs.data(), runs.size(), depth, f);
+void layer_groups(std::span<const LayerGroup> groups, const double* depth, double* rows,
+                  Level level) {
+    kernels_for(level).groups(groups.data(), groups.size(), depth, rows);
 }
 
 void fuel_exits(double E, double delta, double layer_dR, double limit, std::size_t n,

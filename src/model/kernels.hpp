@@ -36,22 +36,23 @@ void bragg(std::span<double> x, Level level);
 /// bragg(x, best_level()).
 void bragg(std::span<double> x);
 
-/// Consecutive profile slots of one track: slot + j for j < count receives
-/// Bragg(x3 − depth[slot + j]) × scale, where depth[s] = (layer index of slot s) × layer_dR.
-struct LayerRun {
-    double x3 = 0.0;          ///< end depth of the track, μm
-    double scale = 0.0;       ///< dx′ / dR of the track
-    std::uint32_t slot = 0;   ///< first profile slot
-    std::uint32_t count = 0;  ///< slots that receive a deposit, at least 1
+/// Eight tracks of the planar or crack model side by side. Lane j's track adds
+/// Bragg(x3[j] − depth[i]) × scale[j] to lane j of row i of lane-wise sums for i < count[j].
+struct LayerGroup {
+    static constexpr int kLanes = 8;
+    alignas(64) double x3[kLanes] = {};  ///< end depth of the track, μm
+    double scale[kLanes] = {};           ///< dx′ / dR of the track
+    std::uint32_t count[kLanes] = {};    ///< layers that receive a deposit
+    std::uint32_t full = 0;              ///< the smallest count: layers where every lane deposits
+    std::uint32_t length = 0;            ///< the largest count, at least 1
 };
 
-/// Adds the deposits of `runs`, in their order, to the profile f. Each deposit and each
-/// addition is the scalar one, and a slot receives its deposits in the order of the runs, so the
-/// profile is bit for bit that of the scalar layer loops. The kernel reads and writes whole groups
-/// of 8 slots from each run's first: f and depth must hold slots up to slot + ⌈count / 8⌉ × 8
-/// (those past a run's end are left as they are). It is fastest when the runs start where f has a
-/// 64-byte boundary. `level` must be supported.
-void layer_runs(std::span<const LayerRun> runs, const double* depth, double* f, Level level);
+/// Adds the deposits of `groups`, in their order, to the lane-wise sums `rows` (row i holds the
+/// LayerGroup::kLanes lanes of layer i; depth and rows reach the largest length). Each deposit
+/// and each addition is the scalar one, and a lane of a row receives its deposits in the order of
+/// the groups, the same at every level. `level` must be supported.
+void layer_groups(std::span<const LayerGroup> groups, const double* depth, double* rows,
+                  Level level);
 
 /// The straight paths of n planar (or crack) tracks with draws r1[k], r2[k]: the end depth x3[k]
 /// in the water, the layer-loop bound stop[k] = min(x3 / layer_dR + 1, limit) and the deposit

@@ -122,7 +122,7 @@ void detail::fuel_ends(double E, double delta, double layer_dR, double limit,
 void detail::layer_tracks(Uniform& uniform, std::int64_t first, std::int64_t last,
                           const RunOptions& options, double E, double delta, double layer_dR,
                           double limit, AlignedProfile& sums, const AlignedProfile& depth) {
-    LayerBatch layers(sums, depth);
+    GroupedLayers layers(depth);
     std::array<double, kTrackBatch> r1, r2, x3, stop, scale;
     for (std::int64_t t = first; t < last;) {
         if (options.cancelled()) return;
@@ -137,7 +137,7 @@ void detail::layer_tracks(Uniform& uniform, std::int64_t first, std::int64_t las
         for (std::size_t k = 0; k < m; ++k) layers.add(x3[k], layer_count(stop[k]), scale[k]);
         t += static_cast<std::int64_t>(m);
     }
-    layers.flush();
+    layers.finish(sums);
 }
 
 namespace main {

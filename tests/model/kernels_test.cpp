@@ -53,36 +53,50 @@ TEST(Kernels, BraggLanesEqualTheScalarCurve) {
     }
 }
 
-// Runs of random length over overlapping slots, as the tracks of a batch queue them, with slot
-// depths that rise and fall, starting anywhere within a group of 8 slots.
-TEST(Kernels, LayerRunsEqualTheScalarLayerLoops) {
+// Groups as the planar and crack models form them (eight tracks of nearly one length) and as
+// they may come (lanes of any length, spare lanes without layers, single layers, lengths that end
+// anywhere within a block), over slot depths that rise or fall: lane j of row i must receive
+// Bragg(x3[j] − depth[i]) × scale[j] from every group that reaches it, in the order of the groups.
+TEST(Kernels, LayerGroupsEqualTheScalarLaneSums) {
+    constexpr int kLanes = simd::LayerGroup::kLanes;
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     constexpr std::size_t kSlots = 300;
     for (bool falling : {false, true}) {
-        std::vector<double> depth(kSlots + 8, 0.0);  // spare slots for the last vector of a run
+        std::vector<double> depth(kSlots, 0.0);
         for (std::size_t s = 0; s < kSlots; ++s) {
             depth[s] = static_cast<double>(falling ? kSlots - 1 - s : s) * 0.1;
         }
-        std::vector<simd::LayerRun> runs;
-        for (int r = 0; r < 150; ++r) {
-            simd::LayerRun run;
-            run.count = 1 + static_cast<std::uint32_t>(unit(random) * 140);
-            run.slot =
-                static_cast<std::uint32_t>(unit(random) * static_cast<double>(kSlots - run.count));
-            run.x3 = depth[run.slot] + 0.1 * run.count - 0.1 * unit(random);
-            run.scale = 1 + 3 * unit(random);
-            runs.push_back(run);
+        std::vector<simd::LayerGroup> groups;
+        for (int g = 0; g < 120; ++g) {
+            simd::LayerGroup group;
+            const int kind = g % 4;
+            const auto base = 1 + static_cast<std::uint32_t>(unit(random) * (kSlots - 10));
+            for (int j = 0; j < kLanes; ++j) {
+                std::uint32_t count = base;
+                if (kind == 1) count = base + static_cast<std::uint32_t>(unit(random) * 4);
+                if (kind == 2) count = 1 + static_cast<std::uint32_t>(unit(random) * 40);
+                if (kind == 3 && j >= 5) count = 0;
+                group.count[j] = count;
+                group.x3[j] = 0.1 * base - 0.1 * unit(random);
+                group.scale[j] = 1 + 3 * unit(random);
+            }
+            if (g == 7) std::fill(group.count, group.count + kLanes, 1u);
+            group.full = *std::min_element(group.count, group.count + kLanes);
+            group.length = *std::max_element(group.count, group.count + kLanes);
+            groups.push_back(group);
         }
-        std::vector<double> want(kSlots + 8, 0.0);
-        for (const auto& run : runs) {
-            for (std::uint32_t j = 0; j < run.count; ++j) {
-                want[run.slot + j] += Bragg(run.x3 - depth[run.slot + j]) * run.scale;
+        std::vector<double> want(kSlots * kLanes, 0.0);
+        for (const auto& group : groups) {
+            for (int j = 0; j < kLanes; ++j) {
+                for (std::uint32_t i = 0; i < group.count[j]; ++i) {
+                    want[i * kLanes + j] += Bragg(group.x3[j] - depth[i]) * group.scale[j];
+                }
             }
         }
         for (auto level : supported_levels()) {
-            std::vector<double> got(kSlots + 8, 0.0);
-            simd::layer_runs(runs, depth.data(), got.data(), level);
+            std::vector<double> got(kSlots * kLanes, 0.0);
+            simd::layer_groups(groups, depth.data(), got.data(), level);
             expect_same_bits(got, want, level);
         }
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <numeric>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "model/elementary.hpp"
@@ -21,6 +22,7 @@ namespace kelvarin {
 namespace {
 
 using testing::kAm241;
+using testing::expect_same_up_to_order;
 using testing::seeded;
 
 constexpr double kAm241Delta = 12.97431966200348;
@@ -336,11 +338,11 @@ TEST(PlanarDose, ReportsProgressAndStopsWhenCancelled) {
     }
 }
 
-// The vector path (tracks in batches, layers read on the Bragg curve in lanes) against the
-// scalar reference on one thread, for every instruction set here, on the same draws. The two
-// must agree bit for bit, not merely to rounding: every lane does the scalar operations in their
-// order, and every slot receives its deposits in the same order, chunk by chunk.
-TEST(PlanarDose, VectorPathEqualsTheScalarReference) {
+// The vector path (tracks in batches, layers read on the Bragg curve eight tracks at a time)
+// against the scalar reference on one thread, on the same draws. Every instruction set and
+// thread count gives the same profile bit for bit; it agrees with the reference to the roundoff
+// of adding each layer's deposits in another order.
+TEST(PlanarDose, VectorPathAgreesWithTheScalarReference) {
     struct Case {
         double E;
         std::int64_t decays, layers;
@@ -357,12 +359,15 @@ TEST(PlanarDose, VectorPathEqualsTheScalarReference) {
         RunOptions scalar = seeded(31, 1);
         scalar.scalar_reference = true;
         const auto reference = main::dose(c.E, 5e8, c.decays, c.layers, scalar);
+        const auto vector = main::dose(c.E, 5e8, c.decays, c.layers, seeded(31, 2));
+        const std::string context = "E " + std::to_string(c.E) + ", " +
+                                    std::to_string(c.layers) + " layers";
+        expect_same_up_to_order(vector, reference, c.decays, context);
         for (auto level : testing::supported_levels()) {
             const testing::ActiveLevel active(level);
             for (unsigned threads : {1u, 3u}) {
-                EXPECT_EQ(main::dose(c.E, 5e8, c.decays, c.layers, seeded(31, threads)), reference)
-                    << simd::name(level) << ", E " << c.E << ", " << c.layers << " layers, "
-                    << threads << " threads";
+                EXPECT_EQ(main::dose(c.E, 5e8, c.decays, c.layers, seeded(31, threads)), vector)
+                    << simd::name(level) << ", " << context << ", " << threads << " threads";
             }
         }
     }

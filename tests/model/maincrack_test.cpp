@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/main.hpp"
@@ -15,6 +16,7 @@ namespace kelvarin {
 namespace {
 
 using testing::kAm241;
+using testing::expect_same_up_to_order;
 using testing::seeded;
 
 TEST(CrackDeposit, FillsFromTheFarWallTowardsTheNearWall) {
@@ -81,18 +83,21 @@ TEST(CrackDose, SameSeedSameProfileForAnyThreadCount) {
     EXPECT_NE(maincrack::dose(kAm241, 5e8, 2500, 20, seeded(43, 2)), reference);
 }
 
-// The vector path against the scalar reference on the same draws, bit for bit (see the planar
-// test): layer i of a track goes to slot K − i in both.
-TEST(CrackDose, VectorPathEqualsTheScalarReference) {
+// The vector path against the scalar reference on the same draws (see the planar test): layer i
+// of a track goes to slot K − i in both.
+TEST(CrackDose, VectorPathAgreesWithTheScalarReference) {
     for (std::int64_t w : {1, 5, 100}) {
         for (double E : {kAm241, 10.0}) {
             RunOptions scalar = seeded(17, 1);
             scalar.scalar_reference = true;
             const auto reference = maincrack::dose(E, 5e8, 2000, w, scalar);
+            const auto vector = maincrack::dose(E, 5e8, 2000, w, seeded(17, 2));
+            const std::string context = "width " + std::to_string(w) + ", E " + std::to_string(E);
+            expect_same_up_to_order(vector, reference, 2000, context);
             for (auto level : testing::supported_levels()) {
                 const testing::ActiveLevel active(level);
-                EXPECT_EQ(maincrack::dose(E, 5e8, 2000, w, seeded(17, 2)), reference)
-                    << simd::name(level) << ", width " << w << ", E " << E;
+                EXPECT_EQ(maincrack::dose(E, 5e8, 2000, w, seeded(17, 1)), vector)
+                    << simd::name(level) << ", " << context;
             }
         }
     }
