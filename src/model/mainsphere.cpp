@@ -78,7 +78,7 @@ void write_progress(std::ostream* trace, std::int64_t decays, std::int64_t from,
 // A chunk's deposits, with spare slots past the kLayers shells for the vector path's steps
 // beyond a walk's last shell.
 struct ChunkTally {
-    std::vector<double> tx;
+    detail::AlignedProfile tx;  // on cache lines, as a lane's block of 8 shells starts at 8k
     SampleTally tally;
 };
 
@@ -370,7 +370,7 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
     SampleTally tally;
 
     const unsigned threads = detail::run_threads(options, decays);
-    const ChunkTally zeros{std::vector<double>(kLayers + simd::ShellFrames::kSteps, 0.0), {}};
+    const ChunkTally zeros{detail::AlignedProfile(kLayers + simd::ShellFrames::kSteps, 0.0), {}};
     RunBatches* const batches = options.batches;
     if (batches != nullptr) batches->clear();
     detail::run_chunked(
