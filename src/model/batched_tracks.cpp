@@ -6,7 +6,7 @@
 namespace kelvarin::detail {
 
 AlignedProfile layer_depths(std::size_t layers, double layer_dR) {
-    AlignedProfile depth((layers + 7) / 8 * 8, 0.0);
+    AlignedProfile depth(layers);
     // The whole-number layer index times the thickness, as the scalar loops form it.
     for (std::size_t i = 0; i < layers; ++i) depth[i] = static_cast<double>(i) * layer_dR;
     return depth;

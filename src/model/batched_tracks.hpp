@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -38,7 +37,7 @@ void fuel_ends(double E, double delta, double layer_dR, double limit, std::span<
                std::span<const double> r2, std::span<double> x3, std::span<double> stop,
                std::span<double> scale);
 
-/// Allocates on 64-byte boundaries, so that the layer kernel's groups of 8 slots are cache lines.
+/// Allocates on 64-byte boundaries, so that 8 doubles from a multiple of 8 are one cache line.
 template <class T>
 struct CacheLineAllocator {
     using value_type = T;
@@ -56,11 +55,10 @@ struct CacheLineAllocator {
     }
 };
 
-/// A chunk's profile sums as the layer kernel fills them.
+/// Doubles on cache lines: a chunk's sums, the lane-wise sums of its layers.
 using AlignedProfile = std::vector<double, CacheLineAllocator<double>>;
 
-/// The depth index × layer_dR of every slot of a chunk's sums, as the scalar layer loops form it
-/// (the sums hold `layers` slots rounded up to whole groups of 8; the depth is 0 past the last).
+/// The depth index × layer_dR of each of `layers` slots, as the scalar layer loops form it.
 AlignedProfile layer_depths(std::size_t layers, double layer_dR);
 
 /// A chunk's layer deposits, read on the Bragg curve eight tracks at a time. Queued tracks are

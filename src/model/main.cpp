@@ -166,7 +166,6 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
 
     const auto size = static_cast<std::size_t>(layers);
     std::vector<double> f(size, 0.0);
-    // The vector path's sums are padded to whole groups of 8 layers.
     const detail::AlignedProfile depth = detail::layer_depths(size, dR);
     const detail::AlignedProfile zeros(depth.size(), 0.0);
     RunBatches* const batches = options.batches;

@@ -49,8 +49,7 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
     const double delta = UO2_range(E);
 
     // The scalar path sums a chunk in profile order; the vector path sums it by layer index
-    // (slot K − k holds profile slot k), so that every track's layers start at slot 0, padded to
-    // whole groups of 8 layers.
+    // (slot K − k holds profile slot k), so that every track's layers start at slot 0.
     const detail::AlignedProfile depth = detail::layer_depths(size, layer_dR);
     const detail::AlignedProfile zeros(depth.size(), 0.0);
     const std::size_t K = size - 1;
