@@ -1,6 +1,7 @@
 // The layer queue of the vector path of the planar and crack models.
 #include "model/batched_tracks.hpp"
 
+#include <algorithm>
 #include <cassert>
 
 namespace kelvarin::detail {
@@ -12,19 +13,26 @@ AlignedProfile layer_depths(std::size_t layers, double layer_dR) {
     return depth;
 }
 
-GroupedLayers::GroupedLayers(const AlignedProfile& depth)
-    : depth_(depth),
-      level_(simd::active_level()),
-      x3_(kSortBatch),
+GroupedLayers::GroupedLayers()
+    : x3_(kSortBatch),
       scale_(kSortBatch),
       count_(kSortBatch),
       order_(kSortBatch),
       groups_(kSortBatch / simd::LayerGroup::kLanes) {}
 
+void GroupedLayers::begin(const AlignedProfile& depth) {
+    depth_ = &depth;
+    level_ = simd::active_level();
+    used_ = 0;
+    longest_ = 0;
+    std::fill_n(rows_.begin(), static_cast<std::size_t>(deepest_) * simd::LayerGroup::kLanes, 0.0);
+    deepest_ = 0;
+}
+
 void GroupedLayers::flush() {
     constexpr std::size_t kLanes = simd::LayerGroup::kLanes;
     if (used_ == 0) return;
-    assert(longest_ <= depth_.size());
+    assert(depth_ != nullptr && longest_ <= depth_->size());
     // Stable counting sort by number of layers.
     histogram_.assign(longest_ + 2, 0u);
     for (std::size_t k = 0; k < used_; ++k) ++histogram_[count_[k] + 1];
@@ -46,11 +54,11 @@ void GroupedLayers::flush() {
         group.full = *std::min_element(group.count, group.count + kLanes);
         group.length = *std::max_element(group.count, group.count + kLanes);
     }
-    if (longest_ > deepest_) {
-        deepest_ = longest_;
+    deepest_ = std::max(deepest_, longest_);
+    if (rows_.size() < static_cast<std::size_t>(deepest_) * kLanes) {
         rows_.resize(static_cast<std::size_t>(deepest_) * kLanes, 0.0);
     }
-    simd::layer_groups(std::span(groups_).first(n), depth_.data(), rows_.data(), level_);
+    simd::layer_groups(std::span(groups_).first(n), depth_->data(), rows_.data(), level_);
     used_ = 0;
     longest_ = 0;
 }

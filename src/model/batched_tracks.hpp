@@ -69,11 +69,15 @@ AlignedProfile layer_depths(std::size_t layers, double layer_dR);
 /// differs from the scalar loops, and it depends on the chunk's draws alone (not on the level or
 /// the number of threads). All deposits are positive (Bragg is positive over every x′ that a
 /// track of up to 10 MeV feeds it), so any two orders of a layer's n additions agree to within
-/// 2(n − 1) units of the last place of the sum.
+/// 2(n − 1) units of the last place of the sum. One object serves chunk after chunk, so that its
+/// buffers are allocated once per thread rather than once per chunk.
 class GroupedLayers {
   public:
-    /// Slot depths `depth` (from layer_depths), which must outlive this object.
-    explicit GroupedLayers(const AlignedProfile& depth);
+    GroupedLayers();
+
+    /// Starts a chunk with the slot depths `depth` (from layer_depths), which must outlive it;
+    /// whatever an unfinished chunk left queued is dropped.
+    void begin(const AlignedProfile& depth);
 
     /// Queues a track that adds Bragg(x3 − depth[i]) × scale to slots i = 0 … count − 1.
     void add(double x3, std::size_t count, double scale) {
@@ -92,15 +96,15 @@ class GroupedLayers {
   private:
     void flush();
 
-    const AlignedProfile& depth_;
-    simd::Level level_;
+    const AlignedProfile* depth_ = nullptr;
+    simd::Level level_ = simd::Level::portable;
     std::size_t used_ = 0;
     std::uint32_t longest_ = 0;  // most layers of a queued track
-    std::uint32_t deepest_ = 0;  // most layers of any track so far
+    std::uint32_t deepest_ = 0;  // most layers of any track of the chunk
     std::vector<double> x3_, scale_;
     std::vector<std::uint32_t> count_, order_, histogram_;
     std::vector<simd::LayerGroup, CacheLineAllocator<simd::LayerGroup>> groups_;
-    AlignedProfile rows_;  // LayerGroup::kLanes lanes per layer, as deep as deepest_
+    AlignedProfile rows_;  // LayerGroup::kLanes lanes per layer; zero past deepest_
 };
 
 /// The vector path of the planar and crack models over tracks first … last − 1 of a chunk: each

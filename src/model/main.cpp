@@ -122,7 +122,10 @@ void detail::fuel_ends(double E, double delta, double layer_dR, double limit,
 void detail::layer_tracks(Uniform& uniform, std::int64_t first, std::int64_t last,
                           const RunOptions& options, double E, double delta, double layer_dR,
                           double limit, AlignedProfile& sums, const AlignedProfile& depth) {
-    GroupedLayers layers(depth);
+    // The queue and lane-wise sums of this thread's chunks: allocated afresh for every chunk,
+    // their pages would be faulted in again each time.
+    thread_local GroupedLayers layers;
+    layers.begin(depth);
     std::array<double, kTrackBatch> r1, r2, x3, stop, scale;
     for (std::int64_t t = first; t < last;) {
         if (options.cancelled()) return;
