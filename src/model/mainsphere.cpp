@@ -135,7 +135,7 @@ struct Walk {
     double h2o;          // |P3| − R
     double water_range;  // range in water from the exit energy
     double r_pos;        // weight of every deposit of the track
-    double last;         // last shell stepped (range_float stop)
+    double last;         // last shell stepped (range_float stop), a whole number
 };
 
 // Steps 8 to 12 and the set-up of step 13 for a sample starting at x1 in direction `dir`; false
@@ -322,7 +322,7 @@ class ShellRun {
         lanes_.s[l] = 0.0;
         lanes_.water_range[l] = w.water_range;
         lanes_.i[l] = 0;
-        lanes_.count[l] = std::floor(w.last) + 1;
+        lanes_.count[l] = w.last + 1;  // last is a whole number ≥ 0 (add() keeps no other)
         lanes_.deposits[l] = 0;
         lanes_weight_[l] = w.r_pos;
         record_[l] = first_record_ + records_.size();
