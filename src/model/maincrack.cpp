@@ -65,8 +65,7 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
                     if (options.cancelled()) return;
                     const double r1 = uniform();
                     const double r2 = uniform();
-                    const main::FuelPath p = main::fuel_path(E, delta, r1, r2, layer_dR);
-                    deposit(p.x3, p.dx_prime, layer_dR, std::span(acc).first(size));
+                    track(E, delta, crackw, r1, r2, acc);
                 }
                 return;
             }
