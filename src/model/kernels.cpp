@@ -242,8 +242,8 @@ template <int L, int G>
     constexpr int steps = ShellFrames::kSteps;
     using V = typename LaneType<L>::V;
     constexpr int S = L * G;
-    V Px[G], Py[G], Vwx[G], Vwy[G], half_inv_aw[G], aw4[G], h2o[G], rho[G], s[G], wr[G], i[G],
-        count[G], deposits[G];
+    V Px[G], Py[G], Vwx[G], Vwy[G], half_inv_aw[G], aw4[G], h2o[G], rho[G], s[G], wr[G],
+        left[G], deposits[G];
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
         load(q.Px + g * L, Px[g]);
@@ -259,17 +259,23 @@ template <int L, int G>
         load(q.rho + g * L, rho[g]);
         load(q.s + g * L, s[g]);
         load(q.water_range + g * L, wr[g]);
-        load(q.i + g * L, i[g]);
-        load(q.count + g * L, count[g]);
+        V i, count;
+        load(q.i + g * L, i);
+        load(q.count + g * L, count);
+        // A lane is live at step k while k < count − i: its shells i, i + 1, … stay below count.
+        left[g] = count - i;
+        const V after = i + double{steps};
+        store(q.i + g * L, pick(less(after, count), after, count));
         load(q.deposits + g * L, deposits[g]);
     }
     const V zero = V{};
     const V one = zero + 1.0;
 
-    for (int k = 0; k < steps; ++k) {
+    V step = zero;
+    for (int k = 0; k < steps; ++k, step = step + 1.0) {
 #pragma GCC unroll 8
         for (int g = 0; g < G; ++g) {
-            const auto live = less(i[g], count[g]);
+            const auto live = less(step, left[g]);
             rho[g] = rho[g] + 0.1;
             const V bw = 2.0 * (Vwx[g] * Px[g] + Vwy[g] * Py[g]);
             const V cw = (Px[g] * Px[g] + Py[g] * Py[g]) - rho[g] * rho[g];
@@ -285,7 +291,6 @@ template <int L, int G>
             const int at = k * S + g * L;
             store(out.position + at, pick(hit, wr[g] - s[g], zero));
             store(out.share + at, pick(hit, piece * 10.0, zero));
-            i[g] = pick(live, i[g] + 1.0, i[g]);
         }
     }
 #pragma GCC unroll 8
@@ -294,7 +299,6 @@ template <int L, int G>
         store(q.Py + g * L, Py[g]);
         store(q.rho + g * L, rho[g]);
         store(q.s + g * L, s[g]);
-        store(q.i + g * L, i[g]);
         store(q.deposits + g * L, deposits[g]);
     }
 }
@@ -703,23 +707,26 @@ inline void transpose8(V8 (&rows)[8]) {
     }
 }
 
-// U vectors per Horner block: U / 8 tiles of 8 steps × L lanes. The values are turned lane-major
-// (eight consecutive shells of a lane side by side) and then added lane after lane.
+// U vectors per Horner block: U / 8 tiles of 8 steps × L lanes. A tile's values are turned
+// lane-major (eight consecutive shells of a lane side by side) and added at once, lane after lane:
+// the adds of one block run in lane order, tile by tile, between the Horner steps of the next.
 template <int L, int U>
 [[gnu::always_inline]] inline void shell_deposit_lanes(const ShellFrames& in, int n,
-                                                       const double* weight, const int* order,
-                                                       int n_order, const int* first, double* tx) {
+                                                       const double* weight, const int* first,
+                                                       double* tx) {
     using V = typename LaneType<L>::V;
     constexpr int kSteps = ShellFrames::kSteps;
-    static_assert(kSteps == 8 && U % 8 == 0);
+    static_assert(kSteps % 8 == 0 && U % 8 == 0);
+    constexpr int kHalves = kSteps / 8;  // tiles of 8 steps per group
     constexpr int kTiles = U / 8;
-    alignas(64) double by_lane[ShellLanes::kMax * kSteps];
-    for (int g0 = 0; g0 < n / L; g0 += kTiles) {
+    static_assert(kHalves % kTiles == 0);  // a Horner block holds tiles of whole groups only
+    for (int t0 = 0; t0 < (n / L) * kHalves; t0 += kTiles) {
         V xp[U];
         V sum[U];
 #pragma GCC unroll 16
         for (int u = 0; u < U; ++u) {
-            const int at = (u % 8) * n + (g0 + u / 8) * L;  // step u % 8 of group g0 + u / 8
+            const int tile = t0 + u / 8;
+            const int at = ((tile % kHalves) * 8 + u % 8) * n + (tile / kHalves) * L;
             V v;
             load(in.position + at, v);
             xp[u] = 75.0 - v;
@@ -727,9 +734,10 @@ template <int L, int U>
         horner(xp, sum);
 #pragma GCC unroll 16
         for (int u = 0; u < U; ++u) {
-            const int group = g0 + u / 8;
+            const int tile = t0 + u / 8;
+            const int group = tile / kHalves;
             V a;
-            load(in.share + (u % 8) * n + group * L, a);
+            load(in.share + ((tile % kHalves) * 8 + u % 8) * n + group * L, a);
             sum[u] = sum[u] * a;
             if (weight != nullptr) {
                 V w;
@@ -737,45 +745,43 @@ template <int L, int U>
                 sum[u] = sum[u] * w;
             }
         }
-        for (int tile = 0; tile < kTiles; ++tile) {
-            const int group = g0 + tile;
+        for (int tt = 0; tt < kTiles; ++tt) {
+            const int tile = t0 + tt;
+            const int group = tile / kHalves;
+            const int half = tile % kHalves;
             if constexpr (L == 8) {
                 V8 rows[8];
-                for (int k = 0; k < 8; ++k) rows[k] = sum[tile * 8 + k];
+                for (int k = 0; k < 8; ++k) rows[k] = sum[tt * 8 + k];
                 transpose8(rows);
-                for (int j = 0; j < 8; ++j) store(by_lane + (group * L + j) * kSteps, rows[j]);
+                for (int j = 0; j < 8; ++j) {
+                    double* shell = tx + first[group * L + j] + half * 8;
+                    V8 a;
+                    load(shell, a);
+                    store(shell, a + rows[j]);
+                }
             } else {
-                for (int k = 0; k < 8; ++k) {
-                    for (int j = 0; j < L; ++j) {
-                        by_lane[(group * L + j) * kSteps + k] = sum[tile * 8 + k][j];
-                    }
+                for (int j = 0; j < L; ++j) {
+                    double* shell = tx + first[group * L + j] + half * 8;
+                    for (int k = 0; k < 8; ++k) shell[k] = shell[k] + sum[tt * 8 + k][j];
                 }
             }
-        }
-    }
-    for (int o = 0; o < n_order; ++o) {
-        const int l = order[o];
-        double* shell = tx + first[l];
-        const double* value = by_lane + l * kSteps;
-#pragma GCC unroll 8
-        for (int k = 0; k < kSteps; k += L) {
-            V a, b;
-            load(shell + k, a);
-            load(value + k, b);
-            store(shell + k, a + b);
         }
     }
 }
 
 // ---- instruction sets ----
 
-constexpr int kShellGroups = 4;
+// Groups of lanes in the shell steps. More groups hide more of a step's latency, but every lane
+// of a chunk's last blocks and every step past a walk's end within its last block is stepped for
+// nothing, and six or more groups no longer fit the registers: five was fastest (one thread,
+// R = 50 μm: 5 % faster than four, 2 % faster than six).
+constexpr int kShellGroups = 5;
 
 struct Kernels {
     void (*bragg)(double*, std::size_t);
     void (*groups)(const LayerGroup*, std::size_t, const double*, double*);
     void (*shells)(ShellLanes&, ShellFrames&);
-    void (*deposits)(const ShellFrames&, int, const double*, const int*, int, const int*, double*);
+    void (*deposits)(const ShellFrames&, int, const double*, const int*, double*);
     void (*exits)(double, double, double, double, std::size_t, const double*, const double*,
                   double*, double*, double*);
     void (*walks)(double, double, double, double, std::size_t, const double*, const double*,
@@ -792,9 +798,9 @@ void groups_portable(const LayerGroup* g, std::size_t n, const double* depth, do
 void shells_portable(ShellLanes& q, ShellFrames& out) {
     shell_lanes<2, kShellGroups>(q, out);
 }
-void deposits_portable(const ShellFrames& in, int n, const double* weight, const int* order,
-                       int n_order, const int* first, double* tx) {
-    shell_deposit_lanes<2, 8>(in, n, weight, order, n_order, first, tx);
+void deposits_portable(const ShellFrames& in, int n, const double* weight, const int* first,
+                       double* tx) {
+    shell_deposit_lanes<2, 8>(in, n, weight, first, tx);
 }
 void walks_portable(double R, double E, double delta, double layers, std::size_t n,
                     const double* r1, const double* r2, SphereWalks& out) {
@@ -817,9 +823,9 @@ KELVARIN_TARGET("avx2") void shells_avx2(ShellLanes& q, ShellFrames& out) {
     shell_lanes<4, kShellGroups>(q, out);
 }
 KELVARIN_TARGET("avx2")
-void deposits_avx2(const ShellFrames& in, int n, const double* weight, const int* order,
-                   int n_order, const int* first, double* tx) {
-    shell_deposit_lanes<4, 8>(in, n, weight, order, n_order, first, tx);
+void deposits_avx2(const ShellFrames& in, int n, const double* weight, const int* first,
+                       double* tx) {
+    shell_deposit_lanes<4, 8>(in, n, weight, first, tx);
 }
 KELVARIN_TARGET("avx2")
 void walks_avx2(double R, double E, double delta, double layers, std::size_t n, const double* r1,
@@ -844,9 +850,9 @@ void shells_avx512(ShellLanes& q, ShellFrames& out) {
     shell_lanes<8, kShellGroups>(q, out);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
-void deposits_avx512(const ShellFrames& in, int n, const double* weight, const int* order,
-                     int n_order, const int* first, double* tx) {
-    shell_deposit_lanes<8, 16>(in, n, weight, order, n_order, first, tx);
+void deposits_avx512(const ShellFrames& in, int n, const double* weight, const int* first,
+                       double* tx) {
+    shell_deposit_lanes<8, 16>(in, n, weight, first, tx);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
 void walks_avx512(double R, double E, double delta, double layers, std::size_t n, const double* r1,
@@ -968,10 +974,10 @@ void shell_steps(ShellLanes& lanes, ShellFrames& frames, Level level) {
     kernels_for(level).shells(lanes, frames);
 }
 
-void shell_deposits(const ShellFrames& frames, int lanes, const double* weight, const int* order,
-                    int n_order, const int* first, double* tx, Level level) {
+void shell_deposits(const ShellFrames& frames, int lanes, const double* weight, const int* first,
+                    double* tx, Level level) {
     assert(lanes == shell_lane_count(level));
-    kernels_for(level).deposits(frames, lanes, weight, order, n_order, first, tx);
+    kernels_for(level).deposits(frames, lanes, weight, first, tx);
 }
 
 }  // namespace kelvarin::simd

@@ -93,7 +93,7 @@ void sphere_walks(double R, double E, double delta, double layers, std::size_t n
 /// moves P to the crossing. A lane is live while i < count. Lengths in μm.
 struct ShellLanes {
     /// Most lanes that any level uses.
-    static constexpr int kMax = 32;
+    static constexpr int kMax = 40;
     int lanes = 0;  ///< lanes in use, shell_lane_count(level)
     alignas(64) double Px[kMax] = {};
     alignas(64) double Py[kMax] = {};
@@ -114,7 +114,7 @@ struct ShellLanes {
 /// deposit (also every step after the last shell) has position 0 and share 0.
 struct ShellFrames {
     /// Steps per block.
-    static constexpr int kSteps = 8;
+    static constexpr int kSteps = 16;
     static constexpr int kMax = kSteps * ShellLanes::kMax;
     /// water_range − s after the piece: where the Bragg curve is read, μm.
     alignas(64) double position[kMax] = {};
@@ -131,11 +131,12 @@ int shell_lane_count(Level level);
 void shell_steps(ShellLanes& lanes, ShellFrames& frames, Level level);
 
 /// Adds a block's deposits to the shells: the piece of lane l at step k adds
-/// (Bragg(position) × share) [× weight[l] when weight is given] to tx[first[l] + k], lane after
-/// lane in the order order[0], order[1], … (n_order lanes), each lane's steps in turn. A step
-/// without deposit adds +0.0, which changes no shell; tx needs ShellFrames::kSteps spare slots.
-/// Each deposit and each addition is the scalar one.
-void shell_deposits(const ShellFrames& frames, int lanes, const double* weight, const int* order,
-                    int n_order, const int* first, double* tx, Level level);
+/// (Bragg(position) × share) [× weight[l] when weight is given] to tx[first[l] + k], for every
+/// lane; a shell receives the additions of its lanes in the order of l. A step without deposit
+/// (also each step of a lane without a track) adds +0.0, which changes no shell; tx needs
+/// ShellFrames::kSteps spare slots past any first[l]. Each deposit and each addition is the
+/// scalar one.
+void shell_deposits(const ShellFrames& frames, int lanes, const double* weight, const int* first,
+                    double* tx, Level level);
 
 }  // namespace kelvarin::simd

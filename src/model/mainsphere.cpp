@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <ctime>
-#include <deque>
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/number_text.hpp"
 #include "model/batched_tracks.hpp"
@@ -78,8 +79,46 @@ void write_progress(std::ostream* trace, std::int64_t decays, std::int64_t from,
 // A chunk's deposits, with spare slots past the kLayers shells for the vector path's steps
 // beyond a walk's last shell.
 struct ChunkTally {
-    detail::AlignedProfile tx;  // on cache lines, as a lane's block of 8 shells starts at 8k
+    detail::AlignedProfile tx;  // on cache lines: a lane's 8 shells added at once start at 8k
     SampleTally tally;
+};
+
+// A first-in, first-out queue whose elements keep their position in the sequence of all
+// elements ever pushed: the element pushed n-th (from 0) is at(n) while queued. Storage is a ring
+// of a power-of-two size that doubles when full and is reused once it has grown, so that a
+// chunk's walks and records cost no allocation each.
+template <class T>
+class Ring {
+  public:
+    bool empty() const { return head_ == tail_; }
+    std::size_t size() const { return tail_ - head_; }
+    std::size_t head() const { return head_; }  // position of the front element
+    std::size_t tail() const { return tail_; }  // position that the next push takes
+    T& front() { return slots_[head_ & mask()]; }
+    T& at(std::size_t n) {
+        assert(n >= head_ && n < tail_);
+        return slots_[n & mask()];
+    }
+    void push_back(const T& v) {
+        if (size() == slots_.size()) grow();
+        slots_[tail_++ & mask()] = v;
+    }
+    void pop_front() {
+        assert(!empty());
+        ++head_;
+    }
+
+  private:
+    std::size_t mask() const { return slots_.size() - 1; }
+    void grow() {
+        std::vector<T> wider(std::max<std::size_t>(64, 2 * slots_.size()));
+        for (std::size_t n = head_; n < tail_; ++n) wider[n & (wider.size() - 1)] = at(n);
+        slots_.swap(wider);
+    }
+
+    std::vector<T> slots_;
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
 };
 
 }  // namespace
@@ -218,10 +257,12 @@ namespace {
 
 // The vector path of one chunk: walks step through their shells in the lanes of the shell kernel,
 // a block of steps at a time, and the block's Bragg values are computed together. Lanes take the
-// walks in sample order, and every lane steps one shell per step. A shell therefore receives its
-// deposits in sample order when each block is added lane by lane in the order of the lanes'
-// walks: a walk that began later reaches any shell no earlier than one that began before it.
-// The weight sum is kept in sample order apart, by repeated_sum.
+// walks in sample order, and every lane steps one shell per step from the block in which its walk
+// starts. A walk that began in an earlier block therefore reaches any shell in an earlier block
+// than a later walk; walks that begin in the same block step the same shells side by side, and
+// take free lanes from the lowest up, so that the kernel's lane order is their sample order. A
+// shell thus receives its deposits in sample order. The weight sum is kept in sample order
+// apart, by repeated_sum.
 class ShellRun {
   public:
     // Deposits and counts go to `acc`; R is the particle radius, μm.
@@ -229,7 +270,8 @@ class ShellRun {
         : acc_(acc), R_(R), weighted_(R <= kWeightedUpTo), level_(simd::active_level()) {
         lanes_.lanes = simd::shell_lane_count(level_);
         assert(acc.tx.size() == kLayers + kSteps);
-        for (int l = 0; l < lanes_.lanes; ++l) free_lanes_[free_count_++] = lanes_.lanes - 1 - l;
+        static_assert(simd::ShellLanes::kMax <= 64);
+        free_ = lanes_.lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes_.lanes) - 1;
         std::fill(std::begin(bucket_), std::end(bucket_), kNoLane);
     }
 
@@ -249,8 +291,8 @@ class ShellRun {
         for (int l = 0; l < lanes_.lanes; ++l) first_shell[l] = static_cast<int>(lanes_.i[l]);
         simd::shell_steps(lanes_, frames_, level_);
         // Bragg(water_range − s) × piece × 10, then × r_pos where deposits are weighted.
-        simd::shell_deposits(frames_, lanes_.lanes, weighted_ ? lanes_weight_ : nullptr, order_,
-                             busy_, first_shell, acc_.tx.data(), level_);
+        simd::shell_deposits(frames_, lanes_.lanes, weighted_ ? lanes_weight_ : nullptr,
+                             first_shell, acc_.tx.data(), level_);
         ++blocks_;
     }
 
@@ -278,27 +320,18 @@ class ShellRun {
     void refill() {
         // Lanes whose walks end with the last block were filed under this block.
         int& ended = bucket_[blocks_ & (kBuckets - 1)];
-        std::uint64_t ended_lanes = 0;
         for (int l = ended; l != kNoLane; l = next_in_bucket_[l]) {
             assert(!(lanes_.i[l] < lanes_.count[l]));
-            Record& r = records_[record_[l] - first_record_];
+            Record& r = records_.at(record_[l]);
             r.deposits = static_cast<std::int64_t>(lanes_.deposits[l]);
             r.done = true;
-            ended_lanes |= std::uint64_t{1} << l;
-            free_lanes_[free_count_++] = l;
+            free_ |= std::uint64_t{1} << l;
+            --busy_;
         }
         ended = kNoLane;
-        if (ended_lanes != 0) {
-            // The ended lanes leave the order of addition; the others keep theirs.
-            int kept = 0;
-            for (int o = 0; o < busy_; ++o) {
-                order_[kept] = order_[o];
-                kept += ((ended_lanes >> order_[o]) & 1) == 0 ? 1 : 0;
-            }
-            busy_ = kept;
-        }
-        while (free_count_ > 0 && !pending_.empty()) {
-            start(free_lanes_[--free_count_], pending_.front());
+        while (free_ != 0 && !pending_.empty()) {
+            start(std::countr_zero(free_), pending_.front());
+            free_ &= free_ - 1;
             pending_.pop_front();
         }
         while (!records_.empty() && records_.front().done) {
@@ -307,7 +340,6 @@ class ShellRun {
             acc_.tally.weight_sum =
                 detail::repeated_sum(acc_.tally.weight_sum, r.r_pos, r.deposits);
             records_.pop_front();
-            ++first_record_;
         }
     }
 
@@ -325,15 +357,14 @@ class ShellRun {
         lanes_.count[l] = w.last + 1;  // last is a whole number ≥ 0 (add() keeps no other)
         lanes_.deposits[l] = 0;
         lanes_weight_[l] = w.r_pos;
-        record_[l] = first_record_ + records_.size();
+        record_[l] = records_.tail();
         records_.push_back({w.r_pos, 0, false});
         // The lane steps one shell per step from the next block on.
         const auto blocks = (static_cast<std::int64_t>(lanes_.count[l]) + kSteps - 1) / kSteps;
         int& bucket = bucket_[(blocks_ + blocks) & (kBuckets - 1)];
         next_in_bucket_[l] = bucket;
         bucket = l;
-        // The newest walk: last in the order in which the lanes' deposits are added.
-        order_[busy_++] = l;
+        ++busy_;
     }
 
     ChunkTally& acc_;
@@ -342,17 +373,14 @@ class ShellRun {
     simd::Level level_;
     simd::ShellLanes lanes_;
     simd::ShellFrames frames_;
-    std::deque<Walk> pending_;
-    std::deque<Record> records_;
-    std::size_t first_record_ = 0;
+    Ring<Walk> pending_;
+    Ring<Record> records_;
     std::int64_t blocks_ = 0;
     std::size_t record_[simd::ShellLanes::kMax] = {};  // record of each busy lane's walk
-    int free_lanes_[simd::ShellLanes::kMax] = {};
-    int free_count_ = 0;
+    std::uint64_t free_ = 0;  // bit l: lane l holds no walk
     int bucket_[kBuckets];  // lanes by the block in which they end
     int next_in_bucket_[simd::ShellLanes::kMax] = {};
-    int order_[simd::ShellLanes::kMax] = {};  // busy lanes from the oldest walk to the newest
-    int busy_ = 0;
+    int busy_ = 0;  // lanes that hold a walk
     alignas(64) double lanes_weight_[simd::ShellLanes::kMax] = {};
 };
 
