@@ -677,6 +677,14 @@ template <int L>
     }
 }
 
+// shell_lanes for q.lanes / L groups, 1 to G: while a chunk's last walks finish, the run moves
+// them to the first lanes and steps only the groups that hold them.
+template <int L, int G>
+[[gnu::always_inline]] inline void shell_groups(ShellLanes& q, ShellFrames& out) {
+    if (q.lanes == L * G) return shell_lanes<L, G>(q, out);
+    if constexpr (G > 1) shell_groups<L, G - 1>(q, out);
+}
+
 // ---- deposits of the spherical model's shell steps ----
 
 typedef long M8 __attribute__((vector_size(8 * sizeof(long))));
@@ -796,7 +804,7 @@ void groups_portable(const LayerGroup* g, std::size_t n, const double* depth, do
     group_lanes<2, 8>(g, n, depth, rows);
 }
 void shells_portable(ShellLanes& q, ShellFrames& out) {
-    shell_lanes<2, kShellGroups>(q, out);
+    shell_groups<2, kShellGroups>(q, out);
 }
 void deposits_portable(const ShellFrames& in, int n, const double* weight, const int* first,
                        double* tx) {
@@ -820,7 +828,7 @@ void groups_avx2(const LayerGroup* g, std::size_t n, const double* depth, double
     group_lanes<4, 8>(g, n, depth, rows);
 }
 KELVARIN_TARGET("avx2") void shells_avx2(ShellLanes& q, ShellFrames& out) {
-    shell_lanes<4, kShellGroups>(q, out);
+    shell_groups<4, kShellGroups>(q, out);
 }
 KELVARIN_TARGET("avx2")
 void deposits_avx2(const ShellFrames& in, int n, const double* weight, const int* first,
@@ -847,7 +855,7 @@ void groups_avx512(const LayerGroup* g, std::size_t n, const double* depth, doub
 }
 KELVARIN_TARGET("avx512f,avx512dq")
 void shells_avx512(ShellLanes& q, ShellFrames& out) {
-    shell_lanes<8, kShellGroups>(q, out);
+    shell_groups<8, kShellGroups>(q, out);
 }
 KELVARIN_TARGET("avx512f,avx512dq")
 void deposits_avx512(const ShellFrames& in, int n, const double* weight, const int* first,
@@ -969,14 +977,19 @@ int shell_lane_count(Level level) {
     return kernels_for(level).shell_lanes;
 }
 
+int shell_group_width(Level level) {
+    return shell_lane_count(level) / kShellGroups;
+}
+
 void shell_steps(ShellLanes& lanes, ShellFrames& frames, Level level) {
-    assert(lanes.lanes == shell_lane_count(level));
+    assert(lanes.lanes > 0 && lanes.lanes <= shell_lane_count(level) &&
+           lanes.lanes % shell_group_width(level) == 0);
     kernels_for(level).shells(lanes, frames);
 }
 
 void shell_deposits(const ShellFrames& frames, int lanes, const double* weight, const int* first,
                     double* tx, Level level) {
-    assert(lanes == shell_lane_count(level));
+    assert(lanes > 0 && lanes <= shell_lane_count(level) && lanes % shell_group_width(level) == 0);
     kernels_for(level).deposits(frames, lanes, weight, first, tx);
 }
 

@@ -94,7 +94,7 @@ void sphere_walks(double R, double E, double delta, double layers, std::size_t n
 struct ShellLanes {
     /// Most lanes that any level uses.
     static constexpr int kMax = 40;
-    int lanes = 0;  ///< lanes in use, shell_lane_count(level)
+    int lanes = 0;  ///< lanes in use: whole groups, at most shell_lane_count(level)
     alignas(64) double Px[kMax] = {};
     alignas(64) double Py[kMax] = {};
     alignas(64) double Vwx[kMax] = {};  ///< V_w = P3 − P_exit, fixed for the track
@@ -122,12 +122,16 @@ struct ShellFrames {
     alignas(64) double share[kMax] = {};
 };
 
-/// Lanes that shell_steps() runs at `level`.
+/// Most lanes that shell_steps() runs at `level`.
 int shell_lane_count(Level level);
 
-/// Runs ShellFrames::kSteps steps of every lane and writes the pieces to `frames`. Every lane
-/// does the scalar operations in their order: each value is the scalar one. `level` must be
-/// supported.
+/// The lanes of one vector group at `level`: shell_steps() and shell_deposits() run any whole
+/// number of groups up to shell_lane_count(level).
+int shell_group_width(Level level);
+
+/// Runs ShellFrames::kSteps steps of lanes 0 to lanes.lanes − 1 and writes the pieces to
+/// `frames`. Every lane does the scalar operations in their order: each value is the scalar one.
+/// `level` must be supported.
 void shell_steps(ShellLanes& lanes, ShellFrames& frames, Level level);
 
 /// Adds a block's deposits to the shells: the piece of lane l at step k adds

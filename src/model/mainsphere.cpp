@@ -287,6 +287,7 @@ class ShellRun {
     // One block of steps for every lane, after refilling the free lanes.
     void block() {
         refill();
+        if (draining_) narrow();
         int first_shell[simd::ShellLanes::kMax];
         for (int l = 0; l < lanes_.lanes; ++l) first_shell[l] = static_cast<int>(lanes_.i[l]);
         simd::shell_steps(lanes_, frames_, level_);
@@ -298,6 +299,7 @@ class ShellRun {
 
     // Runs blocks until every queued walk is done, and settles the weight sum.
     void finish() {
+        draining_ = true;
         while (!pending_.empty() || busy_ > 0) block();
     }
 
@@ -343,6 +345,49 @@ class ShellRun {
         }
     }
 
+    // Once no walk is left to start, moves the walks still running to the first lanes, in their
+    // lane order, and drops the groups of lanes that no walk needs any more: the last blocks of a
+    // chunk would otherwise step mostly idle lanes.
+    void narrow() {
+        if (!pending_.empty()) return;
+        const int width = simd::shell_group_width(level_);
+        const int needed = std::max(width, (busy_ + width - 1) / width * width);
+        if (needed >= lanes_.lanes) return;
+        int to = 0;
+        for (int l = 0; l < lanes_.lanes; ++l) {
+            if ((free_ >> l) & 1) continue;
+            if (l != to) move_lane(l, to);
+            ++to;
+        }
+        assert(to == busy_);
+        lanes_.lanes = needed;
+        free_ = ((std::uint64_t{1} << needed) - 1) & ~((std::uint64_t{1} << busy_) - 1);
+        // The walks are filed again under the blocks in which they end.
+        std::fill(std::begin(bucket_), std::end(bucket_), kNoLane);
+        for (int l = 0; l < busy_; ++l) {
+            file(l, static_cast<std::int64_t>(lanes_.count[l] - lanes_.i[l]));
+        }
+    }
+
+    void move_lane(int from, int to) {
+        simd::ShellLanes& q = lanes_;
+        for (double* field : {q.Px, q.Py, q.Vwx, q.Vwy, q.aw, q.h2o, q.rho, q.s, q.water_range,
+                              q.i, q.count, q.deposits, lanes_weight_}) {
+            field[to] = field[from];
+        }
+        record_[to] = record_[from];
+        q.count[from] = q.i[from];  // the lane left behind steps no more
+    }
+
+    // Files lane l, with `shells` shells still to step from the coming block on, under the block
+    // after which it has stepped them all.
+    void file(int l, std::int64_t shells) {
+        const std::int64_t blocks = (shells + kSteps - 1) / kSteps;
+        int& bucket = bucket_[(blocks_ + blocks) & (kBuckets - 1)];
+        next_in_bucket_[l] = bucket;
+        bucket = l;
+    }
+
     void start(int l, const Walk& w) {
         lanes_.Px[l] = w.P_exit.x;
         lanes_.Py[l] = w.P_exit.y;
@@ -359,17 +404,15 @@ class ShellRun {
         lanes_weight_[l] = w.r_pos;
         record_[l] = records_.tail();
         records_.push_back({w.r_pos, 0, false});
-        // The lane steps one shell per step from the next block on.
-        const auto blocks = (static_cast<std::int64_t>(lanes_.count[l]) + kSteps - 1) / kSteps;
-        int& bucket = bucket_[(blocks_ + blocks) & (kBuckets - 1)];
-        next_in_bucket_[l] = bucket;
-        bucket = l;
+        // The lane steps one shell per step from the coming block on.
+        file(l, static_cast<std::int64_t>(lanes_.count[l]));
         ++busy_;
     }
 
     ChunkTally& acc_;
     double R_;  // every walk starts on the particle surface, at shell radius R
     bool weighted_;
+    bool draining_ = false;  // no more walks will be queued
     simd::Level level_;
     simd::ShellLanes lanes_;
     simd::ShellFrames frames_;
