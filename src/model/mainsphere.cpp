@@ -92,7 +92,6 @@ class Ring {
   public:
     bool empty() const { return head_ == tail_; }
     std::size_t size() const { return tail_ - head_; }
-    std::size_t head() const { return head_; }  // position of the front element
     std::size_t tail() const { return tail_; }  // position that the next push takes
     T& front() { return slots_[head_ & mask()]; }
     T& at(std::size_t n) {
