@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "model/batched_tracks.hpp"
-#include "model/kernels.hpp"
-#include "model/main.hpp"
-#include "model/maincrack.hpp"
-#include "model/mainsphere.hpp"
-#include "model/random.hpp"
+#include "model/fitted/crack.hpp"
+#include "model/fitted/layer_kernels.hpp"
+#include "model/fitted/layer_tracks.hpp"
+#include "model/fitted/planar.hpp"
+#include "model/fitted/sphere.hpp"
+#include "model/run/random.hpp"
 
 namespace {
 

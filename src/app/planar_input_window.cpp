@@ -4,9 +4,9 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
+#include "app/reports/planar_report_window.hpp"
 #include "app/widgets/place_layout.hpp"
 #include "inventory/catalogue.hpp"
-#include "reports/planar_report_window.hpp"
 
 namespace kelvarin {
 

@@ -3,9 +3,9 @@
 
 #include <QFrame>
 
+#include "app/reports/spherical_report_window.hpp"
 #include "app/widgets/place_layout.hpp"
 #include "inventory/catalogue.hpp"
-#include "reports/spherical_report_window.hpp"
 
 namespace kelvarin {
 

@@ -22,7 +22,7 @@
 #include "cli/entry_text.hpp"
 #include "cli/summary.hpp"
 #include "cli/terminal_output.hpp"
-#include "model/random.hpp"
+#include "model/run/random.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/spherical_report.hpp"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/random.hpp"
+#include "model/run/random.hpp"
 
 namespace kelvarin {
 

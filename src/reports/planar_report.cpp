@@ -9,9 +9,9 @@
 
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
-#include "model/batches.hpp"
-#include "model/main.hpp"
-#include "model/maincrack.hpp"
+#include "model/fitted/crack.hpp"
+#include "model/fitted/planar.hpp"
+#include "model/run/batches.hpp"
 #include "reports/error_text.hpp"
 #include "reports/radiolysis.hpp"
 

@@ -2,7 +2,7 @@
 #include "reports/report_run.hpp"
 
 #include "inventory/catalogue.hpp"
-#include "model/random.hpp"
+#include "model/run/random.hpp"
 
 namespace kelvarin {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "inventory/entry_log.hpp"
-#include "model/batches.hpp"
-#include "model/run_options.hpp"
+#include "model/run/batches.hpp"
+#include "model/run/run_options.hpp"
 
 namespace kelvarin {
 

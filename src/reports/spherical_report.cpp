@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "inventory/catalogue.hpp"
-#include "model/batches.hpp"
-#include "model/main.hpp"
-#include "model/mainsphere.hpp"
-#include "model/palpha.hpp"
+#include "model/fitted/escape_probability.hpp"
+#include "model/fitted/planar.hpp"
+#include "model/fitted/sphere.hpp"
+#include "model/run/batches.hpp"
 #include "reports/error_text.hpp"
 #include "reports/radiolysis.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "app/app_fixture.hpp"
 #include "app/progress_driver.hpp"
-#include "reports/spherical_report_window.hpp"
+#include "app/reports/spherical_report_window.hpp"
 
 namespace kelvarin {
 namespace {

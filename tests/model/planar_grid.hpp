@@ -7,7 +7,8 @@
 #include <numeric>
 #include <vector>
 
-#include "model/main.hpp"
+#include "model/fitted/planar.hpp"
+#include "model/units.hpp"
 
 namespace kelvarin::testing {
 
@@ -42,7 +43,7 @@ inline TrackTotal planar_track_total(double E, int grid, std::size_t layers = 10
 /// the normalisation of the planar model.
 inline double planar_unit(double E, double activity, double decays) {
     const double delta = UO2_range(E);
-    const double flux = main::density * activity * (delta * 0.0001);
+    const double flux = units::fuel_density * activity * (delta * 0.0001);
     return 1000000.0 * 1.62e-19 * 3600 * flux * 0.25 / (decays * main::dR * 1e-06);
 }
 

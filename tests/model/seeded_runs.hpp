@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "model/run_options.hpp"
+#include "model/run/run_options.hpp"
 
 namespace kelvarin::testing {
 
@@ -33,9 +33,8 @@ inline RunOptions seeded(std::uint64_t seed, unsigned threads, std::ostream* tra
 /// n additions lies within (n − 1) units of roundoff u of the exact sum: the two chunk sums agree
 /// to 2(n − 1)u relative. The sum over the chunks and the conversion to Gy/h, the same
 /// operations on inputs that differ that little, add at most 2(chunks + 4)u.
-inline void expect_same_up_to_order(const std::vector<double>& got,
-                                    const std::vector<double>& want, std::int64_t decays,
-                                    const std::string& context) {
+inline void expect_same_up_to_order(const std::vector<double>& got, const std::vector<double>& want,
+                                    std::int64_t decays, const std::string& context) {
     ASSERT_EQ(got.size(), want.size()) << context;
     const std::int64_t chunks = chunk_count(decays);
     const std::int64_t per_chunk = (decays + chunks - 1) / chunks;

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "model/kernels.hpp"
+#include "model/run/run_options.hpp"
+#include "model/simd/level.hpp"
 
 namespace kelvarin::testing {
 
@@ -16,13 +17,10 @@ inline std::vector<simd::Level> supported_levels() {
     return found;
 }
 
-// Runs the models' vector paths at one level for its lifetime, then at the best level again.
-class ActiveLevel {
-  public:
-    explicit ActiveLevel(simd::Level level) { simd::set_active_level(level); }
-    ~ActiveLevel() { simd::set_active_level(simd::best_level()); }
-    ActiveLevel(const ActiveLevel&) = delete;
-    ActiveLevel& operator=(const ActiveLevel&) = delete;
-};
+/// `options` with the vector paths run at `level`.
+inline RunOptions at_level(RunOptions options, simd::Level level) {
+    options.level = level;
+    return options;
+}
 
 }  // namespace kelvarin::testing

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "fake_controls.hpp"
-#include "model/batches.hpp"
-#include "model/main.hpp"
-#include "model/maincrack.hpp"
-#include "model/random.hpp"
+#include "model/fitted/crack.hpp"
+#include "model/fitted/planar.hpp"
+#include "model/run/batches.hpp"
+#include "model/run/random.hpp"
 #include "recording_dialogs.hpp"
 
 namespace kelvarin {

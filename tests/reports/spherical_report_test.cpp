@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "fake_controls.hpp"
-#include "model/batches.hpp"
-#include "model/main.hpp"
-#include "model/mainsphere.hpp"
-#include "model/random.hpp"
+#include "model/fitted/planar.hpp"
+#include "model/fitted/sphere.hpp"
+#include "model/run/batches.hpp"
+#include "model/run/random.hpp"
 #include "recording_dialogs.hpp"
 
 namespace kelvarin {

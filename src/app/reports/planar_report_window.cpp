@@ -1,0 +1,170 @@
+// The planar report window and the planar Solve that opens it.
+#include "app/reports/planar_report_window.hpp"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <iostream>
+#include <optional>
+
+#include "app/widgets/place_layout.hpp"
+#include "app/widgets/plot_view.hpp"
+#include "app/widgets/report_panel.hpp"
+#include "app/widgets/solve_progress.hpp"
+#include "inventory/entry_log.hpp"
+#include "reports/planar_report.hpp"
+
+namespace kelvarin {
+namespace {
+
+// The drawing area that gives the window its size, in pixels.
+constexpr int kWidth = 1400;
+constexpr int kHeight = 800;
+// Width of the dosimetry panel, and the blank between a result and its relative error, pixels.
+constexpr int kDosimetryWidth = static_cast<int>(0.9 * kWidth);
+constexpr int kErrorGap = 16;
+
+/// Places `error` in the row of `result` (centred in `panel` at `rely`), just right of it, so
+/// that the result keeps its place. Shrinks the error's font (in half points, down to 6) if
+/// the rest of the row is too narrow for it.
+QLabel* place_beside(QLabel* error, const QLabel* result, QWidget* panel, int panel_width,
+                     double rely) {
+    const int left = (panel_width + result->sizeHint().width()) / 2 + kErrorGap;
+    QFont font = error->font();
+    while (left + error->sizeHint().width() > panel_width && font.pointSizeF() > 6.0) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        error->setFont(font);
+    }
+    const double centre = left + error->sizeHint().width() / 2.0;
+    return place(error, panel, at(centre / panel_width, rely));
+}
+
+}  // namespace
+
+PlanarReportWindow::PlanarReportWindow(Dialogs& dialogs, QWidget* master, std::ostream& console)
+    : QWidget(master, Qt::Window), dialogs_(dialogs), console_(console) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("linear_report"));
+    place_layout(this, QSize(kWidth, kHeight));
+    resize(kWidth, kHeight);
+    place(panel_frame(true), this, rel(0.0, 0.0, 2.0, 2.0));
+
+    auto* title = place(panel_frame(true), this, rel(0.5, 0.05, 0.5, 0.05));
+    place(text_label("Linear Report", 30, true, true, "title"), title, rel(0.5, 0.0, 1.0, 1.0));
+
+    // The Save frame lies over the right end of the title bar. Save has nothing to export
+    // until the report is filled.
+    auto* save_frame = place(panel_frame(true), this, {0.7, 0.057, {}, {}, 100, 30});
+    save_button_ = place(new QPushButton(QStringLiteral("Save")), save_frame, at(0.5, 0.0));
+    save_button_->setObjectName(QStringLiteral("save"));
+    save_button_->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
+    save_button_->setEnabled(false);
+    connect(save_button_, &QPushButton::clicked, this, &PlanarReportWindow::save_pressed);
+}
+
+void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
+    const PlanarTexts t = planar_texts(report);
+    planar_ = report.planar;
+    strin_ = report.strin;
+
+    auto* plot_panel = place(panel_frame(true, "plot_panel"), this, rel(0.5, 0.1, 0.5, 0.6));
+    // A crack report plots only the crack profile, from a y axis fixed at 0.
+    const std::vector<double>& profile = report.crack == 1 ? report.fx_ : report.fx;
+    plot_ = new PlotView(dialogs_, PlotView::Toolbar::shown);
+    plot_->set_figure_size(7, 7, 100);
+    plot_->set_grid(QColor("white"), Qt::SolidLine, 0.5, true);
+    plot_->add_line(report.x, profile, QColor("Blue"), 1, qstr(t.legend));
+    const std::vector<double>& profile_err = report.crack == 1 ? report.fx__err : report.fx_err;
+    if (profile_err.size() == profile.size()) {
+        plot_->add_band(report.x, profile, profile_err, QColor("Blue"));
+    }
+    plot_->set_legend_corner(LegendCorner::upper_right);
+    plot_->set_x_label(qstr(t.x_label));
+    plot_->set_y_label(qstr(t.y_label));
+    plot_->set_title(qstr(t.plot_title));
+    if (t.y_from_zero) plot_->set_y_lower_limit(0.0);
+    place(plot_, plot_panel, rel(0.5, 0.0, 1.0, 1.0));
+    plot_->draw();
+
+    auto* properties = place(panel_frame(true, "properties"), this, rel(0.15, 0.15, 0.2, 0.55));
+    auto* radiolysis = place(panel_frame(true, "radiolysis"), this, rel(0.85, 0.15, 0.2, 0.55));
+    auto* dosimetry = place(panel_frame(true, "dosimetry"), this, rel(0.5, 0.7, 0.9, 0.25));
+    save_button_->setEnabled(true);
+
+    place(text_label(t.properties_title, 16, true, true, "properties_title"), properties,
+          at(0.5, 0.05));
+    place(text_label(t.energy, 13, false, true, "energy"), properties, at(0.5, 0.2));
+    place(text_label(t.activity, 13, false, true, "activity"), properties, at(0.5, 0.3));
+    place(text_label(t.density, 13, false, true, "density"), properties, at(0.5, 0.4));
+    place(text_label(t.escape, 13, false, true, "escape"), properties, at(0.5, 0.55));
+    place(text_label(t.decays, 13, false, true, "decays"), properties, at(0.5, 0.7));
+    fit_labels(properties, static_cast<int>(0.2 * kWidth));
+
+    place(text_label(t.dosimetry_title, 16, true, true, "dosimetry_title"), dosimetry,
+          at(0.5, 0.35));
+    auto* total = place(text_label(t.total, 13, false, true, "total"), dosimetry, at(0.5, 0.55));
+    auto* average =
+        place(text_label(t.average, 13, false, true, "average"), dosimetry, at(0.5, 0.75));
+    fit_labels(dosimetry, kDosimetryWidth);
+    // Each result's relative error stands to its right in the same row. The hint on the decays
+    // that would bring the total below 1 % (the average, a fixed fraction of it, shares its
+    // relative error) is too long to share a row and gets its own under the results.
+    place_beside(text_label(t.total_error, 13, false, true, "total_error"), total, dosimetry,
+                 kDosimetryWidth, 0.55);
+    place_beside(text_label(t.average_error, 13, false, true, "average_error"), average, dosimetry,
+                 kDosimetryWidth, 0.75);
+    if (!t.convergence_hint.empty()) {
+        place(text_label(t.convergence_hint, 13, false, true, "convergence_hint"), dosimetry,
+              at(0.5, 0.885));
+        fit_labels(dosimetry, kDosimetryWidth);
+    }
+
+    if (log != nullptr) write_activity_unit_line(*log, console_);
+
+    // Covers the corner next to the end of the toolbar.
+    place(panel_frame(true, "corner"), this, rel(0.747, 0.648, 0.01, 0.05));
+
+    place(text_label(t.radiolysis_title, 16, true, true, "radiolysis_title"), radiolysis,
+          at(0.5, 0.0));
+    place(text_label(t.radiolysis_caption, 13, false, true, "radiolysis_caption"), radiolysis,
+          at(0.5, 0.1));
+    place(text_label(t.species_column, 13, false, true, "species"), radiolysis, at(0.3, 0.3));
+    place(text_label(t.rates_column, 13, false, true, "rates"), radiolysis, at(0.7, 0.3));
+    fit_labels(radiolysis, static_cast<int>(0.2 * kWidth));
+
+    plot_->set_key_press_handler([this](QKeyEvent* event) { on_key_press(event); });
+    if (isVisible()) layout()->activate();
+}
+
+void PlanarReportWindow::on_key_press(QKeyEvent* event) {
+    console_ << "you pressed " << key_name(*event).toStdString() << '\n' << std::flush;
+    plot_->handle_key(event);
+}
+
+void PlanarReportWindow::save_pressed() {
+    save(planar_, strin_, dialogs_);
+}
+
+QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {
+    const auto setup = validate_planar(log, dialogs);
+    if (!setup) return nullptr;
+    const QPointer<PlanarReportWindow> window = new PlanarReportWindow(dialogs, master, std::cout);
+    window->show();
+    // The worker reads its own copy: nothing on this thread may change what the models see.
+    const Inventory inventory = log.inventory();
+    SolveProgress progress(planar_solve_runs(inventory.Iso_num, setup->crack == 1));
+    std::optional<PlanarReport> report;
+    const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
+        report = compute_planar(inventory, *setup, options);
+    });
+    if (!ran || !report || window.isNull()) {
+        if (window) window->close();
+        return nullptr;
+    }
+    window->fill(*report, &log);
+    return window;
+}
+
+}  // namespace kelvarin

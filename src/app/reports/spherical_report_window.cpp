@@ -1,0 +1,251 @@
+// The spherical report window and the spherical Solve that opens it.
+#include "app/reports/spherical_report_window.hpp"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <optional>
+#include <string>
+
+#include "app/widgets/place_layout.hpp"
+#include "app/widgets/plot_view.hpp"
+#include "app/widgets/report_panel.hpp"
+#include "app/widgets/solve_progress.hpp"
+#include "inventory/entry_log.hpp"
+#include "reports/spherical_report.hpp"
+
+namespace kelvarin {
+namespace {
+
+// The drawing area that gives the window its size (WIDTH × HEIGHT of the program), in pixels.
+constexpr int kWidth = 1450;
+constexpr int kHeight = 875;
+
+/// One of the three small figures: 3 × 4 inches, grey solid grid at the major ticks.
+PlotView* small_figure(Dialogs& dialogs, int dpi) {
+    auto* plot = new PlotView(dialogs, PlotView::Toolbar::none);
+    plot->set_figure_size(3, 4, dpi);
+    plot->set_grid(QColor("grey"), Qt::SolidLine, 0.5, false);
+    return plot;
+}
+
+/// The line of `y` and, when its errors came with it, the band of ± 2 standard errors around it.
+void add_line_with_band(PlotView* plot, const std::vector<double>& x, const std::vector<double>& y,
+                        const std::vector<double>& err, const QColor& colour,
+                        const std::string& legend) {
+    plot->add_line(x, y, colour, 1, qstr(legend));
+    if (err.size() == y.size()) plot->add_band(x, y, err, colour);
+}
+
+/// The key that shows or hides the bands: e, without Ctrl, Alt or Meta.
+bool is_bands_key(const QKeyEvent& event) {
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return event.key() == Qt::Key_E && modifiers == Qt::NoModifier;
+}
+
+}  // namespace
+
+SphericalReportWindow::SphericalReportWindow(Dialogs& dialogs, QWidget* master)
+    : QWidget(master, Qt::Window), dialogs_(dialogs) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("full_report"));
+    place_layout(this, QSize(kWidth, kHeight));
+    resize(kWidth, kHeight);
+    place(panel_frame(true), this, rel(0.0, 0.0, 2.0, 2.0));
+
+    auto* title = place(panel_frame(true), this, rel(0.5, 0.0, 0.5, 0.05));
+    place(text_label("Full Report", 30, true, true, "title"), title, rel(0.5, 0.0, 1.0, 1.0));
+    auto* save_frame = place(panel_frame(true), title, {0.8, 0.2, {}, 1.0, 100, {}});
+    save_button_ = place(new QPushButton(QStringLiteral("Save")), save_frame, at(0.5, 0.0));
+    save_button_->setObjectName(QStringLiteral("save"));
+    save_button_->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
+    // Nothing to export until the report is filled.
+    save_button_->setEnabled(false);
+    connect(save_button_, &QPushButton::clicked, this, &SphericalReportWindow::savepress);
+
+    // "± 2σ" beside Save, in the title bar, for the bands of all three plots.
+    bands_action_ = new QAction(QString::fromUtf8("± 2σ"), this);
+    bands_action_->setCheckable(true);
+    bands_action_->setChecked(true);
+    bands_action_->setToolTip(QStringLiteral("Show or hide the bands of ± 2 standard errors (e)"));
+    auto* bands_frame = place(panel_frame(true), title, {0.93, 0.2, {}, 1.0, 70, {}});
+    bands_button_ = place(new QToolButton, bands_frame, at(0.5, 0.0));
+    bands_button_->setDefaultAction(bands_action_);
+    bands_button_->setObjectName(QStringLiteral("bands"));
+    bands_button_->setFocusPolicy(Qt::NoFocus);
+    bands_button_->setStyleSheet(
+        QStringLiteral("QToolButton { background: white; border: 1px solid #b0b0b0;"
+                       " border-radius: 3px; padding: 3px 6px; }"
+                       "QToolButton:checked { background: #d0d0d0; }"));
+    bands_button_->setEnabled(false);  // no bands before the report is filled
+    connect(bands_action_, &QAction::toggled, this, [this](bool on) {
+        for (PlotView* plot : plots_) {
+            if (plot != nullptr) plot->set_bands_visible(on);
+        }
+    });
+}
+
+void SphericalReportWindow::fill(const SphericalReport& report) {
+    const SphericalTexts t = spherical_texts(report);
+    dEdxsave_ = report.dEdxsave;
+    partic_ = report.partic;
+    useless_ = report.useless;
+    A_dE_dx_ = report.A_dE_dx;
+    par_ = report.par;
+    fixv_ = report.fixv;
+
+    QWidget* frames[3] = {
+        place(panel_frame(true, "plot_frame_1"), this, rel(0.16, 0.05, 0.34, 0.4)),
+        place(panel_frame(true, "plot_frame_2"), this, rel(0.48, 0.05, 0.34, 0.4)),
+        place(panel_frame(true, "plot_frame_3"), this, rel(0.82, 0.05, 0.35, 0.4)),
+    };
+
+    PlotView* dEdx = small_figure(dialogs_, 74);
+    add_line_with_band(dEdx, report.x, report.Avg_dE_dx, report.Avg_dE_dx_err, QColor("red"),
+                       t.legend);
+    dEdx->set_legend_corner(LegendCorner::upper_left);
+    dEdx->set_x_label(qstr(t.dEdx_x_label));
+    dEdx->set_y_label(qstr(t.dEdx_y_label));
+    dEdx->set_title(qstr(t.dEdx_title));
+
+    PlotView* particle = small_figure(dialogs_, 75);
+    particle->set_y_tick_format(qstr(t.particle_y_format));
+    add_line_with_band(particle, report.x, report.f_x_particle, report.f_x_particle_err,
+                       QColor("black"), t.legend);
+    particle->set_legend_corner(LegendCorner::upper_right);
+    particle->set_x_label(qstr(t.particle_x_label));
+    particle->set_y_label(qstr(t.particle_y_label));
+    particle->set_title(qstr(t.particle_title));
+
+    PlotView* fixed = small_figure(dialogs_, 75);
+    add_line_with_band(fixed, report.x, report.Fixed_volume, report.Fixed_volume_err,
+                       QColor("blue"), t.legend);
+    add_line_with_band(fixed, report.x, report.linear, report.linear_err, QColor("orange"),
+                       t.linear_legend);
+    fixed->set_legend_corner(LegendCorner::upper_right);
+    fixed->set_x_label(qstr(t.fixed_x_label));
+    fixed->set_y_label(qstr(t.fixed_y_label));
+    fixed->set_title(qstr(t.fixed_title));
+
+    plots_ = {dEdx, particle, fixed};
+    // Each drawing area fills its frame from a top-left corner at (0.02, 0), (0.05, 0) and
+    // (0, 0): the first two stand a little to the right and are cut off at the frame's edge.
+    const double left[3] = {0.02, 0.05, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        place(plots_[i], frames[i], rel(left[i] + 0.5, 0.0, 1.0, 1.0));
+        plots_[i]->set_bands_visible(bands_action_->isChecked());
+        plots_[i]->set_key_press_handler([this](QKeyEvent* event) {
+            if (is_bands_key(*event)) bands_action_->trigger();
+        });
+        plots_[i]->draw();
+    }
+    bands_button_->setEnabled(true);
+
+    auto* properties = place(panel_frame(false, "properties"), this, rel(0.166, 0.55, 0.33, 0.4));
+    auto* dosimetry = place(panel_frame(false, "dosimetry"), this, rel(0.834, 0.55, 0.33, 0.4));
+    auto* species = place(panel_frame(false, "species_panel"), this, rel(0.395, 0.57, 0.12, 0.4));
+    auto* heading =
+        place(panel_frame(false, "radiolysis_heading"), this, rel(0.5, 0.47, 0.33, 0.1));
+    auto* diffusion = place(panel_frame(false, "diffusion_panel"), this, rel(0.5, 0.57, 0.11, 0.4));
+    auto* per_gram = place(panel_frame(false, "per_gram_panel"), this, rel(0.61, 0.57, 0.11, 0.4));
+
+    place(text_label(t.properties_title, 18, true, false, "properties_title"), properties,
+          at(0.5, 0.05));
+    place(text_label(t.radius, 13, true, false, "radius"), properties, at(0.5, 0.21));
+    place(text_label(t.fuel, 13, false, false, "fuel"), properties, at(0.5, 0.32));
+    place(text_label(t.energy, 13, false, false, "energy"), properties, at(0.5, 0.39));
+    place(text_label(t.activity, 13, false, false, "activity"), properties, at(0.5, 0.46));
+    place(text_label(t.density, 13, false, false, "density"), properties, at(0.5, 0.53));
+    place(text_label(t.mass, 13, false, false, "mass"), properties, at(0.5, 0.6));
+    place(text_label(t.palph, 13, false, false, "palph"), properties, at(0.5, 0.73));
+    place(text_label(t.prob_escape, 13, false, false, "prob_escape"), properties, at(0.5, 0.8));
+
+    place(text_label(t.dosimetry_title, 18, true, false, "dosimetry_title"), dosimetry,
+          at(0.5, 0.05));
+    place(text_label(t.infinite_heading, 13, true, false, "infinite_heading"), dosimetry,
+          at(0.5, 0.25));
+    place(text_label(t.total_per_gram, 13, false, false, "total_per_gram"), dosimetry,
+          at(0.5, 0.32));
+    place(text_label(t.total_per_particle, 13, false, false, "total_per_particle"), dosimetry,
+          at(0.5, 0.39));
+    place(text_label(t.diffusion_heading, 13, true, false, "diffusion_heading"), dosimetry,
+          at(0.5, 0.59));
+    place(text_label(t.diffusion_shell, 13, false, false, "diffusion_shell"), dosimetry,
+          at(0.5, 0.66));
+    place(text_label(t.particle_dose, 13, false, false, "particle_dose"), dosimetry, at(0.5, 0.73));
+    place(text_label(t.average_dose, 13, false, false, "average_dose"), dosimetry, at(0.5, 0.8));
+    // The relative errors fill the free rows under each pair of results, named, since the rows
+    // of the panel are too narrow to hold them beside their results; a smaller size keeps them
+    // apart from the results. The hint on the decays that would bring the total below 1 %
+    // stands under the panel's title.
+    constexpr int kNotePt = 11;
+    const struct {
+        const char* name;
+        std::string text;
+        double rely;
+    } notes[] = {
+        {"total_per_gram_error", "per gram " + t.total_per_gram_error, 0.463},
+        {"total_per_particle_error", "per particle " + t.total_per_particle_error, 0.527},
+        {"particle_dose_error", "particle dose rate " + t.particle_dose_error, 0.872},
+        {"average_dose_error", "average " + t.average_dose_error, 0.935},
+    };
+    for (const auto& note : notes) {
+        place(text_label(note.text, kNotePt, false, false, note.name), dosimetry,
+              at(0.5, note.rely));
+    }
+    if (!t.convergence_hint.empty()) {
+        place(text_label(t.convergence_hint, kNotePt, false, false, "convergence_hint"), dosimetry,
+              at(0.5, 0.15));
+    }
+
+    place(text_label(t.radiolysis_title, 18, true, false, "radiolysis_title"), heading,
+          at(0.5, 0.1));
+    place(text_label(t.radiolysis_caption, 13, false, false, "radiolysis_caption"), heading,
+          at(0.5, 0.5));
+    place(text_label(t.species_column, 13, false, false, "species"), species, at(0.5, 0.1));
+    place(text_label(t.diffusion_rates, 13, false, false, "diffusion_rates"), diffusion,
+          at(0.5, 0.0));
+    place(text_label(t.per_gram_rates, 13, false, false, "per_gram_rates"), per_gram, at(0.5, 0.0));
+
+    fit_labels(properties, static_cast<int>(0.33 * kWidth));
+    fit_labels(dosimetry, static_cast<int>(0.33 * kWidth));
+    fit_labels(heading, static_cast<int>(0.33 * kWidth));
+    fit_labels(species, static_cast<int>(0.12 * kWidth));
+    fit_labels(diffusion, static_cast<int>(0.11 * kWidth));
+    fit_labels(per_gram, static_cast<int>(0.11 * kWidth));
+
+    save_button_->setEnabled(true);
+    if (isVisible()) layout()->activate();
+}
+
+void SphericalReportWindow::savepress() {
+    save(dEdxsave_, A_dE_dx_, dialogs_);
+    save(partic_, par_, dialogs_);
+    save(useless_, fixv_, dialogs_);
+}
+
+QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {
+    const auto setup = validate_spherical(log, dialogs);
+    if (!setup) return nullptr;
+    const QPointer<SphericalReportWindow> window = new SphericalReportWindow(dialogs, master);
+    window->show();
+    // The worker reads its own copy: nothing on this thread may change what the models see.
+    const Inventory inventory = log.inventory();
+    SolveProgress progress(spherical_solve_runs(inventory.Iso_num));
+    std::optional<SphericalReport> report;
+    const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
+        report = compute_spherical(inventory, *setup, options);
+    });
+    if (!ran || !report || window.isNull()) {
+        if (window) window->close();
+        return nullptr;
+    }
+    window->fill(*report);
+    return window;
+}
+
+}  // namespace kelvarin

@@ -1,0 +1,451 @@
+// The planar report window: its texts, plot, Save, key handling and the Solve that opens it.
+#include "app/reports/planar_report_window.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/progress_driver.hpp"
+#include "app/reports/report_window_support.hpp"
+#include "app/widgets/error_band.hpp"
+#include "app/widgets/plot_view.hpp"
+#include "common/number_text.hpp"
+#include "fake_controls.hpp"
+#include "recording_dialogs.hpp"
+#include "reports/planar_report.hpp"
+#include "reports/radiolysis.hpp"
+
+namespace kelvarin {
+namespace {
+
+using testing::pixels_of_colour;
+using testing::read_file;
+
+constexpr const char* kMBq = "MBqg\u207b\u00b9";
+
+/// Records like RecordingDialogs and lets a test look at the world when a save dialog opens.
+struct SnoopingDialogs : RecordingDialogs {
+    std::function<void()> on_save;
+    std::optional<std::string> save_file_name(const std::string& name) override {
+        if (on_save) on_save();
+        return RecordingDialogs::save_file_name(name);
+    }
+};
+
+/// A planar input window with one Am-241 entry at 500 MBqg⁻¹ and 1000 decays.
+class PlanarReportWindowTest : public ::testing::Test {
+  protected:
+    PlanarReportWindowTest() {
+        log.open_window(&controls, WindowKind::planar);
+        controls.choose(" Am-241  ", kMBq, 500);
+        std::ostringstream ignored;
+        log.show_values(WindowKind::planar, 0, dialogs, ignored);
+    }
+
+    PlanarReport compute(std::uint64_t seed) {
+        const auto setup = validate_planar(log, dialogs);
+        EXPECT_TRUE(setup.has_value());
+        ReportRunOptions options;
+        options.seed = seed;
+        options.trace = nullptr;
+        options.threads = 1;
+        return *compute_planar(log.inventory(), *setup, options);
+    }
+
+    std::unique_ptr<PlanarReportWindow> open(const PlanarReport& report) {
+        auto window = std::make_unique<PlanarReportWindow>(dialogs, nullptr, console);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->fill(report, &log);
+        window->layout()->activate();
+        return window;
+    }
+
+    static QString label_text(const QWidget& window, const char* name) {
+        const auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? label->text() : QStringLiteral("<no label %1>").arg(name);
+    }
+
+    FakeControls controls;
+    EntryLog log;
+    SnoopingDialogs dialogs;
+    std::ostringstream console;
+};
+
+class PlanarReportTexts : public PlanarReportWindowTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlanarReportTexts, EveryLabelShowsTheReportsText) {
+    const std::string unit = GetParam();
+    controls.dose_unit = unit;
+    const PlanarReport report = compute(11);
+    const auto window = open(report);
+    const PlanarTexts t = planar_texts(report);
+
+    std::map<std::string, std::string> expected = {
+        {"title", "Linear Report"},
+        {"properties_title", "Properties"},
+        {"energy", "Average Decay Energy = 5.48 MeV"},
+        {"activity", "Activity = 5.000 x10⁸ Bqg⁻¹"},
+        {"density", "Density = 10.97 gcm⁻³"},
+        {"escape", "Probability of \n alpha escape = 0.25"},
+        {"decays", "Total no. of alpha \n decays simulated = 1000\n (before scaling)"},
+        {"dosimetry_title", "Dosimetry Results"},
+        {"total",
+         "Total dose rate from the interface = " + sci_notation(report.Tot, 3) + " " + unit},
+        {"average", "Average dose rate within the 30 μm from the interface = " +
+                        sci_notation(report.Avg, 3) + " " + unit},
+        {"radiolysis_title", "Radiolysis Rates"},
+        {"radiolysis_caption", "G-values taken from \n Veltmark et al (2001) \n at 25°C (μmolL⁻¹)"},
+        {"species",
+         "H₂ \n\n H₂O₂ \n\n e(aq) \n\n H(rad) \n\n OH(rad) \n\n HO₂(rad) \n\n H+ \n\n OH- "},
+        {"rates", rates_column(report.Tot)},
+    };
+    // The relative errors beside the results, and the hint when the total needs more decays.
+    expected["total_error"] = t.total_error;
+    expected["average_error"] = t.average_error;
+    if (!t.convergence_hint.empty()) expected["convergence_hint"] = t.convergence_hint;
+    for (const auto& [name, text] : expected) {
+        EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
+    }
+    // The window shows exactly the core's texts, and no label beyond them and the toolbar's.
+    for (const auto& [name, text] : std::map<std::string, std::string>{{"energy", t.energy},
+                                                                       {"total", t.total},
+                                                                       {"average", t.average},
+                                                                       {"rates", t.rates_column}}) {
+        EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
+    }
+    int labels = 0;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label != window->plot()->message()) ++labels;
+    }
+    EXPECT_EQ(labels, static_cast<int>(expected.size()));
+    EXPECT_EQ(window->save_button()->text(), "Save");
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->size(), QSize(1400, 800));
+
+    QCustomPlot* canvas = window->plot()->canvas();
+    EXPECT_EQ(canvas->xAxis->label(), "Distance from Interface μm");
+    EXPECT_EQ(canvas->yAxis->label().toStdString(), "Dose rate (" + unit + ")");
+    ASSERT_EQ(canvas->graphCount(), 1);
+    EXPECT_EQ(canvas->graph(0)->name(), "E=5.48MeV");
+    EXPECT_EQ(canvas->graph(0)->pen().color(), QColor(0, 0, 255));
+    EXPECT_EQ(canvas->graph(0)->data()->size(), 1000);
+    EXPECT_EQ(console.str(), std::string(kMBq) + "\n");  // the activity unit line
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, PlanarReportTexts, ::testing::Values("Gy/s", "Gy/h"));
+
+TEST_F(PlanarReportWindowTest, PlotSitsInItsPanelAboveTheWhiteToolbarAndRenders) {
+    const PlanarReport report = compute(3);
+    const auto window = open(report);
+    PlotView* plot = window->plot();
+    const QWidget* panel = window->findChild<QWidget*>("plot_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(350, 80, 700, 480));
+    ASSERT_NE(plot->toolbar(), nullptr);
+    EXPECT_EQ(plot->geometry(), QRect(0, 0, 700, 480));
+    EXPECT_LT(plot->canvas()->geometry().bottom(), plot->toolbar()->geometry().top());
+    EXPECT_EQ(plot->toolbar()->geometry().bottom(), 479);
+    const QImage toolbar = plot->toolbar()->grab().toImage();
+    EXPECT_EQ(toolbar.pixelColor(toolbar.width() - 30, 2), QColor(Qt::white));
+    EXPECT_GT(pixels_of_colour(*window, *plot, QColor(0, 0, 255)), 150);
+    // No text is cut at the edge of its panel (a label filling its frame may stand a pixel out
+    // where the frame's width is odd).
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label == plot->message()) continue;
+        EXPECT_TRUE(label->parentWidget()->rect().adjusted(-1, 0, 1, 0).contains(label->geometry()))
+            << label->objectName().toStdString();
+    }
+}
+
+TEST_F(PlanarReportWindowTest, CrackReportPlotsTheCrackProfileFromZeroAndSavesItsName) {
+    controls.crack = 1;
+    controls.geometry = 1;
+    const PlanarReport report = compute(5);
+    const auto window = open(report);
+    QCustomPlot* canvas = window->plot()->canvas();
+    ASSERT_EQ(canvas->graphCount(), 1);
+    EXPECT_EQ(canvas->graph(0)->data()->size(), 11);
+    EXPECT_EQ(canvas->yAxis->range().lower, 0.0);
+    EXPECT_GT(canvas->yAxis->range().upper, 0.0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("crack.csv");
+    dialogs.save_answers = {path.toStdString()};
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.offered_names().size(), 1u);
+    EXPECT_EQ(dialogs.offered_names()[0].rfind("Crack_Activity=", 0), 0u);
+    EXPECT_EQ(dialogs.offered_names()[0], report.strin + ".csv");
+    EXPECT_EQ(read_file(path).toStdString(), csv_text(report.planar));
+    EXPECT_EQ(read_file(path).count('\n'), 11);
+}
+
+TEST_F(PlanarReportWindowTest, SaveWritesTheProfileAndACancelledDialogWritesNothing) {
+    const PlanarReport report = compute(8);
+    const auto window = open(report);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("profile.csv");
+
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);  // cancelled
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    dialogs.save_answers = {path.toStdString()};
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.offered_names(),
+              std::vector<std::string>(2, "Planar_Activity=500000000.0AvgEnergy=5.48.csv"));
+    EXPECT_EQ(read_file(path).toStdString(), csv_text(report.planar));
+    EXPECT_EQ(read_file(path).count('\n'), 1000);
+    EXPECT_TRUE(dialogs.error_messages().empty());
+}
+
+TEST_F(PlanarReportWindowTest, KeyPressWritesItsLineBeforeTheBindingActs) {
+    const auto window = open(compute(9));
+    console.str("");
+    PlotView* plot = window->plot();
+    const PlotViewRange home = plot->view();
+
+    plot->action(NavCommand::zoom)->trigger();
+    plot->set_view({{10, 20}, {home.y.lower, home.y.center()}});
+    QTest::keyClick(plot->canvas(), Qt::Key_H);
+    EXPECT_EQ(console.str(), "you pressed h\n");
+    EXPECT_EQ(plot->view(), home);
+
+    // A key without a binding only writes its line; Shift is a key press of its own.
+    plot->set_view({{10, 20}, {home.y.lower, home.y.center()}});
+    const PlotViewRange zoomed = plot->view();
+    QTest::keyClick(plot->canvas(), Qt::Key_X);
+    QTest::keyClick(plot->canvas(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(console.str(),
+              "you pressed h\nyou pressed x\nyou pressed shift\nyou pressed shift+left\n");
+    EXPECT_EQ(plot->view(), zoomed);
+
+    // The line is out before the binding opens its dialog.
+    std::string console_at_dialog;
+    dialogs.on_save = [&] { console_at_dialog = console.str(); };
+    QTest::keyClick(plot->canvas(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(console_at_dialog, console.str());
+    EXPECT_TRUE(console_at_dialog.ends_with("you pressed ctrl+s\n"));
+    EXPECT_EQ(dialogs.offered_names(), std::vector<std::string>{"Dose_rate_profile.png"});
+}
+
+TEST_F(PlanarReportWindowTest, EachWindowSavesItsOwnProfile) {
+    const PlanarReport first = compute(21);
+    const PlanarReport second = compute(22);
+    ASSERT_NE(csv_text(first.planar), csv_text(second.planar));
+    const auto older = open(first);
+    const auto newer = open(second);
+    QTemporaryDir dir;
+    dialogs.save_answers = {dir.filePath("a.csv").toStdString(),
+                            dir.filePath("b.csv").toStdString()};
+    QTest::mouseClick(older->save_button(), Qt::LeftButton);
+    QTest::mouseClick(newer->save_button(), Qt::LeftButton);
+    EXPECT_EQ(read_file(dir.filePath("a.csv")).toStdString(), csv_text(first.planar));
+    EXPECT_EQ(read_file(dir.filePath("b.csv")).toStdString(), csv_text(second.planar));
+}
+
+TEST_F(PlanarReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses) {
+    QWidget master;
+    RecordingDialogs refused;
+    FakeControls empty;
+    EntryLog empty_log;
+    empty_log.open_window(&empty, WindowKind::planar);
+    EXPECT_EQ(linear_results_window(empty_log, refused, &master), nullptr);
+    EXPECT_EQ(
+        refused.error_messages(),
+        std::vector<std::string>{"Error:  Make sure you 'log' a valid an input before running"});
+    EXPECT_TRUE(master.findChildren<PlanarReportWindow*>().isEmpty());
+
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    QWidget* shown = linear_results_window(log, dialogs, &master);
+    std::cout.rdbuf(old);
+    auto* window = qobject_cast<PlanarReportWindow*>(shown);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &master);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(window->plot(), nullptr);
+    EXPECT_TRUE(window->save_button()->isEnabled());
+    EXPECT_TRUE(out.str().ends_with(std::string(kMBq) + "\n")) << out.str();
+}
+
+TEST_F(PlanarReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndChangesNothing) {
+    // 100 entries at 10 MeV, 100 000 decays each, with a 100 μm crack: 300 model runs, far longer
+    // than the dialog takes to show.
+    controls.choose(" Avg E ", kMBq, 500);
+    std::ostringstream ignored;
+    for (int i = 1; i < 100; ++i) log.show_values(WindowKind::planar, 1000, dialogs, ignored);
+    ASSERT_EQ(log.inventory().Iso_num, 100);
+    controls.decays = 100;
+    controls.crack = 1;
+    controls.geometry = 100;
+    const Inventory before = log.inventory();
+    const FakeControls controls_before = controls;
+    const std::size_t calls_before = dialogs.calls.size();
+
+    QWidget master;
+    ProgressDriver driver(
+        [](ProgressDriver& d, SolveProgressDialog& dialog) { d.click_cancel(dialog); });
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    QWidget* shown = linear_results_window(log, dialogs, &master);
+    std::cout.rdbuf(old);
+    const qint64 ms = driver.ms_since_cancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(shown, nullptr);
+    ASSERT_FALSE(driver.looks().empty());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^(Planar|Crack) model: entry [1-9][0-9]? of 100$"))
+            .match(QString::fromStdString(driver.looks().front().label))
+            .hasMatch())
+        << driver.looks().front().label;
+    ASSERT_GE(ms, 0);
+    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(master.findChildren<PlanarReportWindow*>().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(log.inventory().data_collector, before.data_collector);
+    EXPECT_EQ(log.inventory().activity_collector, before.activity_collector);
+    EXPECT_EQ(log.inventory().Iso_num, before.Iso_num);
+    EXPECT_EQ(controls.crack, controls_before.crack);
+    EXPECT_EQ(controls.geometry, controls_before.geometry);
+    EXPECT_EQ(controls.decays, controls_before.decays);
+    EXPECT_EQ(controls.log, controls_before.log);
+    EXPECT_EQ(dialogs.calls.size(), calls_before);
+    // No report was filled, so the activity unit line was never written.
+    EXPECT_EQ(out.str().find(kMBq), std::string::npos);
+}
+
+// ---- statistical errors ----
+
+/// `report` with standard errors of `relative` × each value, so that what the window shows of
+/// them is known whatever the run gave.
+PlanarReport with_errors(PlanarReport report, double relative) {
+    const auto scaled = [relative](const std::vector<double>& values) {
+        std::vector<double> err;
+        for (double v : values) err.push_back(relative * v);
+        return err;
+    };
+    report.fx_err = scaled(report.fx);
+    report.fx__err = scaled(report.fx_);
+    report.Tot_err = relative * report.Tot;
+    report.Avg_err = report.Tot_err / 300;
+    return report;
+}
+
+TEST_F(PlanarReportWindowTest, ErrorsStandBesideTheirResultsAndTheHintBelowWithoutOverlap) {
+    const PlanarReport report = with_errors(compute(12), 0.05);
+    const auto window = open(report);
+    const PlanarTexts t = planar_texts(report);
+    ASSERT_FALSE(t.convergence_hint.empty());  // 5 % at 1000 decays
+    EXPECT_EQ(label_text(*window, "total_error").toStdString(), "± 5.00 % (1σ, statistical)");
+    EXPECT_EQ(label_text(*window, "average_error").toStdString(), "± 5.00 % (1σ, statistical)");
+    EXPECT_EQ(label_text(*window, "convergence_hint").toStdString(), t.convergence_hint);
+
+    const QWidget* panel = window->findChild<QWidget*>("dosimetry");
+    ASSERT_NE(panel, nullptr);
+    const auto box = [&](const char* name) {
+        const auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? label->geometry() : QRect();
+    };
+    // The results keep their places: centred in the panel at 0.55 and 0.75 of its height.
+    for (const auto& [name, rely] : {std::pair{"total", 0.55}, std::pair{"average", 0.75}}) {
+        EXPECT_NEAR(box(name).center().x(), panel->width() / 2.0, 1.0) << name;
+        EXPECT_NEAR(box(name).top(), rely * panel->height(), 1.0) << name;
+    }
+    // Each error in its result's row, right of it, inside the panel.
+    for (const auto& [result, error] :
+         {std::pair{"total", "total_error"}, std::pair{"average", "average_error"}}) {
+        EXPECT_EQ(box(error).top(), box(result).top()) << error;
+        EXPECT_GT(box(error).left(), box(result).right()) << error;
+        EXPECT_LE(box(error).right(), panel->width()) << error;
+    }
+    EXPECT_GT(box("convergence_hint").top(), box("average").bottom());
+    EXPECT_LE(box("convergence_hint").bottom(), panel->height());
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    EXPECT_EQ(labels.size(), 6);
+    for (const QLabel* a : labels) {
+        for (const QLabel* b : labels) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+            }
+        }
+    }
+
+    // Below 1 % there is nothing to hint at.
+    const auto precise = open(with_errors(compute(12), 0.005));
+    EXPECT_EQ(precise->findChild<QLabel*>("convergence_hint"), nullptr);
+    EXPECT_EQ(label_text(*precise, "total_error").toStdString(), "± 0.50 % (1σ, statistical)");
+}
+
+TEST_F(PlanarReportWindowTest, BandSpansTwoStandardErrorsOfThePlottedProfile) {
+    for (const int crack : {0, 1}) {
+        controls.crack = crack;
+        controls.geometry = 2;
+        const PlanarReport report = with_errors(compute(13), 0.1);
+        const auto window = open(report);
+        const std::vector<double>& profile = crack == 1 ? report.fx_ : report.fx;
+        const std::vector<double>& err = crack == 1 ? report.fx__err : report.fx_err;
+        ASSERT_EQ(window->plot()->bands().size(), 1u) << crack;
+        const ErrorBand* band = window->plot()->bands().front();
+        EXPECT_EQ(band->keys(), report.x) << crack;
+        ASSERT_EQ(band->lower().size(), profile.size()) << crack;
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            EXPECT_DOUBLE_EQ(band->lower()[i], profile[i] - 2 * err[i]) << crack << "/" << i;
+            EXPECT_DOUBLE_EQ(band->upper()[i], profile[i] + 2 * err[i]) << crack << "/" << i;
+        }
+        EXPECT_EQ(band->brush().color().rgb(), QColor("Blue").rgb());
+        // The band leaves the axes where the line alone puts them: a crack still starts at 0.
+        if (crack == 1) {
+            EXPECT_EQ(window->plot()->canvas()->yAxis->range().lower, 0.0);
+        }
+    }
+}
+
+TEST_F(PlanarReportWindowTest, KeyEAndTheToolbarButtonToggleTheBandTogether) {
+    const auto window = open(with_errors(compute(14), 0.1));
+    PlotView* plot = window->plot();
+    auto* button = plot->toolbar()->findChild<QToolButton*>("bands_button");
+    ASSERT_NE(button, nullptr);
+    const ErrorBand* band = plot->bands().front();
+    // Pale blue: the band, and a little of the line's antialiased edge.
+    const auto pale_blue = [&] { return pixels_of_colour(*window, *plot, QColor(175, 175, 255)); };
+    const int pale_shown = pale_blue();
+    EXPECT_TRUE(band->visible());
+    EXPECT_TRUE(button->isChecked());
+
+    console.str("");
+    QTest::keyClick(plot->canvas(), Qt::Key_E);
+    EXPECT_EQ(console.str(), "you pressed e\n");
+    EXPECT_FALSE(band->visible());
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_GT(pale_shown, pale_blue() + 2000);
+    EXPECT_GT(pixels_of_colour(*window, *plot, QColor(0, 0, 255)), 150);
+
+    button->click();
+    EXPECT_TRUE(band->visible());
+    EXPECT_TRUE(plot->action(NavCommand::bands)->isChecked());
+    EXPECT_GT(pixels_of_colour(*window, *plot, QColor(0, 0, 255)), 150);  // the line on top
+}
+
+}  // namespace
+}  // namespace kelvarin

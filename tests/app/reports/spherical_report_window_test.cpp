@@ -1,0 +1,482 @@
+// The spherical report window: its texts, three plots, Save and the Solve that opens it.
+#include "app/reports/spherical_report_window.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/progress_driver.hpp"
+#include "app/reports/report_window_support.hpp"
+#include "app/widgets/error_band.hpp"
+#include "app/widgets/plot_view.hpp"
+#include "fake_controls.hpp"
+#include "recording_dialogs.hpp"
+#include "reports/radiolysis.hpp"
+#include "reports/spherical_report.hpp"
+
+namespace kelvarin {
+namespace {
+
+using testing::pixels_of_colour;
+using testing::read_file;
+
+constexpr const char* kMBq = "MBqg\u207b\u00b9";
+
+/// A spherical input window with one Am-241 entry at 500 MBqg⁻¹, radius 50, 1000 decays.
+class SphericalReportWindowTest : public ::testing::Test {
+  protected:
+    SphericalReportWindowTest() {
+        log.open_window(&controls, WindowKind::spherical);
+        controls.choose(" Am-241  ", kMBq, 500);
+        controls.geometry = 50;
+        std::ostringstream ignored;
+        log.show_values(WindowKind::spherical, 0, dialogs, ignored);
+    }
+
+    SphericalReport compute(std::uint64_t seed) {
+        const auto setup = validate_spherical(log, dialogs);
+        EXPECT_TRUE(setup.has_value());
+        ReportRunOptions options;
+        options.seed = seed;
+        options.trace = nullptr;
+        options.threads = 1;
+        return *compute_spherical(log.inventory(), *setup, options);
+    }
+
+    std::unique_ptr<SphericalReportWindow> open(const SphericalReport& report) {
+        auto window = std::make_unique<SphericalReportWindow>(dialogs, nullptr);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->fill(report);
+        window->layout()->activate();
+        return window;
+    }
+
+    static QString label_text(const QWidget& window, const char* name) {
+        const auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? label->text() : QStringLiteral("<no label %1>").arg(name);
+    }
+
+    FakeControls controls;
+    EntryLog log;
+    RecordingDialogs dialogs;
+};
+
+class SphericalReportTexts : public SphericalReportWindowTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
+    const std::string unit = GetParam();
+    controls.dose_unit = unit;
+    const SphericalReport r = compute(31);
+    const auto window = open(r);
+    const SphericalTexts t = spherical_texts(r);
+
+    std::map<std::string, std::string> expected = {
+        {"title", "Full Report"},
+        {"properties_title", "Properties"},
+        {"radius", "Particle Radius = 50μm"},
+        {"fuel", "Fuel type = UO₂"},
+        {"energy", "Average Decay Energy =5.479 MeV"},
+        {"activity", "Total Activity = 5.000 x10⁸ Bqg⁻¹"},
+        {"density", "Density = 10.97gcm⁻³"},
+        {"mass", "Particle Mass = 5.744 x10⁻⁶g"},
+        {"palph", t.palph},
+        {"prob_escape", "Probability of alpha escape =1.772 x10⁻¹ \n (within decay depth)   "},
+        {"dosimetry_title", "Dosimetry Results"},
+        {"infinite_heading", "Infinite body of water"},
+        {"total_per_gram", "Total Dose Rate per gram = " + r.Tot_ + " " + unit},
+        {"total_per_particle",
+         "Total Dose Rate per particle = " + r.fixed_v_tot_particle_ + " " + unit},
+        {"diffusion_heading", "Diffusion layer"},
+        {"diffusion_shell", "(30μm thick spherical shell)"},
+        {"particle_dose", "Particle Dose Rate  = " + r.tot_particle_ + " " + unit},
+        {"average_dose", "Average Dose Rate over diffusion layer = " + r.Avg_ + " " + unit},
+        {"radiolysis_title", "Radiolysis Rates"},
+        {"radiolysis_caption", "G-values taken from Veltmark et al (2001) \n at 25°C (μmolL⁻¹)"},
+        {"species",
+         "H₂ \n\n H₂O₂ \n\n e(aq) \n\n H(rad) \n\n OH(rad) \n\n HO₂(rad) \n\n H+ \n\n OH- "},
+        {"diffusion_rates", rates_column(r.tot_particle, "Diffusion Layer \n\n")},
+        {"per_gram_rates", rates_column(r.Tot, "Per gram \n\n")},
+    };
+    // The relative error of each dosimetry result, named, and the hint when the total needs
+    // more decays.
+    expected["total_per_gram_error"] = "per gram " + t.total_per_gram_error;
+    expected["total_per_particle_error"] = "per particle " + t.total_per_particle_error;
+    expected["particle_dose_error"] = "particle dose rate " + t.particle_dose_error;
+    expected["average_dose_error"] = "average " + t.average_dose_error;
+    if (!t.convergence_hint.empty()) expected["convergence_hint"] = t.convergence_hint;
+    for (const auto& [name, text] : expected) {
+        EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
+    }
+    EXPECT_TRUE(label_text(*window, "palph").startsWith("Probability of alpha escape = 0.2983"));
+    EXPECT_EQ(window->findChildren<QLabel*>().size(), static_cast<qsizetype>(expected.size()));
+    EXPECT_EQ(window->save_button()->text(), "Save");
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->size(), QSize(1450, 875));
+
+    struct Figure {
+        QSize natural;
+        const char* x_label;
+        std::string y_label;
+        const char* title;
+        std::vector<std::pair<QColor, const char*>> lines;
+    };
+    const std::string dose = "Dose rate (" + unit + ")";
+    const Figure figures[3] = {
+        {{222, 296},
+         "Distance from Interface (x) μm",
+         "dE/dx (MeV)",
+         "Average energy deposition per alpha",
+         {{QColor(255, 0, 0), "R = 50"}}},
+        {{225, 300},
+         "Distance from Interface μm",
+         dose,
+         "Dose rate profile per particle of UO₂",
+         {{QColor(0, 0, 0), "R = 50"}}},
+        {{225, 300},
+         "Distance from Interface μm",
+         dose,
+         "Standardised dose rate profile for linear comparison",
+         {{QColor(0, 0, 255), "R = 50"}, {QColor(255, 165, 0), "Linear model"}}},
+    };
+    for (int i = 0; i < 3; ++i) {
+        PlotView* plot = window->plots()[static_cast<std::size_t>(i)];
+        const Figure& f = figures[i];
+        EXPECT_EQ(plot->toolbar(), nullptr);
+        EXPECT_EQ(plot->sizeHint(), f.natural) << i;
+        QCustomPlot* canvas = plot->canvas();
+        EXPECT_EQ(canvas->xAxis->label(), QString::fromUtf8(f.x_label)) << i;
+        EXPECT_EQ(canvas->yAxis->label().toStdString(), f.y_label) << i;
+        EXPECT_EQ(plot->image_name(), QString::fromUtf8(f.title).replace(' ', '_') + ".png");
+        ASSERT_EQ(canvas->graphCount(), static_cast<int>(f.lines.size())) << i;
+        for (int g = 0; g < canvas->graphCount(); ++g) {
+            EXPECT_EQ(canvas->graph(g)->pen().color(), f.lines[g].first) << i << "/" << g;
+            EXPECT_EQ(canvas->graph(g)->name(), f.lines[g].second) << i << "/" << g;
+            EXPECT_EQ(canvas->graph(g)->data()->size(), 1000);
+        }
+    }
+    // The per-particle dose rates are tiny: their tick labels read "2e-05" and the like.
+    const QRegularExpression printf_form(QStringLiteral("^-?\\de[-+]\\d\\d$"));
+    for (const QString& label : window->plots()[1]->canvas()->yAxis->tickVectorLabels()) {
+        EXPECT_TRUE(printf_form.match(label).hasMatch()) << label.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, SphericalReportTexts, ::testing::Values("Gy/s", "Gy/h"));
+
+TEST_F(SphericalReportWindowTest, PlotsStandInTheirFramesAndRender) {
+    const auto window = open(compute(4));
+    const auto& plots = window->plots();
+    // The first two drawing areas stand 2 % and 5 % of their frame to the right.
+    const std::array<double, 3> left = {0.02, 0.05, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        const QWidget* frame = plots[static_cast<std::size_t>(i)]->parentWidget();
+        const QRect g = plots[static_cast<std::size_t>(i)]->geometry();
+        EXPECT_EQ(g.size(), frame->size()) << i;
+        // Top-centre placement rounds the centre, so an odd width may shift a pixel.
+        EXPECT_NEAR(g.left(), left[static_cast<std::size_t>(i)] * frame->width(), 1.0) << i;
+    }
+    EXPECT_GT(pixels_of_colour(*window, *plots[0], QColor(255, 0, 0)), 150);
+    EXPECT_GT(pixels_of_colour(*window, *plots[1], QColor(0, 0, 0)), 150);
+    EXPECT_GT(pixels_of_colour(*window, *plots[2], QColor(0, 0, 255)), 150);
+    EXPECT_GT(pixels_of_colour(*window, *plots[2], QColor(255, 165, 0)), 150);
+    // No text is cut at the edge of its panel (a label filling its frame may stand a pixel out
+    // where the frame's width is odd).
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        EXPECT_TRUE(label->parentWidget()->rect().adjusted(-1, 0, 1, 0).contains(label->geometry()))
+            << label->objectName().toStdString();
+    }
+}
+
+TEST_F(SphericalReportWindowTest, SaveExportsThreeProfilesInOrderAndSkipsOnlyACancelledOne) {
+    const SphericalReport r = compute(6);
+    const auto window = open(r);
+    QTemporaryDir dir;
+    const QString first = dir.filePath("dedx.csv"), third = dir.filePath("fixed.csv");
+    dialogs.save_answers = {first.toStdString(), std::nullopt, third.toStdString()};
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.offered_names(),
+              (std::vector<std::string>{"Average_LET_R=50-Activity500000000.0Av_E=5.479.csv",
+                                        "Particle_R=50-Activity500000000.0Av_E=5.479.csv",
+                                        "FixedVol_R=50-Activity500000000.0Av_E=5.479.csv"}));
+    EXPECT_EQ(read_file(first).toStdString(), csv_text(r.dEdxsave));
+    EXPECT_EQ(read_file(third).toStdString(), csv_text(r.useless));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    // Every dialog cancelled: nothing written; only the second confirmed: only the profile.
+    QTemporaryDir other;
+    const QString particle = other.filePath("particle.csv");
+    dialogs.save_answers = {std::nullopt, std::nullopt,           std::nullopt,
+                            std::nullopt, particle.toStdString(), std::nullopt};
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files).isEmpty());
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"particle.csv"});
+    EXPECT_EQ(read_file(particle).toStdString(), csv_text(r.partic));
+    EXPECT_EQ(dialogs.offered_names().size(), 9u);
+    EXPECT_TRUE(dialogs.error_messages().empty());
+}
+
+TEST_F(SphericalReportWindowTest, EachWindowSavesItsOwnProfilesAndIgnoresKeys) {
+    const SphericalReport first = compute(41);
+    controls.dose_unit = "Gy/h";
+    const SphericalReport second = compute(42);
+    const auto older = open(first);
+    const auto newer = open(second);
+    QTemporaryDir dir;
+    for (int i = 0; i < 3; ++i)
+        dialogs.save_answers.push_back(dir.filePath(QString("old%1.csv").arg(i)).toStdString());
+    QTest::mouseClick(older->save_button(), Qt::LeftButton);
+    EXPECT_EQ(read_file(dir.filePath("old0.csv")).toStdString(), csv_text(first.dEdxsave));
+    EXPECT_EQ(read_file(dir.filePath("old1.csv")).toStdString(), csv_text(first.partic));
+    EXPECT_EQ(read_file(dir.filePath("old2.csv")).toStdString(), csv_text(first.useless));
+
+    PlotView* plot = newer->plots()[2];
+    plot->set_view({{10, 20}, {0, 1}});
+    const PlotViewRange before = plot->view();
+    QTest::keyClick(plot->canvas(), Qt::Key_H);
+    EXPECT_EQ(plot->view(), before);
+}
+
+TEST_F(SphericalReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses) {
+    QWidget master;
+    controls.geometry = 0;
+    RecordingDialogs refused;
+    EXPECT_EQ(spherical_results_window(log, refused, &master), nullptr);
+    EXPECT_EQ(refused.error_messages(),
+              std::vector<std::string>{"   Error: Please select a Radius > 0 "});
+    EXPECT_TRUE(master.findChildren<SphericalReportWindow*>().isEmpty());
+
+    controls.geometry = 5;
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    QWidget* shown = spherical_results_window(log, dialogs, &master);
+    std::cout.rdbuf(old);
+    auto* window = qobject_cast<SphericalReportWindow*>(shown);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &master);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    ASSERT_NE(window->plots()[0], nullptr);
+    EXPECT_TRUE(window->save_button()->isEnabled());
+    EXPECT_EQ(window->findChild<QLabel*>("prob_escape")->text().toStdString(),
+              "Probability of alpha escape =1.000 x10⁰ \n (within decay depth)   ");
+    EXPECT_EQ(window->findChild<QLabel*>("palph")->text().toStdString(),
+              "Probability of alpha escape = 1.0");
+    EXPECT_NE(out.str().find(std::string(kMBq) + "\n"), std::string::npos) << out.str();
+}
+
+// ---- statistical errors ----
+
+/// `r` with standard errors of `relative` × each value, so that what the window shows of them
+/// is known whatever the run gave.
+SphericalReport with_errors(SphericalReport r, double relative) {
+    const auto scaled = [relative](const std::vector<double>& values) {
+        std::vector<double> err;
+        for (double v : values) err.push_back(relative * v);
+        return err;
+    };
+    r.Avg_dE_dx_err = scaled(r.Avg_dE_dx);
+    r.f_x_particle_err = scaled(r.f_x_particle);
+    r.Fixed_volume_err = scaled(r.Fixed_volume);
+    r.linear_err = scaled(r.linear);
+    r.Tot_err = relative * r.Tot;
+    r.fixed_v_tot_particle_err = relative * r.fixed_v_tot_particle;
+    r.tot_particle_err = 2 * relative * r.tot_particle;
+    r.Avg_err = 2 * relative * r.Avg;
+    return r;
+}
+
+TEST_F(SphericalReportWindowTest, EveryLineHasItsBandAndEveryResultItsErrorWithoutOverlap) {
+    const SphericalReport r = with_errors(compute(32), 0.03);
+    const auto window = open(r);
+
+    const std::vector<const std::vector<double>*> lines[3] = {
+        {&r.Avg_dE_dx}, {&r.f_x_particle}, {&r.Fixed_volume, &r.linear}};
+    const std::vector<const std::vector<double>*> errors[3] = {
+        {&r.Avg_dE_dx_err}, {&r.f_x_particle_err}, {&r.Fixed_volume_err, &r.linear_err}};
+    for (std::size_t p = 0; p < 3; ++p) {
+        PlotView* plot = window->plots()[p];
+        ASSERT_EQ(plot->bands().size(), lines[p].size()) << p;
+        for (std::size_t b = 0; b < lines[p].size(); ++b) {
+            const ErrorBand* band = plot->bands()[b];
+            const std::vector<double>& y = *lines[p][b];
+            const std::vector<double>& err = *errors[p][b];
+            EXPECT_EQ(band->keys(), r.x);
+            ASSERT_EQ(band->upper().size(), y.size());
+            for (std::size_t i = 0; i < y.size(); i += 37) {
+                EXPECT_DOUBLE_EQ(band->lower()[i], y[i] - 2 * err[i]) << p << "/" << b << "/" << i;
+                EXPECT_DOUBLE_EQ(band->upper()[i], y[i] + 2 * err[i]) << p << "/" << b << "/" << i;
+            }
+            // In the colour of its line.
+            EXPECT_EQ(band->brush().color().rgb(),
+                      plot->canvas()->graph(static_cast<int>(b))->pen().color().rgb());
+        }
+    }
+
+    EXPECT_EQ(window->findChild<QLabel*>("total_per_gram_error")->text().toStdString(),
+              "per gram ± 3.00 % (1σ, statistical)");
+    EXPECT_EQ(window->findChild<QLabel*>("average_dose_error")->text().toStdString(),
+              "average ± 6.00 % (1σ, statistical)");
+    ASSERT_NE(window->findChild<QLabel*>("convergence_hint"), nullptr);
+    const QWidget* panel = window->findChild<QWidget*>("dosimetry");
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    EXPECT_EQ(labels.size(), 13);
+    for (const QLabel* a : labels) {
+        EXPECT_TRUE(panel->rect().contains(a->geometry())) << a->objectName().toStdString();
+        for (const QLabel* b : labels) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+            }
+        }
+    }
+
+    const auto precise = open(with_errors(compute(32), 0.005));
+    EXPECT_EQ(precise->findChild<QLabel*>("convergence_hint"), nullptr);
+}
+
+TEST_F(SphericalReportWindowTest, TheBandsButtonBesideSaveAndKeyEToggleTheBandsOfAllPlots) {
+    const auto window = open(with_errors(compute(33), 0.1));
+    QToolButton* button = window->bands_button();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString::fromUtf8("± 2σ"));
+    EXPECT_TRUE(button->isEnabled());
+    // Beside Save, in the title bar.
+    const QRect save = window->save_button()->geometry().translated(
+        window->save_button()->mapTo(window.get(), QPoint(0, 0)) - window->save_button()->pos());
+    const QRect bands =
+        button->geometry().translated(button->mapTo(window.get(), QPoint(0, 0)) - button->pos());
+    EXPECT_GT(bands.left(), save.right());
+    EXPECT_LT(bands.left() - save.right(), 60);
+    EXPECT_NEAR(bands.center().y(), save.center().y(), 4);
+
+    const auto all_shown = [&](bool on) {
+        EXPECT_EQ(button->isChecked(), on);
+        for (PlotView* plot : window->plots()) {
+            EXPECT_EQ(plot->bands_visible(), on);
+            for (const ErrorBand* band : plot->bands()) EXPECT_EQ(band->visible(), on);
+        }
+    };
+    // Pale red: the band, and a little of the line's antialiased edge.
+    const auto pale_red = [&] {
+        return pixels_of_colour(*window, *window->plots()[0], QColor(255, 175, 175));
+    };
+    all_shown(true);
+    const int pale_shown = pale_red();
+    button->click();
+    all_shown(false);
+    EXPECT_GT(pale_shown, pale_red() + 500);
+    EXPECT_GT(pixels_of_colour(*window, *window->plots()[0], QColor(255, 0, 0)), 150);
+    for (PlotView* plot : window->plots()) {
+        QTest::keyClick(plot->canvas(), Qt::Key_E);
+        all_shown(plot != window->plots()[1]);  // off, on, off
+    }
+    QTest::keyClick(window->plots()[1]->canvas(), Qt::Key_E, Qt::ControlModifier);
+    all_shown(true);  // only e itself
+}
+
+/// Solve with std::cout read into `out`, as the worker writes the console trace there.
+QWidget* solve_reading_console(EntryLog& log, Dialogs& dialogs, QWidget* master,
+                               std::ostringstream& out) {
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    QWidget* shown = spherical_results_window(log, dialogs, master);
+    std::cout.rdbuf(old);
+    return shown;
+}
+
+TEST_F(SphericalReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndChangesNothing) {
+    // The largest job the desktop allows: 100 entries at 10 MeV, 100 000 decays each, around a
+    // 10 000 μm sphere; far longer than the dialog takes to show.
+    controls.choose(" Avg E ", kMBq, 500);
+    std::ostringstream ignored;
+    for (int i = 1; i < 100; ++i) log.show_values(WindowKind::spherical, 1000, dialogs, ignored);
+    ASSERT_EQ(log.inventory().Iso_num, 100);
+    controls.radius = "10,000\u03bcm";
+    controls.decays = 100;
+    const Inventory before = log.inventory();
+    const FakeControls controls_before = controls;
+    const std::size_t calls_before = dialogs.calls.size();
+
+    QWidget master;
+    ProgressDriver driver(
+        [](ProgressDriver& d, SolveProgressDialog& dialog) { d.click_cancel(dialog); });
+    std::ostringstream out;
+    QWidget* shown = solve_reading_console(log, dialogs, &master, out);
+    const qint64 ms = driver.ms_since_cancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(shown, nullptr);
+    ASSERT_FALSE(driver.looks().empty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Spherical model: entry [1-9][0-9]? of 100$"))
+                    .match(QString::fromStdString(driver.looks().front().label))
+                    .hasMatch())
+        << driver.looks().front().label;
+    ASSERT_GE(ms, 0);
+    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(master.findChildren<SphericalReportWindow*>().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(log.inventory().data_collector, before.data_collector);
+    EXPECT_EQ(log.inventory().activity_collector, before.activity_collector);
+    EXPECT_EQ(log.inventory().Iso_num, before.Iso_num);
+    EXPECT_EQ(controls.radius, controls_before.radius);
+    EXPECT_EQ(controls.decays, controls_before.decays);
+    EXPECT_EQ(controls.geometry, controls_before.geometry);
+    EXPECT_EQ(controls.log, controls_before.log);
+    EXPECT_EQ(dialogs.calls.size(), calls_before);
+    // The run stopped short: the trace never reached the line of E_max after the planar runs.
+    EXPECT_EQ(out.str().find("\n10.0\n"), std::string::npos);
+}
+
+TEST_F(SphericalReportWindowTest, ALongSolveShowsItsRunsInOrderAndFillsTheWindow) {
+    // Twenty entries at 10 MeV and 100 000 decays: long enough for the dialog to show.
+    controls.choose(" Avg E ", kMBq, 500);
+    std::ostringstream ignored;
+    for (int i = 1; i < 20; ++i) log.show_values(WindowKind::spherical, 1000, dialogs, ignored);
+    controls.decays = 100;
+
+    QWidget master;
+    ProgressDriver driver;
+    std::ostringstream out;
+    auto* window =
+        qobject_cast<SphericalReportWindow*>(solve_reading_console(log, dialogs, &master, out));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->plots()[2], nullptr);
+    EXPECT_TRUE(window->save_button()->isEnabled());
+
+    std::vector<std::string> labels;
+    for (const SolveRun& run : spherical_solve_runs(20)) labels.push_back(progress_label(run));
+    ASSERT_FALSE(driver.looks().empty());
+    std::size_t run = 0;
+    int bar = 0;
+    for (const ProgressDriver::Look& look : driver.looks()) {
+        const auto at = std::find(labels.begin(), labels.end(), look.label);
+        ASSERT_NE(at, labels.end()) << look.label;
+        EXPECT_GE(static_cast<std::size_t>(at - labels.begin()), run) << look.label;
+        EXPECT_GE(look.bar, bar) << look.label;
+        run = static_cast<std::size_t>(at - labels.begin());
+        bar = look.bar;
+        // The bar covers the whole job: run k of 40 stands between k / 40 and (k + 1) / 40.
+        EXPECT_GE(look.bar, static_cast<int>(run) * 25) << look.label;
+        EXPECT_LE(look.bar, static_cast<int>(run + 1) * 25) << look.label;
+    }
+}
+
+}  // namespace
+}  // namespace kelvarin
