@@ -292,7 +292,7 @@ int run_report(Geometry geometry, const RunArgs& args) {
     // The desktop's planar Solve ends its trace with the activity unit text.
     if (options.trace != nullptr) *options.trace << activity_unit_text << std::endl;
     const std::vector<ExportArray> errors = {
-        error_rows(report->planar, report->crack == 1 ? report->fx__err : report->fx_err)};
+        error_rows(report->planar, report->crack == 1 ? report->fx_crack_err : report->fx_err)};
     if (!args.out.empty() &&
         !write_exports(args.out, with_errors({{report->strin, &report->planar}}, errors),
                        run.files))

@@ -7,6 +7,7 @@
 
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
+#include "model/units.hpp"
 #include "reports/error_text.hpp"
 #include "reports/radiolysis.hpp"
 
@@ -104,7 +105,7 @@ nlohmann::ordered_json error_json(double err) {
 
 nlohmann::ordered_json rate_errors_json(double D_err) {
     nlohmann::ordered_json rates = nlohmann::ordered_json::object();
-    const auto values = radiolysis_rate_errors(D_err);
+    const auto values = radiolysis_rates(D_err);
     for (std::size_t i = 0; i < G_VALUES.size(); ++i)
         rates[std::string(G_VALUES[i].name)] = error_json(values[i]);
     return rates;
@@ -178,7 +179,7 @@ std::string spherical_summary(const SphericalReport& report, const RunInfo& run)
     lines.row("Fuel type", "UO₂");
     lines.row("Average decay energy", plain_number(report.E_) + " MeV");
     lines.row("Total activity", report.Activity_ + " Bqg⁻¹");
-    lines.row("Density", plain_number(10.97) + " gcm⁻³");
+    lines.row("Density", plain_number(units::fuel_density) + " gcm⁻³");
     lines.row("Particle mass", report.particle_mass_ + " g");
     lines.row("Probability of alpha escape", plain_number(report.palph));
     lines.row("  within the decay depth", report.Prob_escape_);
@@ -220,7 +221,7 @@ nlohmann::ordered_json spherical_json(const SphericalReport& report, const RunIn
     j["mean_energy_MeV"] = report.En;
     j["average_decay_energy_MeV"] = report.E_;
     j["activity_Bq_per_g"] = report.Activity;
-    j["density_g_per_cm3"] = 10.97;
+    j["density_g_per_cm3"] = units::fuel_density;
     j["particle_mass_g"] = report.particle_mass;
     j["max_energy_MeV"] = report.E_max;
     j["decay_depth_um"] = report.delt;

@@ -63,10 +63,6 @@ std::string plain_number(PlainValue v) {
     return v.whole ? plain_number(std::llround(v.value)) : plain_number(v.value);
 }
 
-}  // namespace kelvarin
-
-namespace kelvarin {
-
 std::string SuperScriptinate(std::string_view text) {
     static constexpr std::array<const char*, 10> kDigits = {"⁰", "¹", "²", "³", "⁴",
                                                             "⁵", "⁶", "⁷", "⁸", "⁹"};

@@ -103,12 +103,12 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
         Tot_var += total_err * total_err;
     }
 
-    std::vector<double> fx__var;
+    std::vector<double> fx_crack_var;
     if (r.crack == 1) {
         assert(r.width > 0);
         const std::int64_t layers = r.width * 10 + 1;
         r.fx_.assign(static_cast<std::size_t>(layers), 0.0);
-        fx__var.assign(static_cast<std::size_t>(layers), 0.0);
+        fx_crack_var.assign(static_cast<std::size_t>(layers), 0.0);
         // The far wall's share from the crack model, then the near wall's from fresh planar runs.
         for (int i = 0; i < entries; ++i) {
             add_into(r.fx_,
@@ -116,7 +116,7 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
                                      recorded(model_run_options(options, base_seed, run++,
                                                                 "Crack model", i + 1, entries))));
             if (report_cancelled(options)) return std::nullopt;
-            add_squares(fx__var, layer_standard_errors(batches));
+            add_squares(fx_crack_var, layer_standard_errors(batches));
         }
         for (int i = 0; i < entries; ++i) {
             add_into(r.fx_,
@@ -124,11 +124,11 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
                                 recorded(model_run_options(options, base_seed, run++,
                                                            "Planar model", i + 1, entries))));
             if (report_cancelled(options)) return std::nullopt;
-            add_squares(fx__var, layer_standard_errors(batches));
+            add_squares(fx_crack_var, layer_standard_errors(batches));
         }
     }
     r.fx_err = square_roots(fx_var);
-    r.fx__err = square_roots(fx__var);
+    r.fx_crack_err = square_roots(fx_crack_var);
     r.Tot_err = std::sqrt(Tot_var);
 
     r.Activity = slot_sum(inventory.activity_collector);
@@ -144,7 +144,7 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
         for (double& v : r.fx_) v = v / 3600;
         r.Tot_err = r.Tot_err / 3600;
         for (double& v : r.fx_err) v = v / 3600;
-        for (double& v : r.fx__err) v = v / 3600;
+        for (double& v : r.fx_crack_err) v = v / 3600;
     }
     // Fixed divisor of the 30 μm average, although Tot sums all 1000 layers.
     r.Avg = r.Tot / 300;

@@ -10,6 +10,7 @@
 
 #include "inventory/dialogs.hpp"
 #include "inventory/entry_log.hpp"
+#include "model/units.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/report_run.hpp"
 
@@ -44,23 +45,23 @@ struct PlanarReport {
     std::vector<double> fx;   ///< planar profile, 1000 layers of 0.1 μm, in `unit`
     std::vector<double>
         fx_;  ///< crack profile, 10 × width + 1 values, in `unit`; empty unless crack
-    double Activity = 0.0;   ///< total activity over all 100 slots, Bq/g
-    double En = 0.0;         ///< activity-weighted mean decay energy of the entries, MeV
-    double E_ = 0.0;         ///< En rounded to 2 decimals, MeV
-    double Tot = 0.0;        ///< sum of the planar profile, in `unit`
-    double Avg = 0.0;        ///< Tot / 300, in `unit`
-    double density = 10.97;  ///< fuel density, g/cm³
-    std::vector<double> x;   ///< distances of the plotted profile, μm (t / 10)
-    ExportArray planar;      ///< rows (x, plotted profile value) that Save exports
-    std::string strin;       ///< name text of the export ("Planar_Activity=…AvgEnergy=…")
+    double Activity = 0.0;  ///< total activity over all 100 slots, Bq/g
+    double En = 0.0;        ///< activity-weighted mean decay energy of the entries, MeV
+    double E_ = 0.0;        ///< En rounded to 2 decimals, MeV
+    double Tot = 0.0;       ///< sum of the planar profile, in `unit`
+    double Avg = 0.0;       ///< Tot / 300, in `unit`
+    double density = units::fuel_density;  ///< g/cm³
+    std::vector<double> x;                 ///< distances of the plotted profile, μm (t / 10)
+    ExportArray planar;                    ///< rows (x, plotted profile value) that Save exports
+    std::string strin;  ///< name text of the export ("Planar_Activity=…AvgEnergy=…")
 
     // Statistical standard errors (1σ) of the values above, in the same units, from the spread
     // of each model run's chunks; NaN where a run had fewer than two chunks (fewer than 2
     // decays).
-    std::vector<double> fx_err;   ///< per layer of fx
-    std::vector<double> fx__err;  ///< per slot of fx_; empty unless crack
-    double Tot_err = 0.0;         ///< of Tot, from the totals of the chunks
-    double Avg_err = 0.0;         ///< of Avg: Tot_err / 300
+    std::vector<double> fx_err;        ///< per layer of fx
+    std::vector<double> fx_crack_err;  ///< per slot of fx_; empty unless crack
+    double Tot_err = 0.0;              ///< of Tot, from the totals of the chunks
+    double Avg_err = 0.0;              ///< of Avg: Tot_err / 300
 };
 
 /// Runs the planar model once per entry (and, for a crack, the crack model once per entry,

@@ -11,10 +11,6 @@ std::array<double, 8> radiolysis_rates(double D) {
     return rates;
 }
 
-std::array<double, 8> radiolysis_rate_errors(double D_err) {
-    return radiolysis_rates(D_err);
-}
-
 std::string rates_column(double D, std::string_view heading) {
     std::string out(heading);
     const auto rates = radiolysis_rates(D);

@@ -46,10 +46,6 @@ inline constexpr std::string_view kPerGramHeading = "Per gram \n\n";
 /// Gy/h).
 std::array<double, 8> radiolysis_rates(double D);
 
-/// Standard errors of the eight rates from the standard error D_err of their dose rate: each
-/// rate is G × D, so it carries the relative error of D.
-std::array<double, 8> radiolysis_rate_errors(double D_err);
-
 /// A rates column: `heading`, then the eight rates in sci_notation with 3 digits joined by
 /// "\n\n", nothing after the last.
 std::string rates_column(double D, std::string_view heading = "");

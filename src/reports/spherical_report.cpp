@@ -14,6 +14,7 @@
 #include "model/fitted/planar.hpp"
 #include "model/fitted/sphere.hpp"
 #include "model/run/batches.hpp"
+#include "model/units.hpp"
 #include "reports/error_text.hpp"
 #include "reports/radiolysis.hpp"
 
@@ -62,41 +63,39 @@ std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
     return setup;
 }
 
-std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
-                                                 const SphericalSetup& setup,
-                                                 const ReportRunOptions& options) {
-    std::ostream* trace = options.trace;
-    if (trace != nullptr) {
-        if (setup.radius_from_menu) *trace << setup.Radius << '\n';
-        *trace << setup.Radius << '\n' << setup.number << '\n';
-        *trace << setup.activity_unit_text << '\n';
-    }
+namespace {
 
+// What the model runs of a spherical report give, before anything is derived from them.
+struct SphericalRuns {
+    std::vector<double> sphere;      // Σ over entries of profile × activity
+    std::vector<double> sphere_var;  // its variance per shell
+    double weighted_var = 0.0;       // variance of its inverse-square weighted sum
+    double palpha_sum = 0.0;         // Σ over entries of the analytical escape probability
+    std::vector<double> linear;      // Σ over entries of the planar profiles, Gy/h
+    std::vector<double> linear_var;  // its variance per layer
+};
+
+// The spherical model and the escape probability once per entry, then the planar model once per
+// entry; nothing when cancelled. `weights` weigh the shells of every total of the report.
+std::optional<SphericalRuns> run_models(const Inventory& inventory, const SphericalReport& r,
+                                        const std::vector<double>& weights,
+                                        const ReportRunOptions& options) {
     const std::uint64_t base_seed = report_seed(options);
     std::uint64_t run = 0;
     const int entries = inventory.Iso_num;
     const auto E = [&](int i) { return inventory.data_collector[static_cast<std::size_t>(i)]; };
     const auto A = [&](int i) { return inventory.activity_collector[static_cast<std::size_t>(i)]; };
-
-    SphericalReport r;
-    r.Radius = setup.Radius;
-    r.number = setup.number;
-    r.unit = setup.unit;
     const auto R = static_cast<double>(r.Radius);
 
     // Each run records its chunks; their spread becomes variances at once and is dropped. The
     // entries' runs are independent, so variances add, each scaled as its profile is.
     RunBatches batches;
     const auto recorded = [&](RunOptions run) { return record_batches(std::move(run), batches); };
-    // Every total of the report is a constant times the inverse-square weighted sum of `sphere`.
-    std::vector<double> weights(kLayers);
-    for (std::size_t l = 0; l < kLayers; ++l) weights[l] = l == 0 ? 1.0 : 1 / inverse_square(R, l);
 
+    SphericalRuns m;
     // Spherical runs, weighted by activity, with the analytical escape probability beside them.
-    r.sphere.assign(kLayers, 0.0);
-    std::vector<double> sphere_var(kLayers, 0.0);
-    double weighted_var = 0.0;
-    double palpha_sum = 0.0;
+    m.sphere.assign(kLayers, 0.0);
+    m.sphere_var.assign(kLayers, 0.0);
     for (int i = 0; i < entries; ++i) {
         const std::vector<double> profile = mainsphere::spherical_dose(
             r.Radius, r.number, E(i),
@@ -105,19 +104,19 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
         if (report_cancelled(options)) return std::nullopt;
         assert(profile.size() == kLayers);
         for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l)
-            r.sphere[l] += profile[l] * A(i);
-        palpha_sum += palpha::palpha(R, E(i)).value;
+            m.sphere[l] += profile[l] * A(i);
+        m.palpha_sum += palpha::palpha(R, E(i)).value;
 
         const std::vector<double> err = layer_standard_errors(batches);
         for (std::size_t l = 0; l < std::min(kLayers, err.size()); ++l)
-            sphere_var[l] += (err[l] * A(i)) * (err[l] * A(i));
+            m.sphere_var[l] += (err[l] * A(i)) * (err[l] * A(i));
         const double weighted_err = standard_error(batches, weights) * A(i);
-        weighted_var += weighted_err * weighted_err;
+        m.weighted_var += weighted_err * weighted_err;
     }
 
     // Planar runs for the comparison with a flat surface, after all spherical runs.
-    r.linear.assign(kLayers, 0.0);
-    std::vector<double> linear_var(kLayers, 0.0);
+    m.linear.assign(kLayers, 0.0);
+    m.linear_var.assign(kLayers, 0.0);
     for (int i = 0; i < entries; ++i) {
         const std::vector<double> profile = main::dose(
             E(i), A(i), r.number, static_cast<std::int64_t>(kLayers),
@@ -125,14 +124,26 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
         if (report_cancelled(options)) return std::nullopt;
         assert(profile.size() == kLayers);
         for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l)
-            r.linear[l] += profile[l];
+            m.linear[l] += profile[l];
         const std::vector<double> err = layer_standard_errors(batches);
         for (std::size_t l = 0; l < std::min(kLayers, err.size()); ++l)
-            linear_var[l] += err[l] * err[l];
+            m.linear_var[l] += err[l] * err[l];
     }
+    return m;
+}
+
+// Every value of the report in Gy/s from the model runs; writes E_max to the trace.
+void derive_totals(SphericalReport& r, SphericalRuns m, const std::vector<double>& weights,
+                   const Inventory& inventory, std::ostream* trace) {
+    const int entries = inventory.Iso_num;
+    const auto E = [&](int i) { return inventory.data_collector[static_cast<std::size_t>(i)]; };
+    const auto A = [&](int i) { return inventory.activity_collector[static_cast<std::size_t>(i)]; };
+    const auto R = static_cast<double>(r.Radius);
+
+    r.linear = std::move(m.linear);
     for (double& v : r.linear) v = v / 3600;  // Gy/h to Gy/s
     r.linear_err.resize(kLayers);
-    for (std::size_t l = 0; l < kLayers; ++l) r.linear_err[l] = std::sqrt(linear_var[l]) / 3600;
+    for (std::size_t l = 0; l < kLayers; ++l) r.linear_err[l] = std::sqrt(m.linear_var[l]) / 3600;
 
     r.Activity = slot_sum(inventory.activity_collector);
     double weighted = 0.0;
@@ -140,9 +151,10 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
     r.En = weighted / r.Activity;
     r.E_ = round_decimal(r.En, 3);
 
+    r.sphere = std::move(m.sphere);
     for (double& v : r.sphere) v = v / r.Activity;
 
-    const double palph = palpha_sum / entries;
+    const double palph = m.palpha_sum / entries;
     r.palph = palph > 1 ? PlainValue{1.0, true} : PlainValue{palph, false};
 
     r.Avg_dE_dx.resize(kLayers);
@@ -158,11 +170,11 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
     std::vector<double> f_x_err(kLayers);
     r.Avg_dE_dx_err.resize(kLayers);
     for (std::size_t i = 0; i < kLayers; ++i) {
-        const double sphere_err = std::sqrt(sphere_var[i]) / r.Activity;
+        const double sphere_err = std::sqrt(m.sphere_var[i]) / r.Activity;
         r.Avg_dE_dx_err[i] = sphere_err / static_cast<double>(r.number);
         f_x_err[i] = sphere_err * weights[i];
     }
-    const double weighted_err = std::sqrt(weighted_var) / r.Activity;
+    const double weighted_err = std::sqrt(m.weighted_var) / r.Activity;
 
     r.E_max = *std::max_element(inventory.data_collector.begin(), inventory.data_collector.end());
     r.delt = UO2_range(r.E_max);
@@ -175,8 +187,8 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
                         ? r.Volume
                         : r.Volume - 4 * pi * std::pow(r.Particle_Radius - r.delt * 0.0001, 3) / 3;
 
-    const double real_flux = 10.97 * r.Activity * r.Dose_volume;
-    const double linear_flux = 10.97 * r.Activity * (r.delt * 0.0001);
+    const double real_flux = units::fuel_density * r.Activity * r.Dose_volume;
+    const double linear_flux = units::fuel_density * r.Activity * (r.delt * 0.0001);
     const auto number = static_cast<double>(r.number);
     r.lin_time = number / (linear_flux * r.palph.value);
     r.real_time = number / (real_flux * r.palph.value);
@@ -184,12 +196,12 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
     r.f_x_particle.resize(kLayers);
     r.Fixed_volume.resize(kLayers);
     for (std::size_t i = 0; i < kLayers; ++i) {
-        r.f_x_particle[i] = r.f_x[i] * 1000000.0 * 1.62e-19 / (r.real_time * (0.1 * 1e-06));
-        r.Fixed_volume[i] = r.f_x[i] * 1000000.0 * 1.62e-19 / (r.lin_time * (0.1 * 1e-06));
+        r.f_x_particle[i] = fitted_joules(r.f_x[i]) / (r.real_time * (0.1 * 1e-06));
+        r.Fixed_volume[i] = fitted_joules(r.f_x[i]) / (r.lin_time * (0.1 * 1e-06));
     }
     // Gy/s per unit of f_x, per particle and standardised.
-    const double per_particle = 1000000.0 * 1.62e-19 / (r.real_time * (0.1 * 1e-06));
-    const double standardised = 1000000.0 * 1.62e-19 / (r.lin_time * (0.1 * 1e-06));
+    const double per_particle = fitted_joules(1.0) / (r.real_time * (0.1 * 1e-06));
+    const double standardised = fitted_joules(1.0) / (r.lin_time * (0.1 * 1e-06));
     r.f_x_particle_err.resize(kLayers);
     r.Fixed_volume_err.resize(kLayers);
     for (std::size_t i = 0; i < kLayers; ++i) {
@@ -203,7 +215,7 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
     r.Prob_escape = R <= r.delt / 2 ? PlainValue{1.0, true}
                                     : PlainValue{(r.Dose_volume / r.Volume) * r.palph.value, false};
 
-    r.particle_mass = 10.97 * r.Volume;
+    r.particle_mass = units::fuel_density * r.Volume;
     r.fixed_v_tot_particle = 0.0;
     for (const double v : r.Fixed_volume) r.fixed_v_tot_particle += v * r.particle_mass;
     // Sums all 1000 shells (100 μm of water), although shown as the diffusion layer's rate.
@@ -214,24 +226,22 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
     r.fixed_v_tot_particle_err = r.Tot_err * r.particle_mass;
     r.tot_particle_err = weighted_err * per_particle;
     r.Avg_err = r.tot_particle_err / 300;
+}
 
-    if (r.unit == "Gy/h") {
-        r.Tot = r.Tot * 3600;
-        for (double& v : r.Fixed_volume) v = v * 3600;
-        for (double& v : r.f_x_particle) v = v * 3600;
-        r.Avg = r.Avg * 3600;
-        for (double& v : r.linear) v = v * 3600;
-        r.tot_particle = r.tot_particle * 3600;
-        r.fixed_v_tot_particle = r.fixed_v_tot_particle * 3600;
-        r.Tot_err = r.Tot_err * 3600;
-        for (double& v : r.Fixed_volume_err) v = v * 3600;
-        for (double& v : r.f_x_particle_err) v = v * 3600;
-        r.Avg_err = r.Avg_err * 3600;
-        for (double& v : r.linear_err) v = v * 3600;
-        r.tot_particle_err = r.tot_particle_err * 3600;
-        r.fixed_v_tot_particle_err = r.fixed_v_tot_particle_err * 3600;
+// The report's dose rates, their profiles and their errors from Gy/s to Gy/h.
+void convert_to_hours(SphericalReport& r) {
+    for (double* v : {&r.Tot, &r.Avg, &r.tot_particle, &r.fixed_v_tot_particle, &r.Tot_err,
+                      &r.Avg_err, &r.tot_particle_err, &r.fixed_v_tot_particle_err}) {
+        *v = *v * 3600;
     }
+    for (std::vector<double>* profile : {&r.Fixed_volume, &r.f_x_particle, &r.linear,
+                                         &r.Fixed_volume_err, &r.f_x_particle_err, &r.linear_err}) {
+        for (double& v : *profile) v = v * 3600;
+    }
+}
 
+// The texts of the values and the three exports with their names.
+void write_texts_and_exports(SphericalReport& r) {
     const std::string tail = plain_number(r.Radius) + "-Activity" + plain_number(r.Activity) +
                              "Av_E=" + plain_number(r.E_);
     r.fixv = "FixedVol_R=" + tail;
@@ -256,6 +266,35 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
         r.partic[i] = {r.x[i], r.f_x_particle[i]};
         r.useless[i] = {r.x[i], r.Fixed_volume[i]};
     }
+}
+
+}  // namespace
+
+std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
+                                                 const SphericalSetup& setup,
+                                                 const ReportRunOptions& options) {
+    std::ostream* trace = options.trace;
+    if (trace != nullptr) {
+        if (setup.radius_from_menu) *trace << setup.Radius << '\n';
+        *trace << setup.Radius << '\n' << setup.number << '\n';
+        *trace << setup.activity_unit_text << '\n';
+    }
+
+    SphericalReport r;
+    r.Radius = setup.Radius;
+    r.number = setup.number;
+    r.unit = setup.unit;
+    const auto R = static_cast<double>(r.Radius);
+
+    // Every total of the report is a constant times the inverse-square weighted sum of `sphere`.
+    std::vector<double> weights(kLayers);
+    for (std::size_t l = 0; l < kLayers; ++l) weights[l] = l == 0 ? 1.0 : 1 / inverse_square(R, l);
+
+    std::optional<SphericalRuns> runs = run_models(inventory, r, weights, options);
+    if (!runs) return std::nullopt;
+    derive_totals(r, std::move(*runs), weights, inventory, trace);
+    if (r.unit == "Gy/h") convert_to_hours(r);
+    write_texts_and_exports(r);
     return r;
 }
 
@@ -283,7 +322,7 @@ SphericalTexts spherical_texts(const SphericalReport& r) {
     t.fuel = "Fuel type = UO₂";
     t.energy = "Average Decay Energy =" + plain_number(r.E_) + " MeV";
     t.activity = "Total Activity = " + r.Activity_ + " Bqg⁻¹";
-    t.density = "Density = " + plain_number(10.97) + "gcm⁻³";
+    t.density = "Density = " + plain_number(units::fuel_density) + "gcm⁻³";
     t.mass = "Particle Mass = " + r.particle_mass_ + "g";
     t.palph = "Probability of alpha escape = " + plain_number(r.palph);
     t.prob_escape =

@@ -316,11 +316,11 @@ TEST_F(PlanarSolve, ErrorsAddOverTheEntriesRuns) {
     const auto c1 = errors_of(3, 1, 1).first;
     const auto n0 = errors_of(4, 0, 2).first;
     const auto n1 = errors_of(5, 1, 2).first;
-    ASSERT_EQ(r->fx__err.size(), 31u);
+    ASSERT_EQ(r->fx_crack_err.size(), 31u);
     for (std::size_t t = 0; t < 31; ++t) {
         const double expected =
             std::sqrt(c0[t] * c0[t] + c1[t] * c1[t] + n0[t] * n0[t] + n1[t] * n1[t]) / 3600;
-        EXPECT_NEAR(r->fx__err[t], expected, 1e-12 * r->fx_[t] + 1e-300) << t;
+        EXPECT_NEAR(r->fx_crack_err[t], expected, 1e-12 * r->fx_[t] + 1e-300) << t;
     }
 
     // The layers of a track rise and fall together: the total's error is well above what
@@ -345,7 +345,7 @@ TEST_F(PlanarSolve, ErrorsDependOnNeitherThreadsNorUnitBeyondItsFactor) {
         ASSERT_TRUE(more);
         EXPECT_EQ(more->fx, one->fx);
         EXPECT_EQ(more->fx_err, one->fx_err) << threads;
-        EXPECT_EQ(more->fx__err, one->fx__err) << threads;
+        EXPECT_EQ(more->fx_crack_err, one->fx_crack_err) << threads;
         EXPECT_EQ(more->Tot_err, one->Tot_err) << threads;
     }
     PlanarSetup hourly = setup;
@@ -354,8 +354,8 @@ TEST_F(PlanarSolve, ErrorsDependOnNeitherThreadsNorUnitBeyondItsFactor) {
     ASSERT_TRUE(h);
     EXPECT_EQ(one->Tot_err, h->Tot_err / 3600);
     for (std::size_t i = 0; i < 1000; ++i) EXPECT_EQ(one->fx_err[i], h->fx_err[i] / 3600);
-    for (std::size_t t = 0; t < one->fx__err.size(); ++t)
-        EXPECT_EQ(one->fx__err[t], h->fx__err[t] / 3600);
+    for (std::size_t t = 0; t < one->fx_crack_err.size(); ++t)
+        EXPECT_EQ(one->fx_crack_err[t], h->fx_crack_err[t] / 3600);
 }
 
 TEST(PlanarTexts, RelativeErrorsAndTheHint) {

@@ -76,7 +76,8 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     plot_->set_figure_size(7, 7, 100);
     plot_->set_grid(QColor("white"), Qt::SolidLine, 0.5, true);
     plot_->add_line(report.x, profile, QColor("Blue"), 1, qstr(t.legend));
-    const std::vector<double>& profile_err = report.crack == 1 ? report.fx__err : report.fx_err;
+    const std::vector<double>& profile_err =
+        report.crack == 1 ? report.fx_crack_err : report.fx_err;
     if (profile_err.size() == profile.size()) {
         plot_->add_band(report.x, profile, profile_err, QColor("Blue"));
     }

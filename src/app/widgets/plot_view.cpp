@@ -394,11 +394,11 @@ void PlotView::set_legend_corner(LegendCorner corner) {
 }
 
 void PlotView::set_x_label(const QString& text) {
-    canvas_->xAxis->setLabel(math_text(text));
+    canvas_->xAxis->setLabel(text);
 }
 
 void PlotView::set_y_label(const QString& text) {
-    canvas_->yAxis->setLabel(math_text(text));
+    canvas_->yAxis->setLabel(text);
 }
 
 void PlotView::set_title(const QString& text) {
@@ -407,7 +407,7 @@ void PlotView::set_title(const QString& text) {
         title_ = new QCPTextElement(canvas_, QString(), pixel_font(font(), kTitlePt, dpi_));
         canvas_->plotLayout()->addElement(0, 0, title_);
     }
-    title_->setText(math_text(text));
+    title_->setText(text);
 }
 
 bool PlotView::set_y_tick_format(const QString& format) {
@@ -669,181 +669,6 @@ bool PlotView::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-QString key_name(const QKeyEvent& event) {
-    static const std::array<std::pair<int, const char*>, 32> special = {{
-        {Qt::Key_Left, "left"},
-        {Qt::Key_Right, "right"},
-        {Qt::Key_Up, "up"},
-        {Qt::Key_Down, "down"},
-        {Qt::Key_Home, "home"},
-        {Qt::Key_End, "end"},
-        {Qt::Key_PageUp, "pageup"},
-        {Qt::Key_PageDown, "pagedown"},
-        {Qt::Key_Backspace, "backspace"},
-        {Qt::Key_Delete, "delete"},
-        {Qt::Key_Insert, "insert"},
-        {Qt::Key_Escape, "escape"},
-        {Qt::Key_Return, "enter"},
-        {Qt::Key_Enter, "enter"},
-        {Qt::Key_Tab, "tab"},
-        {Qt::Key_Backtab, "tab"},
-        {Qt::Key_Shift, "shift"},
-        {Qt::Key_Control, "control"},
-        {Qt::Key_Alt, "alt"},
-        {Qt::Key_AltGr, "alt"},
-        {Qt::Key_Meta, "super"},
-        {Qt::Key_Super_L, "super"},
-        {Qt::Key_Super_R, "super"},
-        {Qt::Key_CapsLock, "caps_lock"},
-        {Qt::Key_NumLock, "num_lock"},
-        {Qt::Key_ScrollLock, "scroll_lock"},
-        {Qt::Key_Pause, "pause"},
-        {Qt::Key_Print, "print"},
-        {Qt::Key_Menu, "menu"},
-        {Qt::Key_Clear, "clear"},
-        {Qt::Key_Space, " "},
-        {Qt::Key_SysReq, "sys_req"},
-    }};
-    const int key = event.key();
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    QString base;
-    bool printable = false;
-    bool modifier_key = false;
-    for (const auto& [code, name] : special) {
-        if (code == key) {
-            base = QString::fromLatin1(name);
-            modifier_key = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
-                           key == Qt::Key_AltGr || key == Qt::Key_Meta || key == Qt::Key_Super_L ||
-                           key == Qt::Key_Super_R;
-            printable = key == Qt::Key_Space;
-            break;
-        }
-    }
-    if (base.isEmpty() && key >= Qt::Key_F1 && key <= Qt::Key_F35) {
-        base = QStringLiteral("f%1").arg(key - Qt::Key_F1 + 1);
-    }
-    const bool chord = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (base.isEmpty()) {
-        const QString text = event.text();
-        if (!chord && text.size() == 1 && text.at(0).isPrint()) {
-            base = text;
-        } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-            // With Ctrl or Alt held the text is a control character; the key code still says
-            // which letter, and Shift its case.
-            const char letter =
-                static_cast<char>((modifiers & Qt::ShiftModifier ? 'A' : 'a') + (key - Qt::Key_A));
-            base = QString(QLatin1Char(letter));
-        } else if (key > 0x20 && key < 0x7f) {
-            base = QString(QLatin1Char(static_cast<char>(key))).toLower();
-        } else if (!text.isEmpty() && text.at(0).isPrint()) {
-            base = text;
-        } else {
-            base = QKeySequence(key).toString(QKeySequence::PortableText).toLower();
-        }
-        printable = true;
-    }
-    if (modifier_key) return base;
-    QString prefix;
-    if (modifiers & Qt::ControlModifier) prefix += QStringLiteral("ctrl+");
-    if (modifiers & Qt::AltModifier) prefix += QStringLiteral("alt+");
-    if (modifiers & Qt::MetaModifier) prefix += QStringLiteral("super+");
-    if (!printable && (modifiers & Qt::ShiftModifier)) prefix += QStringLiteral("shift+");
-    return prefix + base;
-}
-
-std::optional<QString> printf_number(const QString& format, double value) {
-    const std::string f = format.toStdString();
-    int conversions = 0;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        if (f[i] != '%') continue;
-        ++i;
-        if (i < f.size() && f[i] == '%') continue;
-        while (i < f.size() && std::string_view("-+ #0").find(f[i]) != std::string_view::npos) {
-            ++i;
-        }
-        // Width and precision of at most two digits keep the text short.
-        std::size_t digits = 0;
-        while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++digits;
-        if (digits > 2) return std::nullopt;
-        if (i < f.size() && f[i] == '.') {
-            ++i;
-            digits = 0;
-            while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++digits;
-            if (digits > 2) return std::nullopt;
-        }
-        if (i < f.size() && f[i] == 'l') ++i;
-        if (i >= f.size() || std::string_view("eEfFgGaA").find(f[i]) == std::string_view::npos) {
-            return std::nullopt;
-        }
-        ++conversions;
-    }
-    if (conversions != 1) return std::nullopt;
-    const int length = std::snprintf(nullptr, 0, f.c_str(), value);
-    if (length < 0) return std::nullopt;
-    std::string out(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(out.data(), out.size(), f.c_str(), value);
-    out.resize(static_cast<std::size_t>(length));
-    return QString::fromStdString(out);
-}
-
-QString math_text(const QString& text) {
-    static const std::array<std::pair<const char*, char16_t>, 24> greek = {{
-        {"alpha", u'α'}, {"beta", u'β'},  {"gamma", u'γ'}, {"delta", u'δ'}, {"epsilon", u'ε'},
-        {"zeta", u'ζ'},  {"eta", u'η'},   {"theta", u'θ'}, {"kappa", u'κ'}, {"lambda", u'λ'},
-        {"mu", u'μ'},    {"nu", u'ν'},    {"xi", u'ξ'},    {"pi", u'π'},    {"rho", u'ρ'},
-        {"sigma", u'σ'}, {"tau", u'τ'},   {"phi", u'φ'},   {"chi", u'χ'},   {"psi", u'ψ'},
-        {"omega", u'ω'}, {"Gamma", u'Γ'}, {"Delta", u'Δ'}, {"Omega", u'Ω'},
-    }};
-    QString out;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
-        const qsizetype close = c == u'$' ? text.indexOf(u'$', i + 1) : -1;
-        if (close < 0) {  // plain text, or a lone dollar sign that opens no math
-            out += c;
-            ++i;
-            continue;
-        }
-        for (qsizetype j = i + 1; j < close;) {
-            if (text.at(j) == u'\\') {
-                qsizetype end = j + 1;
-                while (end < close && text.at(end).isLetter()) ++end;
-                const QString command = text.mid(j + 1, end - j - 1);
-                bool found = false;
-                for (const auto& [name, letter] : greek) {
-                    if (command == QLatin1String(name)) {
-                        out += QChar(letter);
-                        found = true;
-                        break;
-                    }
-                }
-                if (!found) out += command;
-                j = end;
-            } else {
-                // Braces only group, and blanks are not typeset inside math.
-                const QChar m = text.at(j);
-                if (m != u'{' && m != u'}' && m != u' ') out += m;
-                ++j;
-            }
-        }
-        i = close + 1;
-    }
-    return out;
-}
-
-QString coordinate_text(double value) {
-    if (value == 0.0) return QStringLiteral("0");
-    if (!std::isfinite(value)) return QString::number(value);
-    const double magnitude = std::abs(value);
-    if (magnitude >= 1e-2 && magnitude < 1e5) return QString::asprintf("%.4g", value);
-    QString text = QString::asprintf("%.2e", value);
-    const qsizetype e = text.indexOf(u'e');
-    QString mantissa = text.left(e);
-    while (mantissa.endsWith(u'0')) mantissa.chop(1);
-    if (mantissa.endsWith(u'.')) mantissa.chop(1);
-    return mantissa + text.mid(e);
 }
 
 }  // namespace kelvarin

@@ -1,6 +1,8 @@
 // One line chart with its navigation toolbar, shared by the report windows.
 #pragma once
 
+#include "app/widgets/plot_text.hpp"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -85,8 +87,7 @@ class PlotView : public QWidget {
     bool bands_visible() const;
     /// Shows the legend in `corner` of the plot area.
     void set_legend_corner(LegendCorner corner);
-    /// Axis labels and title; "$\mu$" and the other math-text letters of math_text() are shown
-    /// as their Greek characters.
+    /// Axis labels and title, shown as given (Unicode, such as "μm").
     void set_x_label(const QString& text);
     void set_y_label(const QString& text);
     void set_title(const QString& text);
@@ -176,26 +177,5 @@ class PlotView : public QWidget {
     QSharedPointer<QCPAxisTicker> x_linear_ticker_;
     QSharedPointer<QCPAxisTicker> x_log_ticker_;
 };
-
-/// The name of the key of `event` as the console shows it: the character of a printable key
-/// ("g", "G", "1"), a lower-case name for the others ("left", "home", "backspace", "escape",
-/// "enter", "f1", "shift"), with the held modifiers first ("ctrl+s", "alt+left", "shift+home").
-/// Shift is not named before a printable character, whose case already shows it.
-QString key_name(const QKeyEvent& event);
-
-/// `value` written by a printf conversion of a double, such as "%1.0e" ("2e-05") or "%.2f";
-/// text around the one conversion is kept, "%%" gives "%". nullopt when `format` holds no or
-/// more than one conversion, or a conversion that does not take a double.
-std::optional<QString> printf_number(const QString& format, double value);
-
-/// Plot text in math-text form made readable: each "$…$" span loses its dollar signs and has
-/// its Greek-letter commands ("\mu", "\alpha", …) replaced by the letters ("μ", "α", …);
-/// braces and blanks inside the span are dropped. Text outside dollar signs is left as it is.
-QString math_text(const QString& text);
-
-/// A data coordinate as the cursor read-out shows it: four significant digits for magnitudes
-/// from 0.01 to 100000 ("12.3", "0.05"), otherwise a mantissa of up to three digits with an
-/// exponent ("4.5e-03", "1.23e+07"); "0" for zero.
-QString coordinate_text(double value);
 
 }  // namespace kelvarin

@@ -345,7 +345,7 @@ PlanarReport with_errors(PlanarReport report, double relative) {
         return err;
     };
     report.fx_err = scaled(report.fx);
-    report.fx__err = scaled(report.fx_);
+    report.fx_crack_err = scaled(report.fx_);
     report.Tot_err = relative * report.Tot;
     report.Avg_err = report.Tot_err / 300;
     return report;
@@ -404,7 +404,7 @@ TEST_F(PlanarReportWindowTest, BandSpansTwoStandardErrorsOfThePlottedProfile) {
         const PlanarReport report = with_errors(compute(13), 0.1);
         const auto window = open(report);
         const std::vector<double>& profile = crack == 1 ? report.fx_ : report.fx;
-        const std::vector<double>& err = crack == 1 ? report.fx__err : report.fx_err;
+        const std::vector<double>& err = crack == 1 ? report.fx_crack_err : report.fx_err;
         ASSERT_EQ(window->plot()->bands().size(), 1u) << crack;
         const ErrorBand* band = window->plot()->bands().front();
         EXPECT_EQ(band->keys(), report.x) << crack;

@@ -1,0 +1,84 @@
+// Tests of the texts of a plot: key names, printf-style tick labels and the cursor read-out.
+#include "app/widgets/plot_text.hpp"
+
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace kelvarin {
+namespace {
+
+TEST(KeyName, NamesKeysAsTheConsoleShowsThem) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_G, Qt::NoModifier, "g", "g"},
+        {Qt::Key_G, Qt::ShiftModifier, "G", "G"},
+        {Qt::Key_1, Qt::NoModifier, "1", "1"},
+        {Qt::Key_Left, Qt::NoModifier, "", "left"},
+        {Qt::Key_Left, Qt::KeypadModifier, "", "left"},
+        {Qt::Key_Home, Qt::NoModifier, "", "home"},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", "backspace"},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", "escape"},
+        {Qt::Key_Return, Qt::NoModifier, "\r", "enter"},
+        {Qt::Key_F1, Qt::NoModifier, "", "f1"},
+        {Qt::Key_S, Qt::ControlModifier, "\x13", "ctrl+s"},
+        {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "\x13", "ctrl+S"},
+        {Qt::Key_X, Qt::AltModifier, "x", "alt+x"},
+        {Qt::Key_Left, Qt::ShiftModifier, "", "shift+left"},
+        {Qt::Key_Home, Qt::ControlModifier, "", "ctrl+home"},
+        {Qt::Key_Shift, Qt::ShiftModifier, "", "shift"},
+        {Qt::Key_Control, Qt::ControlModifier, "", "control"},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        EXPECT_EQ(key_name(event), QString::fromUtf8(c.name)) << c.name;
+    }
+}
+
+TEST(PrintfNumber, FormatsOneDoubleConversion) {
+    struct Case {
+        const char* format;
+        double value;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"%1.0e", 2e-05, "2e-05"},       {"%1.0e", 0.0, "0e+00"},
+        {"%1.0e", 1.5e-05, "2e-05"},  // round half to even on the exact binary value
+        {"%1.0e", -3e7, "-3e+07"},       {"%.2f", 3.14159, "3.14"},
+        {"%g", 1e-05, "1e-05"},          {"%5.1f%%", 12.34, " 12.3%"},
+        {"x=%.1E", 1234.0, "x=1.2E+03"},
+    };
+    for (const Case& c : cases) {
+        const auto text = printf_number(QString::fromUtf8(c.format), c.value);
+        ASSERT_TRUE(text.has_value()) << c.format;
+        EXPECT_EQ(*text, QString::fromUtf8(c.text)) << c.format;
+    }
+}
+
+TEST(PrintfNumber, RefusesFormatsThatAreNotOneDoubleConversion) {
+    for (const char* format :
+         {"%d", "%s", "%p", "no conversion", "%e %e", "%1.0e%", "%123e", "%.100f", "%n", ""}) {
+        EXPECT_FALSE(printf_number(QString::fromUtf8(format), 1.0).has_value()) << format;
+    }
+}
+
+TEST(CoordinateText, ReadsOutPlainOrExponentForm) {
+    const std::vector<std::pair<double, const char*>> cases = {
+        {12.3, "12.3"},       {0.0, "0"},       {99.95, "99.95"},          {0.05, "0.05"},
+        {4.5e-03, "4.5e-03"}, {4e-03, "4e-03"}, {-1.234e-07, "-1.23e-07"}, {1.23e7, "1.23e+07"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(coordinate_text(value), QString::fromUtf8(text)) << value;
+    }
+}
+
+}  // namespace
+}  // namespace kelvarin
