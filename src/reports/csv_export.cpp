@@ -1,4 +1,5 @@
-// CSV export: "%.18e" text, written to a temporary file and renamed over the target when whole.
+// CSV export: "%.18e" text written to a temporary file beside the target and renamed over it
+// once whole.
 #include "reports/csv_export.hpp"
 
 #include <fcntl.h>
@@ -7,80 +8,128 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-
-#include "model/run/random.hpp"
+#include <fstream>
+#include <string_view>
 
 namespace kelvarin {
+namespace {
 
-std::string csv_text(const ExportArray& rows) {
-    std::string out;
-    out.reserve(rows.size() * 52);
-    std::array<char, 128> line{};
-    for (const auto& row : rows) {
-        const int n = std::snprintf(line.data(), line.size(), "%.18e,%.18e\n", row[0], row[1]);
-        out.append(line.data(), static_cast<std::size_t>(n));
-    }
-    return out;
+// Longest row: two values of at most 25 characters ("-1.000000000000000000e-308"), a comma and
+// a line break.
+constexpr std::size_t kLongestRow = 64;
+
+// One value as printf's "%.18e" writes it in the C locale: std::to_chars never reads the
+// locale, so a comma-decimal locale cannot split a value into two fields.
+char* put_value(char* at, char* end, double v) {
+    return std::to_chars(at, end, v, std::chars_format::scientific, 18).ptr;
 }
 
-namespace {
+char* put_row(char* at, const std::array<double, 2>& row) {
+    at = put_value(at, at + 32, row[0]);
+    *at++ = ',';
+    at = put_value(at, at + 32, row[1]);
+    *at++ = '\n';
+    return at;
+}
 
 std::string reason(int err) {
     return std::strerror(err);
 }
 
-}  // namespace
-
-bool write_csv(const std::string& path, const ExportArray& rows, std::string* error) {
-    auto fail = [error](std::string why) {
-        if (error != nullptr) *error = std::move(why);
-        return false;
-    };
-    // The temporary file lives beside the target, so the final rename stays on one file
-    // system and replaces the target in one step. A replaced file keeps its permissions; a new
-    // one gets the usual ones (0666 less the umask).
-    struct stat existing {};
-    const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    std::string temp;
-    int fd = -1;
-    std::uint64_t salt = entropy_seed();
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = path + ".tmp" + std::to_string(splitmix64(salt) % 1000000000u);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+// The process's file-creation mask, read without changing it (umask() would, for a moment,
+// for every thread).
+mode_t current_umask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0) continue;
+        unsigned mask = 0;
+        const std::string_view digits = std::string_view(line).substr(6);
+        const auto start = digits.find_first_not_of(" \t");
+        if (start != std::string_view::npos &&
+            std::from_chars(digits.data() + start, digits.data() + digits.size(), mask, 8).ec ==
+                std::errc()) {
+            return static_cast<mode_t>(mask & 0777);
+        }
     }
-    if (fd < 0) return fail(reason(errno));
-    if (replacing) ::fchmod(fd, existing.st_mode & 07777);
+    return 022;
+}
 
-    const std::string text = csv_text(rows);
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+// The folder of `path` as a prefix for a file name beside it: "" for a bare name.
+std::string folder_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool write_all(int fd, const char* data, std::size_t size, int& err) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return fail(reason(err));
+            err = errno;
+            return false;
         }
-        written += static_cast<std::size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the target.
-    int err = ::fsync(fd) == 0 ? 0 : errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        return fail(reason(err));
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        ::unlink(temp.c_str());
-        return fail(reason(err));
+        data += n;
+        size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+}  // namespace
+
+std::string csv_text(const ExportArray& rows) {
+    std::string out(rows.size() * kLongestRow, '\0');
+    char* at = out.data();
+    for (const auto& row : rows) at = put_row(at, row);
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return out;
+}
+
+bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
+               std::string* error) {
+    auto fail = [error](int err) {
+        if (error != nullptr) *error = reason(err);
+        return false;
+    };
+    // The temporary file lives beside the target, so the final rename stays on one file system
+    // and replaces the target in one step. A replaced regular file keeps its permission bits
+    // (never set-id or sticky bits); anything else at the target, a symbolic link included, is
+    // replaced by a new file with the usual permissions (0666 less the umask), and a link is
+    // never followed.
+    struct stat existing {};
+    const bool replacing = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    std::string temp = folder_of(path) + ".kelvarin-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    const mode_t mode = replacing ? (existing.st_mode & 0777) : (0666 & ~current_umask());
+    int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
+
+    // Written in blocks, so that a profile of millions of layers never stands in memory as text.
+    constexpr std::size_t kBlockRows = 4096;
+    std::string block(kBlockRows * kLongestRow, '\0');
+    for (std::size_t i = 0; i < count && err == 0;) {
+        char* at = block.data();
+        const std::size_t end = std::min(count, i + kBlockRows);
+        for (; i < end; ++i) at = put_row(at, row(i));
+        write_all(fd, block.data(), static_cast<std::size_t>(at - block.data()), err);
+    }
+    // The data must be on disk before the rename makes it the target.
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        return fail(err);
+    }
+    return true;
+}
+
+bool write_csv(const std::string& path, const ExportArray& rows, std::string* error) {
+    return write_csv(
+        path, rows.size(), [&rows](std::size_t i) { return rows[i]; }, error);
 }
 
 void save(const ExportArray& rows, const std::string& name, Dialogs& dialogs) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +15,22 @@ namespace kelvarin {
 using ExportArray = std::vector<std::array<double, 2>>;
 
 /// The file's text: per row the two values in "%.18e" joined by "," and a "\n"; no header, no
-/// blank line at the end.
+/// blank line at the end. The decimal point is "." whatever the locale.
 std::string csv_text(const ExportArray& rows);
 
-/// Writes csv_text(rows) to `path`: first into a temporary file in the same folder, which is
-/// renamed over `path` only once everything is written and closed, so an existing file is
-/// either replaced whole or left untouched. On failure returns false and, when `error` is
-/// given, puts the reason there.
+/// Row i of a file of rows written without building them all first.
+using RowSource = std::function<std::array<double, 2>(std::size_t i)>;
+
+/// Writes rows 0 to count − 1 of `row` as csv_text would to `path`: first into a temporary file
+/// in the same folder (made with mkostemp), which is renamed over `path` only once everything is
+/// written, synced and closed, so an existing file is either replaced whole or left untouched
+/// and no temporary file is left behind. A replaced regular file keeps its permission bits (not
+/// set-id or sticky bits); a symbolic link at `path` is replaced, never written through. On
+/// failure returns false and, when `error` is given, puts the reason there.
+bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
+               std::string* error);
+
+/// write_csv of the rows of `rows`.
 bool write_csv(const std::string& path, const ExportArray& rows, std::string* error);
 
 /// Save: offers `name` + ".csv" in the save-file dialog and writes `rows` to the chosen file.

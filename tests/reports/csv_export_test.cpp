@@ -81,6 +81,39 @@ TEST_F(TempFolder, ReplacingAnExistingFileReplacesItWhole) {
     EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(TempFolder, AReplacedFileGetsPlainPermissionsAndALinkIsReplacedNotFollowed) {
+    const fs::path setuid = dir / "setuid.csv";
+    std::ofstream(setuid) << "old\n";
+    fs::permissions(setuid, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
+                                fs::perms::set_uid | fs::perms::set_gid);
+    ASSERT_TRUE(write_csv(setuid.string(), {{1.0, 2.0}}, nullptr));
+    EXPECT_EQ(fs::status(setuid).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+
+    // The link points at a file of other permissions; neither its mode nor its content is used.
+    const fs::path elsewhere = dir / "elsewhere.txt";
+    std::ofstream(elsewhere) << "not a profile\n";
+    fs::permissions(elsewhere, fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::others_write | fs::perms::others_read);
+    const fs::path link = dir / "link.csv";
+    fs::create_symlink(elsewhere, link);
+    ASSERT_TRUE(write_csv(link.string(), {{1.0, 2.0}}, nullptr));
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(read_file(link), csv_text({{1.0, 2.0}}));
+    EXPECT_EQ(read_file(elsewhere), "not a profile\n");
+    EXPECT_EQ(fs::status(link).permissions() & fs::perms::others_write, fs::perms::none);
+    EXPECT_EQ(entries(), 3u);
+}
+
+TEST_F(TempFolder, RowsFromASourceAreWrittenInBlocksAsTheWholeText) {
+    ExportArray rows;
+    for (int i = 0; i < 10000; ++i) rows.push_back({i / 10.0, 1.0 / (i + 1)});
+    const fs::path target = dir / "many.csv";
+    ASSERT_TRUE(write_csv(
+        target.string(), rows.size(), [&](std::size_t i) { return rows[i]; }, nullptr));
+    EXPECT_EQ(read_file(target), csv_text(rows));
+}
+
 TEST_F(TempFolder, AFailedSaveIsReportedAndDestroysNothing) {
     const fs::path good = dir / "good.csv";
     std::ofstream(good) << "good\n";
