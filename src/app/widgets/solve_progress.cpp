@@ -1,22 +1,20 @@
-// The progress of a running Solve, its dialog, and the worker thread that runs the models.
+// The progress of a running Solve, its dialog, and the worker that runs the models.
 #include "app/widgets/solve_progress.hpp"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHBoxLayout>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
-#include <thread>
+#include <memory>
 #include <utility>
 
 namespace kelvarin {
@@ -66,11 +64,13 @@ void SolveProgress::report(std::string_view model, int entry, int entries, doubl
 SolveProgress::Snapshot SolveProgress::snapshot() const {
     const std::lock_guard lock(mutex_);
     if (runs_.empty()) return {};
-    return {progress_label(runs_[current_]), overall_};
+    return {progress_label(runs_[current_]), overall_, current_};
 }
 
 SolveProgressDialog::SolveProgressDialog(QWidget* parent)
-    : QDialog(parent),
+    // No cancel text: the dialog makes no button of its own, whose Escape shortcut would make
+    // ours ambiguous.
+    : QProgressDialog(QString(), QString(), 0, kBarSteps, parent),
       label_(new QLabel),
       bar_(new QProgressBar),
       cancel_(new QPushButton(QStringLiteral("Cancel"))) {
@@ -78,28 +78,31 @@ SolveProgressDialog::SolveProgressDialog(QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     label_->setObjectName(QStringLiteral("progress_label"));
     bar_->setObjectName(QStringLiteral("progress_bar"));
-    bar_->setRange(0, kBarSteps);
-    bar_->setValue(0);
     cancel_->setObjectName(QStringLiteral("cancel"));
     cancel_->setAutoDefault(false);
-    connect(cancel_, &QPushButton::clicked, this, &SolveProgressDialog::request_cancel);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label_);
-    layout->addWidget(bar_);
-    layout->addLayout(buttons);
+    setLabel(label_);
+    setBar(bar_);
+    setCancelButton(cancel_);
+    // The dialog stays up after Cancel until the models have stopped: Cancel only asks. The
+    // dialog's own connection to cancel() is made by name, so it is undone by name.
+    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    connect(this, &QProgressDialog::canceled, this, &SolveProgressDialog::request_cancel);
+    setAutoReset(false);
+    setAutoClose(false);
+    setRange(0, kBarSteps);  // on the bar just set
+    setMinimumDuration(kShowAfterMs);
     // Wide enough that a longer label does not resize the dialog as the entries go by.
     setMinimumWidth(380);
+    // Starts the clock after which the dialog shows itself.
+    setValue(0);
 }
 
 void SolveProgressDialog::show_progress(const SolveProgress::Snapshot& snapshot) {
     const QString text = QString::fromStdString(snapshot.label);
-    if (label_->text() != text) label_->setText(text);
+    if (label_->text() != text) setLabelText(text);
     const int steps = static_cast<int>(std::lround(snapshot.overall * kBarSteps));
-    bar_->setValue(std::clamp(steps, 0, kBarSteps));
+    // Past the first step QProgressDialog shows itself once the job has run kShowAfterMs.
+    setValue(std::clamp(steps, 1, kBarSteps));
 }
 
 void SolveProgressDialog::reject() {
@@ -120,114 +123,128 @@ void SolveProgressDialog::request_cancel() {
 
 namespace {
 
-// How long a Solve may run before its dialog shows: short jobs finish without a flash.
-constexpr qint64 kQuietMs = 300;
-// How often the event-loop thread looks at the worker and refreshes the dialog.
-constexpr int kPollMs = 25;
-
-// Runs the event loop with `flags` until `done()` holds, looking every kPollMs and calling
-// `tick` first. Also returns when the loop is told to quit from outside (the application is
-// quitting). Returns done().
-bool run_events_until(const std::function<bool()>& done, QEventLoop::ProcessEventsFlags flags,
-                      const std::function<void()>& tick = {}) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setInterval(kPollMs);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        if (tick) tick();
-        if (done()) loop.quit();
-    });
-    timer.start();
-    loop.exec(flags);
-    return done();
-}
-
-// The worker thread of a Solve; joining it is the last thing that happens to it on every path,
-// after it has been asked to stop.
-class Worker {
+// Watches what ends the wait for a Solve from the event loop: the report window closing or
+// going away, and the progress dialog showing itself.
+class SolveWatch final : public QObject {
   public:
-    Worker(std::atomic<bool>& cancel, std::function<void()> body) : cancel_(cancel) {
-        thread_ = std::thread([this, body = std::move(body)] {
-            try {
-                body();
-            } catch (...) {
-                error_ = std::current_exception();
-            }
-            finished_.store(true, std::memory_order_release);
-        });
+    SolveWatch(QWidget* window, QWidget* dialog) : window_(window), dialog_(dialog) {
+        if (window_) {
+            window_->installEventFilter(this);
+            connect(window_, &QObject::destroyed, this, [this] { notify(); });
+        }
+        dialog_->installEventFilter(this);
     }
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
-    ~Worker() { join(); }
+    bool window_gone() const { return window_.isNull() || !window_->isVisible(); }
+    std::function<void()> changed;
 
-    bool finished() const { return finished_.load(std::memory_order_acquire); }
-
-    /// Stops the models and waits for them; then rethrows what the job threw.
-    void join() {
-        if (!thread_.joinable()) return;
-        if (!finished()) cancel_.store(true);
-        thread_.join();
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if ((watched == window_ && (type == QEvent::Close || type == QEvent::Hide)) ||
+            (watched == dialog_ && type == QEvent::Show)) {
+            // After the event has been handled: a closed window is hidden only then.
+            QMetaObject::invokeMethod(
+                this, [this] { notify(); }, Qt::QueuedConnection);
+        }
+        return false;
     }
-    std::exception_ptr error() const { return error_; }
 
   private:
-    std::atomic<bool>& cancel_;
-    std::atomic<bool> finished_{false};
-    std::exception_ptr error_;
-    std::thread thread_;
+    void notify() {
+        if (changed) changed();
+    }
+
+    QPointer<QWidget> window_;
+    QPointer<QWidget> dialog_;
 };
+
+// Runs `loop` with `flags` unless `done()` already holds; gives done() afterwards. The loop also
+// returns when the application is told to quit.
+bool run_loop(QEventLoop& loop, QEventLoop::ProcessEventsFlags flags,
+              const std::function<bool()>& done) {
+    if (!done()) loop.exec(flags);
+    return done();
+}
 
 }  // namespace
 
 bool run_solve(QWidget* report_window, SolveProgress& progress,
                const std::function<void(const ReportRunOptions&)>& job) {
     std::atomic<bool> cancel{false};
+    std::exception_ptr error;
+    const QPointer<SolveProgressDialog> dialog = new SolveProgressDialog(report_window);
+    SolveWatch watch(report_window, dialog);
+    QFutureWatcher<void> watcher;
+    bool stop = false;              // cancelled by the user, or the report window went away
+    QEventLoop* waiting = nullptr;  // the loop that waits now
+    const auto wake = [&] {
+        if (waiting != nullptr) waiting->quit();
+    };
+    const auto finished = [&] { return watcher.isFinished(); };
+
+    // The worker reports from its threads; the dialog follows on this thread, once per change of
+    // label or bar step, through queued calls on the watcher (dropped with it).
     ReportRunOptions options;
     options.cancel = &cancel;
-    options.progress = [&progress](std::string_view model, int entry, int entries,
-                                   double fraction) {
+    options.progress = [&progress, &watcher, &dialog,
+                        last = std::make_shared<std::atomic<long>>(-1)](
+                           std::string_view model, int entry, int entries, double fraction) {
         progress.report(model, entry, entries, fraction);
+        const SolveProgress::Snapshot now = progress.snapshot();
+        const long key = std::lround(now.overall * SolveProgressDialog::kBarSteps) +
+                         (SolveProgressDialog::kBarSteps + 1L) * static_cast<long>(now.run);
+        if (last->exchange(key) == key) return;
+        QMetaObject::invokeMethod(
+            &watcher,
+            [&progress, &dialog] {
+                if (dialog) dialog->show_progress(progress.snapshot());
+            },
+            Qt::QueuedConnection);
     };
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &watcher, wake);
+    watch.changed = [&] {
+        if (watch.window_gone()) stop = true;
+        wake();
+    };
+    QObject::connect(dialog, &SolveProgressDialog::cancel_requested, dialog, [&] {
+        stop = true;
+        wake();
+    });
+    watcher.setFuture(QtConcurrent::run([&job, &options, &error] {
+        try {
+            job(options);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
 
-    const QPointer<QWidget> window(report_window);
-    const auto window_gone = [&] { return window.isNull() || !window->isVisible(); };
-    QPointer<SolveProgressDialog> dialog;
-    bool stop = false;  // cancelled by the user, or the report window went away
+    // Until the dialog shows itself, windows repaint but take no input.
+    QEventLoop quiet;
+    waiting = &quiet;
+    const bool quiet_over = run_loop(quiet, QEventLoop::ExcludeUserInputEvents, [&] {
+        return finished() || stop || (dialog && dialog->isVisible());
+    });
+    if (!quiet_over) stop = true;  // the application is quitting
 
-    Worker worker(cancel, [&] { job(options); });
-
-    // A short job ends here: windows repaint meanwhile, and input waits until it is done.
-    QElapsedTimer quiet;
-    quiet.start();
-    const bool quiet_over = run_events_until(
-        [&] { return worker.finished() || window_gone() || quiet.elapsed() >= kQuietMs; },
-        QEventLoop::ExcludeUserInputEvents);
-    if (!quiet_over || window_gone()) stop = true;
-
-    if (!stop && !worker.finished()) {
-        dialog = new SolveProgressDialog(window);
-        QObject::connect(dialog, &SolveProgressDialog::cancel_requested, dialog,
-                         [&stop] { stop = true; });
-        dialog->show_progress(progress.snapshot());
-        dialog->show();
-        const auto refresh = [&] {
-            if (dialog) dialog->show_progress(progress.snapshot());
-        };
-        const bool ended =
-            run_events_until([&] { return worker.finished() || stop || window_gone(); },
-                             QEventLoop::AllEvents, refresh);
-        if (!ended || window_gone()) stop = true;
+    if (!stop && !finished()) {
+        QEventLoop shown;
+        waiting = &shown;
+        if (!run_loop(shown, QEventLoop::AllEvents, [&] { return finished() || stop; }))
+            stop = true;
     }
+    if (watch.window_gone()) stop = true;
 
-    if (stop && !worker.finished()) {
+    if (stop && !finished()) {
         cancel.store(true);
         // The models stop within a few tracks; until then nothing but repainting happens.
-        run_events_until([&] { return worker.finished(); }, QEventLoop::ExcludeUserInputEvents);
+        QEventLoop wind_down;
+        waiting = &wind_down;
+        run_loop(wind_down, QEventLoop::ExcludeUserInputEvents, finished);
     }
-    worker.join();
+    waiting = nullptr;
+    watcher.waitForFinished();
     delete dialog.data();
-    if (worker.error()) std::rethrow_exception(worker.error());
+    if (error) std::rethrow_exception(error);
     return !stop && !cancel.load();
 }
 

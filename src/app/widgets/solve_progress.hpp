@@ -1,8 +1,8 @@
 // A running Solve: its model runs in order, the progress dialog that shows them, and the worker
-// thread that runs the models while the event loop goes on.
+// that runs the models while the event loop goes on.
 #pragma once
 
-#include <QDialog>
+#include <QProgressDialog>
 #include <QString>
 
 #include <functional>
@@ -56,6 +56,7 @@ class SolveProgress {
     struct Snapshot {
         std::string label;
         double overall = 0.0;  ///< 0 to 1
+        std::size_t run = 0;   ///< index of the current run
     };
     /// The current state. Thread-safe.
     Snapshot snapshot() const;
@@ -69,13 +70,16 @@ class SolveProgress {
 
 /// The progress dialog of a Solve: which model and entry is running, a bar across the whole job
 /// and Cancel. Modal to the whole application, so that no window takes input while the models
-/// run. Closing it or pressing Escape asks for cancellation like Cancel; the dialog itself stays
-/// up until the caller removes it, so that input stays blocked while the models wind down.
-class SolveProgressDialog final : public QDialog {
+/// run, and shown only once a Solve has run for kShowAfterMs. Closing it or pressing Escape asks
+/// for cancellation like Cancel; the dialog itself stays up until the caller removes it, so that
+/// input stays blocked while the models wind down.
+class SolveProgressDialog final : public QProgressDialog {
     Q_OBJECT
   public:
     /// Bar steps of the whole job.
     static constexpr int kBarSteps = 1000;
+    /// How long a Solve may run before its dialog shows: short jobs finish without a flash.
+    static constexpr int kShowAfterMs = 300;
 
     explicit SolveProgressDialog(QWidget* parent);
 
@@ -103,16 +107,17 @@ class SolveProgressDialog final : public QDialog {
     bool cancel_requested_ = false;
 };
 
-/// Runs `job` on a worker thread while the event loop goes on, and returns when the worker has
-/// ended; the worker is joined on every path. `job` gets ReportRunOptions whose progress feeds
-/// `progress` and whose cancel flag it must honour; trace, seed and threads are the defaults.
+/// Runs `job` on a worker of Qt's thread pool (QtConcurrent) while the event loop goes on, and
+/// returns when the worker has ended; the job is waited for on every path. `job` gets
+/// ReportRunOptions whose progress feeds `progress` and whose cancel flag it must honour; trace,
+/// seed and threads are the defaults.
 ///
 /// A short job ends before any dialog shows; meanwhile windows repaint but take no input. A
 /// longer one shows a SolveProgressDialog over `report_window`. The run is cancelled when the
 /// user cancels, when `report_window` is closed or deleted (as when the start window closes), or
 /// when the event loop is told to quit; the function then waits, taking no input, until the
 /// models have stopped. Returns true only when `job` ran to its end without being cancelled.
-/// An exception thrown by `job` is thrown again here once the worker is joined.
+/// An exception thrown by `job` is thrown again here once the job has ended.
 bool run_solve(QWidget* report_window, SolveProgress& progress,
                const std::function<void(const ReportRunOptions&)>& job);
 

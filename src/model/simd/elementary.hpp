@@ -2,6 +2,14 @@
 // track set-up of the models runs on both, and every lane must reproduce the scalar value bit for
 // bit, because the Bragg fit amplifies a change in the last bit of a track's depth into a
 // visible change of its deposits.
+//
+// We keep our own functions rather than SLEEF's deterministic ones (Sleef_cinz_*, no fused
+// multiply-add), which are as bit-identical across instruction sets and more accurate (0.9 ulp at
+// most against our 2.1): as calls into a shared library they cost the models 0.3 to 1.7 % more
+// instructions, and their accuracy moves no profile layer above 1 % of its peak by more than
+// 5e-13 relative. They would also tie seeded results to the installed library's version, and
+// their vector forms are x86-only entry points that kernels compiled per function must declare
+// by hand.
 #pragma once
 
 #include <array>

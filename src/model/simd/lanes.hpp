@@ -13,6 +13,11 @@
 // The kernels are GCC vector extensions and plain loops: each lane does the scalar operations
 // in the scalar order, and the build's -ffp-contract=off keeps every multiply and add separately
 // rounded in every copy, so no lane can differ from the scalar result.
+// We keep GCC vector types rather than Highway: with Highway 1.0.3 the Bragg and layer-group
+// kernels compiled to the same code at AVX2 and AVX-512, but it has no SSE2 target and under GCC
+// before 12.3 falls back to one lane per vector, so the portable level ran 1.8 to 2 times slower.
+// Its vectors also lack the mixed scalar-vector operators through which the elementary functions
+// serve both paths, and on arm64 GCC vectors already become NEON.
 #if defined(__x86_64__) || defined(__i386__)
 #define KELVARIN_X86 1
 #define KELVARIN_TARGET(isa) __attribute__((target(isa)))
