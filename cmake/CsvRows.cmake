@@ -11,7 +11,7 @@ function(kelvarin_csv_rows)
   cmake_parse_arguments(ARG "" "TARGET;CSV;OUTPUT" "STRINGS" ${ARGN})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
   set(out ${dir}/${ARG_OUTPUT})
-  string(REPLACE ";" "\\;" strings "${ARG_STRINGS}")
+  string(REPLACE ";" "$<SEMICOLON>" strings "${ARG_STRINGS}")
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}

@@ -2,6 +2,8 @@
 // the same core as the desktop, repeatable through an explicit seed.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -169,37 +172,42 @@ std::optional<std::string> check_out_dir(const std::string& dir) {
     return std::nullopt;
 }
 
-/// The CSV files of a report: its export arrays under their name texts + ".csv".
-using Exports = std::vector<std::pair<std::string, const ExportArray*>>;
+/// One CSV file of a report: its name text (without ".csv") and its rows, made as they are
+/// written, so that a profile of millions of layers is never copied into rows first.
+struct Export {
+    std::string name;
+    std::size_t rows = 0;
+    RowSource row;
+};
 
-/// Name text of the file that holds the standard errors of the profile exported as `name`.
-std::string stderr_name(const std::string& name) {
-    return name + "_stderr";
+/// The files of one profile: (distance, value) under `name`, and (distance, standard error)
+/// under `name` with "_stderr", the error 0 where none was computed.
+void add_profile(std::vector<Export>& exports, const std::string& name,
+                 const std::function<double(std::size_t)>& distance,
+                 const std::vector<double>& values, const std::vector<double>& errors) {
+    exports.push_back({name, values.size(), [&values, distance](std::size_t i) {
+                           return std::array<double, 2>{distance(i), values[i]};
+                       }});
+    exports.push_back(
+        {name + "_stderr", values.size(), [&errors, distance](std::size_t i) {
+             return std::array<double, 2>{distance(i), i < errors.size() ? errors[i] : 0.0};
+         }});
 }
 
-/// Rows (distance of `rows`, standard error) in the layout of the profile export `rows`.
-ExportArray error_rows(const ExportArray& rows, const std::vector<double>& errors) {
-    ExportArray out(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        out[i] = {rows[i][0], i < errors.size() ? errors[i] : 0.0};
-    return out;
-}
-
-/// The profile exports, followed by the files of their standard errors.
-Exports with_errors(Exports exports, const std::vector<ExportArray>& errors) {
-    const std::size_t n = exports.size();
-    for (std::size_t k = 0; k < n; ++k)
-        exports.emplace_back(stderr_name(exports[k].first), &errors[k]);
+/// The profile files first, then the files of their standard errors, as they always came.
+std::vector<Export> profiles_then_errors(std::vector<Export> exports) {
+    std::stable_partition(exports.begin(), exports.end(),
+                          [](const Export& e) { return !e.name.ends_with("_stderr"); });
     return exports;
 }
 
 /// Writes the exports into `dir`; on failure writes the error line and gives false.
-bool write_exports(const std::string& dir, const Exports& exports,
+bool write_exports(const std::string& dir, const std::vector<Export>& exports,
                    std::vector<std::string>& files) {
-    for (const auto& [name, rows] : exports) {
-        const std::string path = (std::filesystem::path(dir) / (name + ".csv")).string();
+    for (const Export& e : exports) {
+        const std::string path = (std::filesystem::path(dir) / (e.name + ".csv")).string();
         std::string error;
-        if (!write_csv(path, *rows, &error)) {
+        if (!write_csv(path, e.rows, e.row, &error)) {
             fail_line("cannot write '" + path + "': " + error);
             return false;
         }
@@ -263,16 +271,13 @@ int run_report(Geometry geometry, const RunArgs& args) {
             fail_line("interrupted; nothing written");
             return kExitInterrupted;
         }
-        const std::vector<ExportArray> errors = {
-            error_rows(report->dEdxsave, report->Avg_dE_dx_err),
-            error_rows(report->partic, report->f_x_particle_err),
-            error_rows(report->useless, report->Fixed_volume_err)};
-        if (!args.out.empty() && !write_exports(args.out,
-                                                with_errors({{report->A_dE_dx, &report->dEdxsave},
-                                                             {report->par, &report->partic},
-                                                             {report->fixv, &report->useless}},
-                                                            errors),
-                                                run.files))
+        const auto x = [&](std::size_t i) { return report->x[i]; };
+        std::vector<Export> exports;
+        add_profile(exports, report->A_dE_dx, x, report->Avg_dE_dx, report->Avg_dE_dx_err);
+        add_profile(exports, report->par, x, report->f_x_particle, report->f_x_particle_err);
+        add_profile(exports, report->fixv, x, report->Fixed_volume, report->Fixed_volume_err);
+        if (!args.out.empty() &&
+            !write_exports(args.out, profiles_then_errors(std::move(exports)), run.files))
             return kExitWriteFailed;
         if (args.json)
             std::cout << spherical_json(*report, run).dump(2) << '\n';
@@ -291,12 +296,10 @@ int run_report(Geometry geometry, const RunArgs& args) {
     }
     // The desktop's planar Solve ends its trace with the activity unit text.
     if (options.trace != nullptr) *options.trace << activity_unit_text << std::endl;
-    const std::vector<ExportArray> errors = {
-        error_rows(report->planar, report->crack == 1 ? report->fx_crack_err : report->fx_err)};
-    if (!args.out.empty() &&
-        !write_exports(args.out, with_errors({{report->strin, &report->planar}}, errors),
-                       run.files))
-        return kExitWriteFailed;
+    std::vector<Export> exports;
+    add_profile(exports, report->strin, slot_distance, shown_profile(*report),
+                shown_errors(*report));
+    if (!args.out.empty() && !write_exports(args.out, exports, run.files)) return kExitWriteFailed;
     if (args.json)
         std::cout << planar_json(*report, run).dump(2) << '\n';
     else

@@ -35,10 +35,10 @@ void add_squares(std::vector<double>& variance, const std::vector<double>& error
     for (std::size_t i = 0; i < n; ++i) variance[i] += errors[i] * errors[i];
 }
 
-std::vector<double> square_roots(const std::vector<double>& variance) {
-    std::vector<double> out(variance.size());
-    for (std::size_t i = 0; i < variance.size(); ++i) out[i] = std::sqrt(variance[i]);
-    return out;
+// Standard errors from variances, in place: a crack's profile may have millions of layers.
+std::vector<double> square_roots(std::vector<double>&& variance) {
+    for (double& v : variance) v = std::sqrt(v);
+    return std::move(variance);
 }
 
 }  // namespace
@@ -89,7 +89,6 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
 
     r.fx.assign(1000, 0.0);
     std::vector<double> fx_var(1000, 0.0);
-    const std::vector<double> every_layer(1000, 1.0);
     double Tot_var = 0.0;
     for (int i = 0; i < entries; ++i) {
         add_into(r.fx, main::dose(E(i), A(i), r.number, 1000,
@@ -99,7 +98,7 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
         add_squares(fx_var, layer_standard_errors(batches));
         // The layers of one track are correlated: the total takes the spread of the chunks'
         // totals, not the sum of the layers' variances.
-        const double total_err = standard_error(batches, every_layer);
+        const double total_err = total_standard_error(batches);
         Tot_var += total_err * total_err;
     }
 
@@ -127,8 +126,8 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
             add_squares(fx_crack_var, layer_standard_errors(batches));
         }
     }
-    r.fx_err = square_roots(fx_var);
-    r.fx_crack_err = square_roots(fx_crack_var);
+    r.fx_err = square_roots(std::move(fx_var));
+    r.fx_crack_err = square_roots(std::move(fx_crack_var));
     r.Tot_err = std::sqrt(Tot_var);
 
     r.Activity = slot_sum(inventory.activity_collector);
@@ -151,16 +150,30 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
     r.Avg_err = r.Tot_err / 300;
     r.E_ = round_decimal(r.En, 2);
 
-    const std::vector<double>& shown = r.crack == 1 ? r.fx_ : r.fx;
-    r.x.resize(shown.size());
-    r.planar.resize(shown.size());
-    for (std::size_t t = 0; t < shown.size(); ++t) {
-        r.x[t] = static_cast<double>(t) / 10.0;  // the double nearest to t / 10 μm
-        r.planar[t] = {r.x[t], shown[t]};
-    }
     r.strin = std::string(r.crack == 1 ? "Crack_Activity=" : "Planar_Activity=") +
               plain_number(r.Activity) + "AvgEnergy=" + plain_number(r.E_);
     return r;
+}
+
+const std::vector<double>& shown_profile(const PlanarReport& report) {
+    return report.crack == 1 ? report.fx_ : report.fx;
+}
+
+const std::vector<double>& shown_errors(const PlanarReport& report) {
+    return report.crack == 1 ? report.fx_crack_err : report.fx_err;
+}
+
+std::vector<double> shown_distances(const PlanarReport& report) {
+    std::vector<double> x(shown_profile(report).size());
+    for (std::size_t t = 0; t < x.size(); ++t) x[t] = slot_distance(t);
+    return x;
+}
+
+ExportArray planar_export(const PlanarReport& report) {
+    const std::vector<double>& shown = shown_profile(report);
+    ExportArray rows(shown.size());
+    for (std::size_t t = 0; t < shown.size(); ++t) rows[t] = {slot_distance(t), shown[t]};
+    return rows;
 }
 
 PlanarTexts planar_texts(const PlanarReport& r) {

@@ -51,8 +51,6 @@ struct PlanarReport {
     double Tot = 0.0;       ///< sum of the planar profile, in `unit`
     double Avg = 0.0;       ///< Tot / 300, in `unit`
     double density = units::fuel_density;  ///< g/cm³
-    std::vector<double> x;                 ///< distances of the plotted profile, μm (t / 10)
-    ExportArray planar;                    ///< rows (x, plotted profile value) that Save exports
     std::string strin;  ///< name text of the export ("Planar_Activity=…AvgEnergy=…")
 
     // Statistical standard errors (1σ) of the values above, in the same units, from the spread
@@ -70,6 +68,25 @@ struct PlanarReport {
 /// 0 to Iso_num − 1.
 std::optional<PlanarReport> compute_planar(const Inventory& inventory, const PlanarSetup& setup,
                                            const ReportRunOptions& options);
+
+/// The profile a planar report plots and exports: fx_ for a crack report, fx otherwise.
+const std::vector<double>& shown_profile(const PlanarReport& report);
+
+/// The errors of shown_profile: fx_crack_err for a crack report, fx_err otherwise.
+const std::vector<double>& shown_errors(const PlanarReport& report);
+
+/// Distance of slot t from the fuel surface (a crack's near wall), μm: the double nearest to
+/// t / 10.
+inline double slot_distance(std::size_t t) {
+    return static_cast<double>(t) / 10.0;
+}
+
+/// The distances of every slot of shown_profile, μm.
+std::vector<double> shown_distances(const PlanarReport& report);
+
+/// The rows that Save exports: (slot_distance(t), shown_profile(report)[t]). Built when asked
+/// for, so that a report of a crack of millions of layers does not hold them twice.
+ExportArray planar_export(const PlanarReport& report);
 
 /// Every text the planar report window shows, in one place for the window and its tests.
 struct PlanarTexts {

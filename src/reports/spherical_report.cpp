@@ -90,6 +90,7 @@ std::optional<SphericalRuns> run_models(const Inventory& inventory, const Spheri
     // Each run records its chunks; their spread becomes variances at once and is dropped. The
     // entries' runs are independent, so variances add, each scaled as its profile is.
     RunBatches batches;
+    batches.weights = weights;
     const auto recorded = [&](RunOptions run) { return record_batches(std::move(run), batches); };
 
     SphericalRuns m;
@@ -110,11 +111,12 @@ std::optional<SphericalRuns> run_models(const Inventory& inventory, const Spheri
         const std::vector<double> err = layer_standard_errors(batches);
         for (std::size_t l = 0; l < std::min(kLayers, err.size()); ++l)
             m.sphere_var[l] += (err[l] * A(i)) * (err[l] * A(i));
-        const double weighted_err = standard_error(batches, weights) * A(i);
+        const double weighted_err = weighted_standard_error(batches) * A(i);
         m.weighted_var += weighted_err * weighted_err;
     }
 
     // Planar runs for the comparison with a flat surface, after all spherical runs.
+    batches.weights.clear();
     m.linear.assign(kLayers, 0.0);
     m.linear_var.assign(kLayers, 0.0);
     for (int i = 0; i < entries; ++i) {

@@ -62,7 +62,7 @@ TEST_F(CliMatchesCore, PlanarAndCrackExports) {
                            quiet_single_thread(11));
         ASSERT_TRUE(report);
         EXPECT_EQ(read_file(work() / c.command / (report->strin + ".csv")),
-                  csv_text(report->planar))
+                  csv_text(planar_export(*report)))
             << c.command;
     }
 }

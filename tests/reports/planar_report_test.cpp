@@ -108,18 +108,19 @@ TEST_F(PlanarSolve, OneAmericiumEntryGivesTheNamedReport) {
     EXPECT_EQ(r->strin, "Planar_Activity=500000000.0AvgEnergy=5.48");
     EXPECT_EQ(r->number, 1000);
     ASSERT_EQ(r->fx.size(), 1000u);
-    ASSERT_EQ(r->planar.size(), 1000u);
+    const ExportArray rows = planar_export(*r);
+    ASSERT_EQ(rows.size(), 1000u);
     EXPECT_TRUE(r->fx_.empty());
     double sum = 0.0;
     for (double v : r->fx) sum += v;
     EXPECT_EQ(r->Tot, sum);
     EXPECT_EQ(r->Avg, r->Tot / 300);
     EXPECT_GT(r->Tot, 0.0);
-    for (std::size_t i = 0; i < r->planar.size(); ++i) {
-        EXPECT_EQ(r->planar[i][0], static_cast<double>(i) / 10);
-        EXPECT_EQ(r->planar[i][1], r->fx[i]);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][0], static_cast<double>(i) / 10);
+        EXPECT_EQ(rows[i][1], r->fx[i]);
     }
-    EXPECT_EQ(r->planar[999][0], 99.9);
+    EXPECT_EQ(rows[999][0], 99.9);
 }
 
 TEST_F(PlanarSolve, ARefusedLogLeavesNoTraceInTheSums) {
@@ -157,7 +158,7 @@ TEST_F(PlanarSolve, SameSeedSameReportAndEachRunHasItsOwnStream) {
     const auto c = compute_planar(log.inventory(), setup, seeded(43));
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->fx, b->fx);
-    EXPECT_EQ(a->planar, b->planar);
+    EXPECT_EQ(planar_export(*a), planar_export(*b));
     EXPECT_NE(a->fx, c->fx);
 
     // Run k uses derive_seed(seed, k): the report is the sum of those runs, in slot order.
@@ -179,14 +180,15 @@ TEST_F(PlanarSolve, CrackReportPlotsAndExportsTheCrackProfile) {
         ASSERT_TRUE(r);
         const auto n = static_cast<std::size_t>(width * 10 + 1);
         ASSERT_EQ(r->fx_.size(), n);
-        ASSERT_EQ(r->planar.size(), n);
+        const ExportArray rows = planar_export(*r);
+        ASSERT_EQ(rows.size(), n);
         EXPECT_EQ(r->fx.size(), 1000u);
         for (std::size_t t = 0; t < n; ++t) {
-            EXPECT_EQ(r->planar[t][0], static_cast<double>(t) / 10);
-            EXPECT_EQ(r->planar[t][1], r->fx_[t]);
+            EXPECT_EQ(rows[t][0], static_cast<double>(t) / 10);
+            EXPECT_EQ(rows[t][1], r->fx_[t]);
         }
         // The far wall lies at the crack width, not short of it.
-        EXPECT_EQ(r->planar.back()[0], static_cast<double>(width));
+        EXPECT_EQ(rows.back()[0], static_cast<double>(width));
         EXPECT_EQ(r->strin.rfind("Crack_Activity=500000000.0AvgEnergy=5.3", 0), 0u) << r->strin;
         // Totals still come from the planar profile.
         double sum = 0.0;
@@ -301,8 +303,7 @@ TEST_F(PlanarSolve, ErrorsAddOverTheEntriesRuns) {
         if (kind == 0) main::dose(E[entry], A[entry], 2000, 1000, run);
         if (kind == 1) maincrack::dose(E[entry], A[entry], 2000, 3, run);
         if (kind == 2) main::dose(E[entry], A[entry], 2000, 31, run);
-        const std::vector<double> ones(b.sums.at(0).size(), 1.0);
-        return std::pair{layer_standard_errors(b), standard_error(b, ones)};
+        return std::pair{layer_standard_errors(b), total_standard_error(b)};
     };
     const auto [p0, t0] = errors_of(0, 0, 0);
     const auto [p1, t1] = errors_of(1, 1, 0);

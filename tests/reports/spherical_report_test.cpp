@@ -313,20 +313,21 @@ TEST_F(SphericalSolve, ErrorsCarryTheRelativeErrorsOfTheRuns) {
     const auto r = compute_spherical(log.inventory(), americium(50), seeded(31));
     ASSERT_TRUE(r);
 
+    std::vector<double> g(1000);
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const double d = static_cast<double>(i) * 0.1;
+        g[i] = i == 0 ? 1.0 : 1 / (1 + (std::pow(50 + d, 2) - std::pow(50, 2)) / std::pow(50, 2));
+    }
     RunBatches b;
+    b.weights = g;
     RunOptions run = record_batches(RunOptions{}, b);
     run.trace = nullptr;
     run.threads = 1;
     run.seed = derive_seed(31, 0);
     const auto profile = mainsphere::spherical_dose(50, 1000, 5.47905653355526, run);
-    std::vector<double> g(1000);
     double weighted = 0.0;
-    for (std::size_t i = 0; i < 1000; ++i) {
-        const double d = static_cast<double>(i) * 0.1;
-        g[i] = i == 0 ? 1.0 : 1 / (1 + (std::pow(50 + d, 2) - std::pow(50, 2)) / std::pow(50, 2));
-        weighted += g[i] * profile[i];
-    }
-    const double relative = standard_error(b, g) / weighted;
+    for (std::size_t i = 0; i < 1000; ++i) weighted += g[i] * profile[i];
+    const double relative = weighted_standard_error(b) / weighted;
     ASSERT_GT(relative, 0.0);
     ASSERT_LT(relative, 0.2);
     EXPECT_NEAR(r->Tot_err / r->Tot, relative, 1e-9 * relative);

@@ -66,20 +66,20 @@ PlanarReportWindow::PlanarReportWindow(Dialogs& dialogs, QWidget* master, std::o
 
 void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     const PlanarTexts t = planar_texts(report);
-    planar_ = report.planar;
+    planar_ = planar_export(report);
     strin_ = report.strin;
 
     auto* plot_panel = place(panel_frame(true, "plot_panel"), this, rel(0.5, 0.1, 0.5, 0.6));
     // A crack report plots only the crack profile, from a y axis fixed at 0.
-    const std::vector<double>& profile = report.crack == 1 ? report.fx_ : report.fx;
+    const std::vector<double>& profile = shown_profile(report);
+    const std::vector<double> x = shown_distances(report);
     plot_ = new PlotView(dialogs_, PlotView::Toolbar::shown);
     plot_->set_figure_size(7, 7, 100);
     plot_->set_grid(QColor("white"), Qt::SolidLine, 0.5, true);
-    plot_->add_line(report.x, profile, QColor("Blue"), 1, qstr(t.legend));
-    const std::vector<double>& profile_err =
-        report.crack == 1 ? report.fx_crack_err : report.fx_err;
+    plot_->add_line(x, profile, QColor("Blue"), 1, qstr(t.legend));
+    const std::vector<double>& profile_err = shown_errors(report);
     if (profile_err.size() == profile.size()) {
-        plot_->add_band(report.x, profile, profile_err, QColor("Blue"));
+        plot_->add_band(x, profile, profile_err, QColor("Blue"));
     }
     plot_->set_legend_corner(LegendCorner::upper_right);
     plot_->set_x_label(qstr(t.x_label));

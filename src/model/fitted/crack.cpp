@@ -44,19 +44,19 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
     std::vector<double> f(size, 0.0);
     const double delta = UO2_range(E);
 
-    // The scalar path sums a chunk in profile order; the vector path sums it by layer index
-    // (slot K − k holds profile slot k), so that every track's layers start at slot 0.
-    const detail::AlignedProfile depth = detail::layer_depths(size, layer_dR);
-    const detail::AlignedProfile zeros(depth.size(), 0.0);
+    // The scalar path sums a chunk in profile order; the vector path sums it by layer index from
+    // the far wall (index k is profile slot K − k), so that every track's layers start at index 0
+    // and a chunk's sums reach only as deep as its deepest track.
     const std::size_t K = size - 1;
-    std::vector<double> in_order(size);
     RunBatches* const batches = options.batches;
-    if (batches != nullptr) batches->clear();
+    if (batches != nullptr) batches->begin(size, !options.scalar_reference);
     detail::run_chunked(
-        decays, detail::run_seed(options), detail::run_threads(options, decays), options, zeros,
+        decays, detail::run_seed(options), detail::run_threads(options, decays), options,
+        detail::AlignedProfile{},
         [](detail::AlignedProfile& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
         [&](Uniform& uniform, std::int64_t first, std::int64_t last, detail::AlignedProfile& acc) {
             if (options.scalar_reference) {
+                acc.resize(size, 0.0);
                 for (std::int64_t t = first; t < last; ++t) {
                     if (options.cancelled()) return;
                     const double r1 = uniform();
@@ -65,17 +65,18 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
                 }
                 return;
             }
-            // By layer index: the layers of deposit() in the slots of their index.
             detail::layer_tracks(uniform, first, last, options, E, delta, layer_dR,
-                                 static_cast<double>(K), acc, depth);
+                                 static_cast<double>(K), acc);
         },
         [&, reduced = std::int64_t{0}](const detail::AlignedProfile& acc,
                                        std::int64_t done) mutable {
-            for (std::size_t k = 0; k < size; ++k) {
-                in_order[k] = options.scalar_reference ? acc[k] : acc[K - k];
+            const std::size_t reach = std::min(size, acc.size());
+            if (options.scalar_reference) {
+                for (std::size_t k = 0; k < reach; ++k) f[k] += acc[k];
+            } else {
+                for (std::size_t k = 0; k < reach; ++k) f[K - k] += acc[k];
             }
-            for (std::size_t k = 0; k < size; ++k) f[k] += in_order[k];
-            if (batches != nullptr) batches->add(done - reduced, in_order);
+            if (batches != nullptr) batches->add(done - reduced, std::span(acc).first(reach));
             reduced = done;
         });
 

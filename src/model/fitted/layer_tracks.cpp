@@ -7,13 +7,6 @@
 
 namespace kelvarin::detail {
 
-AlignedProfile layer_depths(std::size_t layers, double layer_dR) {
-    AlignedProfile depth(layers);
-    // The whole-number layer index times the thickness, as the scalar loops form it.
-    for (std::size_t i = 0; i < layers; ++i) depth[i] = static_cast<double>(i) * layer_dR;
-    return depth;
-}
-
 GroupedLayers::GroupedLayers()
     : x3_(kSortBatch),
       scale_(kSortBatch),
@@ -21,8 +14,9 @@ GroupedLayers::GroupedLayers()
       order_(kSortBatch),
       groups_(kSortBatch / simd::LayerGroup::kLanes) {}
 
-void GroupedLayers::begin(const AlignedProfile& depth, simd::Level level) {
-    depth_ = &depth;
+void GroupedLayers::begin(double layer_dR, simd::Level level) {
+    if (layer_dR != layer_dR_) depth_.clear();
+    layer_dR_ = layer_dR;
     level_ = level;
     used_ = 0;
     longest_ = 0;
@@ -33,7 +27,9 @@ void GroupedLayers::begin(const AlignedProfile& depth, simd::Level level) {
 void GroupedLayers::flush() {
     constexpr std::size_t kLanes = simd::LayerGroup::kLanes;
     if (used_ == 0) return;
-    assert(depth_ != nullptr && longest_ <= depth_->size());
+    // The whole-number layer index times the thickness, as the scalar loops form it.
+    for (std::size_t i = depth_.size(); i < longest_; ++i)
+        depth_.push_back(static_cast<double>(i) * layer_dR_);
     // Stable counting sort by number of layers.
     histogram_.assign(longest_ + 2, 0u);
     for (std::size_t k = 0; k < used_; ++k) ++histogram_[count_[k] + 1];
@@ -59,7 +55,7 @@ void GroupedLayers::flush() {
     if (rows_.size() < static_cast<std::size_t>(deepest_) * kLanes) {
         rows_.resize(static_cast<std::size_t>(deepest_) * kLanes, 0.0);
     }
-    simd::layer_groups(std::span(groups_).first(n), depth_->data(), rows_.data(), level_);
+    simd::layer_groups(std::span(groups_).first(n), depth_.data(), rows_.data(), level_);
     used_ = 0;
     longest_ = 0;
 }
@@ -67,7 +63,7 @@ void GroupedLayers::flush() {
 void GroupedLayers::finish(AlignedProfile& sums) {
     constexpr std::size_t kLanes = simd::LayerGroup::kLanes;
     flush();
-    assert(sums.size() >= deepest_);
+    if (sums.size() < deepest_) sums.resize(deepest_, 0.0);
     for (std::size_t i = 0; i < deepest_; ++i) {
         const double* lane = rows_.data() + i * kLanes;
         double sum = lane[0];
@@ -88,12 +84,12 @@ void fuel_ends(double E, double delta, double layer_dR, double limit, std::span<
 
 void layer_tracks(Uniform& uniform, std::int64_t first, std::int64_t last,
                   const RunOptions& options, double E, double delta, double layer_dR, double limit,
-                  AlignedProfile& sums, const AlignedProfile& depth) {
+                  AlignedProfile& sums) {
     // The queue and lane-wise sums of this thread's chunks: allocated afresh for every chunk,
     // their pages would be faulted in again each time.
     thread_local GroupedLayers layers;
     const simd::Level level = run_level(options);
-    layers.begin(depth, level);
+    layers.begin(layer_dR, level);
     std::array<double, kTrackBatch> r1, r2, x3, stop, scale;
     for (std::int64_t t = first; t < last;) {
         if (options.cancelled()) return;

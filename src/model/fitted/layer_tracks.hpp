@@ -58,9 +58,6 @@ struct CacheLineAllocator {
 /// Doubles on cache lines: a chunk's sums, the lane-wise sums of its layers.
 using AlignedProfile = std::vector<double, CacheLineAllocator<double>>;
 
-/// The depth index × layer_dR of each of `layers` slots, as the scalar layer loops form it.
-AlignedProfile layer_depths(std::size_t layers, double layer_dR);
-
 /// A chunk's layer deposits, read on the Bragg curve eight tracks at a time. Queued tracks are
 /// grouped by their number of layers, so that the eight tracks of a group cross nearly the same
 /// layers, and each group adds its deposits to lane-wise sums: lane j of layer i sums the deposits
@@ -70,16 +67,18 @@ AlignedProfile layer_depths(std::size_t layers, double layer_dR);
 /// the number of threads). All deposits are positive (Bragg is positive over every x′ that a
 /// track of up to 10 MeV feeds it), so any two orders of a layer's n additions agree to within
 /// 2(n − 1) units of the last place of the sum. One object serves chunk after chunk, so that its
-/// buffers are allocated once per thread rather than once per chunk.
+/// buffers are allocated once per thread rather than once per chunk. Every buffer reaches only as
+/// deep as the deepest track, however many layers the profile has.
 class GroupedLayers {
   public:
     GroupedLayers();
 
-    /// Starts a chunk with the slot depths `depth` (from layer_depths), which must outlive it,
-    /// and the kernels of `level`; whatever an unfinished chunk left queued is dropped.
-    void begin(const AlignedProfile& depth, simd::Level level);
+    /// Starts a chunk of layers layer_dR thick with the kernels of `level`; whatever an
+    /// unfinished chunk left queued is dropped.
+    void begin(double layer_dR, simd::Level level);
 
-    /// Queues a track that adds Bragg(x3 − depth[i]) × scale to slots i = 0 … count − 1.
+    /// Queues a track that adds Bragg(x3 − depth[i]) × scale to slots i = 0 … count − 1, with
+    /// depth[i] = i × layer_dR as the scalar layer loops form it.
     void add(double x3, std::size_t count, double scale) {
         if (count == 0) return;
         if (used_ == kSortBatch) flush();
@@ -90,13 +89,15 @@ class GroupedLayers {
         ++used_;
     }
 
-    /// Adds every queued track, then the lane-wise sums to `sums`, which hold the depth's slots.
+    /// Adds every queued track, then the lane-wise sums to `sums`, which grows to the deepest
+    /// track's layers when it is shorter.
     void finish(AlignedProfile& sums);
 
   private:
     void flush();
 
-    const AlignedProfile* depth_ = nullptr;
+    AlignedProfile depth_;  // i × layer_dR_, as deep as the deepest track seen
+    double layer_dR_ = 0.0;
     simd::Level level_ = simd::Level::portable;
     std::size_t used_ = 0;
     std::uint32_t longest_ = 0;  // most layers of a queued track
@@ -109,11 +110,11 @@ class GroupedLayers {
 
 /// The vector path of the planar and crack models over tracks first … last − 1 of a chunk: each
 /// track draws r1 then r2 from `uniform` and adds its deposits to slots 0 … count − 1 of `sums`
-/// (laid out by layer index, with the depths `depth`), count = layer_count(min(x3 / layer_dR +
-/// 1, limit)), each deposit as the scalar layer loops form it, in the order of GroupedLayers.
-/// Stops early when options.cancelled().
+/// (laid out by layer index), count = layer_count(min(x3 / layer_dR + 1, limit)), each deposit as
+/// the scalar layer loops form it, in the order of GroupedLayers. `sums` grows to the deepest
+/// track's layers. Stops early when options.cancelled().
 void layer_tracks(Uniform& uniform, std::int64_t first, std::int64_t last,
                   const RunOptions& options, double E, double delta, double layer_dR, double limit,
-                  AlignedProfile& sums, const AlignedProfile& depth);
+                  AlignedProfile& sums);
 
 }  // namespace kelvarin::detail

@@ -93,31 +93,33 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
 
     const auto size = static_cast<std::size_t>(layers);
     std::vector<double> f(size, 0.0);
-    const detail::AlignedProfile depth = detail::layer_depths(size, dR);
-    const detail::AlignedProfile zeros(depth.size(), 0.0);
     RunBatches* const batches = options.batches;
-    if (batches != nullptr) batches->clear();
+    if (batches != nullptr) batches->begin(size);
+    // A chunk's sums reach only as deep as its deepest track (the scalar path: the profile).
     detail::run_chunked(
-        decays, detail::run_seed(options), detail::run_threads(options, decays), options, zeros,
+        decays, detail::run_seed(options), detail::run_threads(options, decays), options,
+        detail::AlignedProfile{},
         [](detail::AlignedProfile& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
         [&](Uniform& uniform, std::int64_t first, std::int64_t last, detail::AlignedProfile& acc) {
             if (options.scalar_reference) {
+                acc.resize(size, 0.0);
                 for (std::int64_t t = first; t < last; ++t) {
                     if (options.cancelled()) return;
                     const double r1 = uniform();
                     const double r2 = uniform();
-                    track(E, delta, r1, r2, std::span(acc).first(size));
+                    track(E, delta, r1, r2, acc);
                 }
                 return;
             }
             if (size == 0) return;
             detail::layer_tracks(uniform, first, last, options, E, delta, dR,
-                                 static_cast<double>(size - 1), acc, depth);
+                                 static_cast<double>(size - 1), acc);
         },
         [&, reduced = std::int64_t{0}](const detail::AlignedProfile& acc,
                                        std::int64_t done) mutable {
-            for (std::size_t i = 0; i < size; ++i) f[i] += acc[i];
-            if (batches != nullptr) batches->add(done - reduced, std::span(acc).first(size));
+            const std::size_t reach = std::min(size, acc.size());
+            for (std::size_t i = 0; i < reach; ++i) f[i] += acc[i];
+            if (batches != nullptr) batches->add(done - reduced, std::span(acc).first(reach));
             reduced = done;
         });
 

@@ -186,7 +186,7 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
     const unsigned threads = detail::run_threads(options, decays);
     const ChunkTally zeros{detail::AlignedProfile(kLayers + simd::ShellFrames::kSteps, 0.0), {}};
     RunBatches* const batches = options.batches;
-    if (batches != nullptr) batches->clear();
+    if (batches != nullptr) batches->begin(kLayers);
     detail::run_chunked(
         decays, detail::run_seed(options), threads, options, zeros,
         [](ChunkTally& acc) {

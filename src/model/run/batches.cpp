@@ -1,6 +1,7 @@
-// Batch-means standard errors of Monte Carlo results from their per-chunk records.
+// Running per-layer sums of a run's batches and the batch-means standard errors drawn from them.
 #include "model/run/batches.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -10,13 +11,6 @@ namespace kelvarin {
 namespace {
 
 constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
-
-double dot(std::span<const double> g, const std::vector<double>& a) {
-    assert(g.size() == a.size());
-    double sum = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) sum += g[i] * a[i];
-    return sum;
-}
 
 double total_tracks(const RunBatches& b) {
     double N = 0.0;
@@ -50,100 +44,130 @@ std::vector<double> weight_deviations(const RunBatches& b, double N) {
     return u;
 }
 
+// Standard error of scale × Σ_c t_c from the per-batch values t_c of a total.
+double total_error(const RunBatches& b, const std::vector<double>& t) {
+    const std::size_t B = b.size();
+    assert(t.size() == B);
+    if (B < 2) return kUndefined;
+    const double N = total_tracks(b);
+    const double T = sum_of(t);
+    if (!b.ratio()) {
+        double sq = 0.0;
+        for (std::size_t c = 0; c < B; ++c) {
+            const double dev = t[c] - T * static_cast<double>(b.tracks[c]) / N;
+            sq += dev * dev;
+        }
+        return b.scale * std::sqrt(bessel(B) * sq);
+    }
+    if (T == 0.0) return 0.0;
+    const std::vector<double> u = weight_deviations(b, N);
+    double sq = 0.0;
+    for (std::size_t c = 0; c < B; ++c) {
+        const double share = static_cast<double>(b.tracks[c]) / N;
+        const double d = (t[c] - T * share) / T + u[c];
+        sq += d * d;
+    }
+    return std::abs(b.scale * T) * std::sqrt(bessel(B) * sq);
+}
+
+// Adds factor × a_k to sums[k], growing sums to a's length.
+void add_scaled(std::vector<double>& sums, std::span<const double> a, double factor) {
+    if (sums.size() < a.size()) sums.resize(a.size(), 0.0);
+    for (std::size_t k = 0; k < a.size(); ++k) sums[k] += factor * a[k];
+}
+
 }  // namespace
 
-void RunBatches::clear() {
+void RunBatches::begin(std::size_t profile_layers, bool reversed_order) {
     tracks.clear();
-    sums.clear();
+    totals.clear();
+    weighted_totals.clear();
     deposits.clear();
     weight_sums.clear();
+    for (auto* s : {&sum, &sum_sq, &sum_n, &sum_j, &sum_w}) s->clear();
+    layers = profile_layers;
+    reversed = reversed_order;
     scale = 1.0;
 }
 
 void RunBatches::add(std::int64_t n, std::span<const double> a) {
+    assert(a.size() <= layers);
     tracks.push_back(n);
-    sums.emplace_back(a.begin(), a.end());
+    double total = 0.0;
+    for (const double v : a) total += v;
+    totals.push_back(total);
+    if (!weights.empty()) {
+        assert(weights.size() == layers);
+        double weighted = 0.0;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            weighted += weights[reversed ? layers - 1 - k : k] * a[k];
+        weighted_totals.push_back(weighted);
+    }
+    add_scaled(sum, a, 1.0);
+    if (sum_sq.size() < a.size()) sum_sq.resize(a.size(), 0.0);
+    for (std::size_t k = 0; k < a.size(); ++k) sum_sq[k] += a[k] * a[k];
+    add_scaled(sum_n, a, static_cast<double>(n));
 }
 
 void RunBatches::add(std::int64_t n, std::span<const double> a, double j, double w) {
     add(n, a);
     deposits.push_back(j);
     weight_sums.push_back(w);
+    add_scaled(sum_j, a, j);
+    add_scaled(sum_w, a, w);
 }
 
-double sum_variance(const RunBatches& b, std::span<const double> g) {
-    const std::size_t B = b.size();
-    assert(b.sums.size() == B);
-    if (B < 2) return kUndefined;
-    const double N = total_tracks(b);
-    double gA = 0.0;
-    for (const auto& a : b.sums) gA += dot(g, a);
-    double sq = 0.0;
-    for (std::size_t c = 0; c < B; ++c) {
-        const double dev = dot(g, b.sums[c]) - gA * static_cast<double>(b.tracks[c]) / N;
-        sq += dev * dev;
-    }
-    return bessel(B) * sq;
+double total_standard_error(const RunBatches& b) {
+    return total_error(b, b.totals);
 }
 
-double ratio_relative_variance(const RunBatches& b, std::span<const double> g) {
-    const std::size_t B = b.size();
-    assert(b.sums.size() == B && b.deposits.size() == B && b.weight_sums.size() == B);
-    if (B < 2) return kUndefined;
-    const double N = total_tracks(b);
-    double gA = 0.0;
-    for (const auto& a : b.sums) gA += dot(g, a);
-    if (gA == 0.0) return 0.0;
-    const std::vector<double> u = weight_deviations(b, N);
-    double sq = 0.0;
-    for (std::size_t c = 0; c < B; ++c) {
-        const double share = static_cast<double>(b.tracks[c]) / N;
-        const double d = (dot(g, b.sums[c]) - gA * share) / gA + u[c];
-        sq += d * d;
-    }
-    return bessel(B) * sq;
-}
-
-double standard_error(const RunBatches& b, std::span<const double> g) {
-    if (!b.ratio()) return b.scale * std::sqrt(sum_variance(b, g));
-    double gA = 0.0;
-    for (const auto& a : b.sums) gA += dot(g, a);
-    const double value = b.scale * gA;
-    const double relative = ratio_relative_variance(b, g);
-    if (std::isnan(relative)) return kUndefined;
-    return std::abs(value) * std::sqrt(relative);
+double weighted_standard_error(const RunBatches& b) {
+    assert(!b.weights.empty());
+    return total_error(b, b.weighted_totals);
 }
 
 std::vector<double> layer_standard_errors(const RunBatches& b) {
     const std::size_t B = b.size();
-    assert(b.sums.size() == B);
     if (B == 0) return {};
-    const std::size_t layers = b.sums.front().size();
-    if (B < 2) return std::vector<double>(layers, kUndefined);
+    if (B < 2) return std::vector<double>(b.layers, kUndefined);
 
+    // Σ_c (a_c − A n_c/N)² = Σ a_c² − 2 A Σ a_c n_c / N + A² Σ (n_c/N)², per layer.
     const double N = total_tracks(b);
-    std::vector<double> A(layers, 0.0);
-    for (const auto& a : b.sums) {
-        assert(a.size() == layers);
-        for (std::size_t i = 0; i < layers; ++i) A[i] += a[i];
+    double Q = 0.0;
+    for (const std::int64_t n : b.tracks) {
+        const double share = static_cast<double>(n) / N;
+        Q += share * share;
     }
     const bool ratio = b.ratio();
-    const std::vector<double> u = ratio ? weight_deviations(b, N) : std::vector<double>(B, 0.0);
-
-    std::vector<double> sq(layers, 0.0);
-    for (std::size_t c = 0; c < B; ++c) {
-        const double share = static_cast<double>(b.tracks[c]) / N;
-        const std::vector<double>& a = b.sums[c];
-        for (std::size_t i = 0; i < layers; ++i) {
-            double dev = a[i] - A[i] * share;
-            if (ratio) dev = A[i] != 0.0 ? dev / A[i] + u[c] : 0.0;
-            sq[i] += dev * dev;
+    // For the sphere, d_c of a layer adds u_c, the same for every layer: with
+    // u_c = j_c/J − w_c/W (the shares cancel), Σ_c (a_c − A s_c) u_c needs Σ a_c j_c and
+    // Σ a_c w_c, and Σ_c s_c u_c and Σ_c u_c² are numbers of the run.
+    double J = 0.0, W = 0.0, U1 = 0.0, U2 = 0.0;
+    if (ratio) {
+        J = sum_of(b.deposits);
+        W = sum_of(b.weight_sums);
+        const std::vector<double> u = weight_deviations(b, N);
+        for (std::size_t c = 0; c < B; ++c) {
+            U1 += static_cast<double>(b.tracks[c]) / N * u[c];
+            U2 += u[c] * u[c];
         }
     }
-    std::vector<double> err(layers);
-    for (std::size_t i = 0; i < layers; ++i) {
-        const double sd = std::sqrt(bessel(B) * sq[i]);
-        err[i] = ratio ? std::abs(b.scale * A[i]) * sd : b.scale * sd;
+    std::vector<double> err(b.layers, 0.0);
+    const double f = bessel(B);
+    for (std::size_t k = 0; k < b.sum.size(); ++k) {
+        const double A = b.sum[k];
+        const double sq = std::max(0.0, b.sum_sq[k] - 2 * A * (b.sum_n[k] / N) + A * A * Q);
+        double e = 0.0;
+        if (!ratio) {
+            e = b.scale * std::sqrt(f * sq);
+        } else if (A != 0.0) {
+            double au = 0.0;  // Σ_c a_c u_c
+            if (J != 0.0) au += (b.sum_j[k] - J * b.sum_n[k] / N) / J;
+            if (W != 0.0) au -= (b.sum_w[k] - W * b.sum_n[k] / N) / W;
+            const double d2 = sq / (A * A) + 2 * (au - A * U1) / A + U2;
+            e = std::abs(b.scale * A) * std::sqrt(f * std::max(0.0, d2));
+        }
+        err[b.reversed ? b.layers - 1 - k : k] = e;
     }
     return err;
 }

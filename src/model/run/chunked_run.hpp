@@ -1,11 +1,10 @@
 // The chunked driver shared by the Monte Carlo models: fixed chunks with their own random
-// streams, run on a small thread pool and added up in chunk order.
+// streams, run on a few threads and added up in chunk order.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -31,148 +30,64 @@ inline unsigned run_threads(const RunOptions& options, std::int64_t tracks) {
     return std::max(threads, 1u);
 }
 
-/// Runs `tracks` tracks in chunk_count(tracks) chunks. For each chunk c an accumulator is
-/// cleared with `reset(acc)` and filled by `run_chunk(uniform, first, last, acc)` over tracks
-/// first to last − 1, drawing from Uniform(seed, c) only; then `reduce(acc, tracks_done)` adds it
-/// into the caller's result. Reductions happen on the calling thread, one at a time and in chunk
+/// Runs `tracks` tracks in chunk_count(tracks) chunks, a parallel loop over the chunks with an
+/// in-order reduction. Each thread (the calling thread and threads − 1 helpers) owns one
+/// accumulator, a copy of `prototype`. For each chunk c a thread clears its accumulator with
+/// `reset(acc)`, fills it with `run_chunk(uniform, first, last, acc)` over tracks first to
+/// last − 1, drawing from Uniform(seed, c) only, and then, once every earlier chunk has been
+/// reduced, hands it to `reduce(acc, tracks_done)`. Reductions happen one at a time and in chunk
 /// order, so the result does not depend on `threads`; options.progress follows each of them.
-/// With threads = 1 everything runs on the calling thread.
-/// Memory stays at two accumulators per thread whatever the number of chunks. Stops early when
-/// options.cancelled(); the caller's result is then incomplete.
+/// `reduce` and the progress calls may come from any of the threads. With threads = 1 everything
+/// runs on the calling thread. Memory: one accumulator per thread whatever the number of
+/// chunks. Stops early when options.cancelled(); the caller's result is then incomplete.
 template <class Acc, class Reset, class RunChunk, class Reduce>
 void run_chunked(std::int64_t tracks, std::uint64_t seed, unsigned threads,
                  const RunOptions& options, const Acc& prototype, Reset reset, RunChunk run_chunk,
                  Reduce reduce) {
     const std::int64_t chunks = chunk_count(tracks);
-    const auto report = [&](std::int64_t done) {
-        if (options.progress) options.progress(done, tracks);
-    };
+    std::atomic<std::int64_t> next_chunk{0};
+    std::mutex mutex;
+    std::condition_variable turn;
+    std::int64_t reduced = 0;  // chunks reduced so far; guarded by mutex
+    bool stopped = false;      // cancelled: no further chunk will be reduced
 
-    if (threads <= 1) {
+    // A thread that gives up a chunk it has taken must say so: later chunks wait for it.
+    const auto give_up = [&] {
+        std::lock_guard lock(mutex);
+        stopped = true;
+        turn.notify_all();
+    };
+    const auto work = [&] {
         Acc acc = prototype;
-        for (std::int64_t c = 0; c < chunks; ++c) {
-            if (options.cancelled()) return;
-            const std::int64_t first = chunk_begin(tracks, chunks, c);
+        for (;;) {
+            const std::int64_t c = next_chunk.fetch_add(1);
+            if (c >= chunks) return;
+            if (options.cancelled()) return give_up();
             const std::int64_t last = chunk_begin(tracks, chunks, c + 1);
             reset(acc);
             Uniform uniform(seed, static_cast<std::uint64_t>(c));
-            run_chunk(uniform, first, last, acc);
-            reduce(acc, last);
-            report(last);
-        }
-        return;
-    }
-
-    // The calling thread and threads − 1 helpers run chunks; the calling thread also reduces,
-    // between its own chunks, whatever is ready in order, so no thread sleeps while there is
-    // work. A finished chunk waits in its buffer until every earlier chunk has been reduced; a
-    // thread takes a free buffer before it takes a chunk, which bounds how far the helpers run
-    // ahead. The lowest unreduced chunk is always taken or takeable, so the run cannot deadlock.
-    std::vector<Acc> buffers(2 * static_cast<std::size_t>(threads), prototype);
-    std::vector<std::size_t> free_buffers;
-    for (std::size_t b = 0; b < buffers.size(); ++b) free_buffers.push_back(b);
-    constexpr std::ptrdiff_t kNotReady = -1;
-    std::vector<std::ptrdiff_t> ready(static_cast<std::size_t>(chunks), kNotReady);
-    std::atomic<std::int64_t> next_chunk{0};
-    std::mutex mutex;
-    std::condition_variable changed;
-    const unsigned helpers = threads - 1;
-    unsigned finished_helpers = 0;
-    bool stop = false;
-
-    const auto run_one = [&](std::size_t b, std::int64_t c) {
-        reset(buffers[b]);
-        Uniform uniform(seed, static_cast<std::uint64_t>(c));
-        run_chunk(uniform, chunk_begin(tracks, chunks, c), chunk_begin(tracks, chunks, c + 1),
-                  buffers[b]);
-        {
-            std::lock_guard lock(mutex);
-            ready[static_cast<std::size_t>(c)] = static_cast<std::ptrdiff_t>(b);
-        }
-        changed.notify_all();
-    };
-
-    const auto helper = [&] {
-        for (;;) {
-            std::size_t b = 0;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || !free_buffers.empty(); });
-                if (stop) break;
-                b = free_buffers.back();
-                free_buffers.pop_back();
-            }
-            const std::int64_t c = next_chunk.fetch_add(1);
-            if (c >= chunks || options.cancelled()) {
-                std::lock_guard lock(mutex);
-                free_buffers.push_back(b);
-                if (c < chunks) stop = true;  // cancelled: chunk c will never be ready
-                break;
-            }
-            run_one(b, c);
-        }
-        {
-            std::lock_guard lock(mutex);
-            ++finished_helpers;
-        }
-        changed.notify_all();
-    };
-
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(helper);
-
-    std::int64_t reduced = 0;  // chunks reduced so far
-    while (reduced < chunks && !options.cancelled()) {
-        std::ptrdiff_t b_ready = kNotReady;
-        std::size_t b_own = 0;
-        bool own = false;
-        {
+            run_chunk(uniform, chunk_begin(tracks, chunks, c), last, acc);
             std::unique_lock lock(mutex);
-            b_ready = ready[static_cast<std::size_t>(reduced)];
-            if (b_ready == kNotReady) {
-                // Nothing to reduce: run a chunk if one is left, else wait for the next one.
-                if (!free_buffers.empty() && next_chunk.load() < chunks) {
-                    b_own = free_buffers.back();
-                    free_buffers.pop_back();
-                    own = true;
-                } else {
-                    changed.wait(lock, [&] {
-                        return ready[static_cast<std::size_t>(reduced)] != kNotReady ||
-                               (finished_helpers == helpers && next_chunk.load() >= chunks) ||
-                               (!free_buffers.empty() && next_chunk.load() < chunks);
-                    });
-                    continue;
-                }
+            // A chunk that finishes before an earlier one waits for its turn; the chunks are of
+            // equal size and taken in order, so the wait is short.
+            turn.wait(lock, [&] { return reduced == c || stopped || options.cancelled(); });
+            if (stopped || options.cancelled()) {
+                stopped = true;
+                turn.notify_all();
+                return;
             }
+            reduce(acc, last);
+            if (options.progress) options.progress(last, tracks);
+            ++reduced;
+            turn.notify_all();
         }
-        if (own) {
-            const std::int64_t c = next_chunk.fetch_add(1);
-            if (c < chunks) {
-                run_one(b_own, c);
-            } else {
-                std::lock_guard lock(mutex);
-                free_buffers.push_back(b_own);
-            }
-            continue;
-        }
-        const auto b = static_cast<std::size_t>(b_ready);
-        const std::int64_t done = chunk_begin(tracks, chunks, reduced + 1);
-        reduce(buffers[b], done);
-        report(done);
-        ++reduced;
-        {
-            std::lock_guard lock(mutex);
-            free_buffers.push_back(b);
-        }
-        changed.notify_all();
-    }
-    {
-        std::lock_guard lock(mutex);
-        stop = true;
-    }
-    changed.notify_all();
-    for (auto& thread : pool) thread.join();
+    };
+
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads > 0 ? threads - 1 : 0);
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (auto& helper : helpers) helper.join();
 }
 
 }  // namespace kelvarin::detail

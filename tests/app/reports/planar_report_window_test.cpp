@@ -192,7 +192,7 @@ TEST_F(PlanarReportWindowTest, CrackReportPlotsTheCrackProfileFromZeroAndSavesIt
     ASSERT_EQ(dialogs.offered_names().size(), 1u);
     EXPECT_EQ(dialogs.offered_names()[0].rfind("Crack_Activity=", 0), 0u);
     EXPECT_EQ(dialogs.offered_names()[0], report.strin + ".csv");
-    EXPECT_EQ(read_file(path).toStdString(), csv_text(report.planar));
+    EXPECT_EQ(read_file(path).toStdString(), csv_text(planar_export(report)));
     EXPECT_EQ(read_file(path).count('\n'), 11);
 }
 
@@ -210,7 +210,7 @@ TEST_F(PlanarReportWindowTest, SaveWritesTheProfileAndACancelledDialogWritesNoth
     QTest::mouseClick(window->save_button(), Qt::LeftButton);
     EXPECT_EQ(dialogs.offered_names(),
               std::vector<std::string>(2, "Planar_Activity=500000000.0AvgEnergy=5.48.csv"));
-    EXPECT_EQ(read_file(path).toStdString(), csv_text(report.planar));
+    EXPECT_EQ(read_file(path).toStdString(), csv_text(planar_export(report)));
     EXPECT_EQ(read_file(path).count('\n'), 1000);
     EXPECT_TRUE(dialogs.error_messages().empty());
 }
@@ -248,7 +248,7 @@ TEST_F(PlanarReportWindowTest, KeyPressWritesItsLineBeforeTheBindingActs) {
 TEST_F(PlanarReportWindowTest, EachWindowSavesItsOwnProfile) {
     const PlanarReport first = compute(21);
     const PlanarReport second = compute(22);
-    ASSERT_NE(csv_text(first.planar), csv_text(second.planar));
+    ASSERT_NE(csv_text(planar_export(first)), csv_text(planar_export(second)));
     const auto older = open(first);
     const auto newer = open(second);
     QTemporaryDir dir;
@@ -256,8 +256,8 @@ TEST_F(PlanarReportWindowTest, EachWindowSavesItsOwnProfile) {
                             dir.filePath("b.csv").toStdString()};
     QTest::mouseClick(older->save_button(), Qt::LeftButton);
     QTest::mouseClick(newer->save_button(), Qt::LeftButton);
-    EXPECT_EQ(read_file(dir.filePath("a.csv")).toStdString(), csv_text(first.planar));
-    EXPECT_EQ(read_file(dir.filePath("b.csv")).toStdString(), csv_text(second.planar));
+    EXPECT_EQ(read_file(dir.filePath("a.csv")).toStdString(), csv_text(planar_export(first)));
+    EXPECT_EQ(read_file(dir.filePath("b.csv")).toStdString(), csv_text(planar_export(second)));
 }
 
 TEST_F(PlanarReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses) {
@@ -407,7 +407,7 @@ TEST_F(PlanarReportWindowTest, BandSpansTwoStandardErrorsOfThePlottedProfile) {
         const std::vector<double>& err = crack == 1 ? report.fx_crack_err : report.fx_err;
         ASSERT_EQ(window->plot()->bands().size(), 1u) << crack;
         const ErrorBand* band = window->plot()->bands().front();
-        EXPECT_EQ(band->keys(), report.x) << crack;
+        EXPECT_EQ(band->keys(), shown_distances(report)) << crack;
         ASSERT_EQ(band->lower().size(), profile.size()) << crack;
         for (std::size_t i = 0; i < profile.size(); ++i) {
             EXPECT_DOUBLE_EQ(band->lower()[i], profile[i] - 2 * err[i]) << crack << "/" << i;

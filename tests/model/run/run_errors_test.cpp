@@ -33,15 +33,17 @@ double sum_of(const std::vector<double>& v) {
 }
 
 bool same_batches(const RunBatches& a, const RunBatches& b) {
-    return a.tracks == b.tracks && a.sums == b.sums && a.deposits == b.deposits &&
-           a.weight_sums == b.weight_sums && a.scale == b.scale;
+    return a.tracks == b.tracks && a.totals == b.totals && a.sum == b.sum && a.sum_sq == b.sum_sq &&
+           a.sum_n == b.sum_n && a.sum_j == b.sum_j && a.sum_w == b.sum_w &&
+           a.deposits == b.deposits && a.weight_sums == b.weight_sums && a.scale == b.scale &&
+           a.reversed == b.reversed;
 }
 
 // ---- what the drivers record ----
 
-// The records add up to the run: chunk counts, track counts, and the sums times the scale give
-// the result. Recording changes nothing in the result, and the thread count changes nothing at
-// all.
+// The records add up to the run: chunk counts, track counts, and the running sums times the
+// scale give the result. Recording changes nothing in the result, and the thread count changes
+// nothing at all.
 TEST(RunBatches, DriversRecordTheirChunksWhateverTheThreads) {
     struct Case {
         const char* model;
@@ -59,12 +61,15 @@ TEST(RunBatches, DriversRecordTheirChunksWhateverTheThreads) {
         RunBatches b1;
         b1.scale = 123.0;  // stale contents are cleared by the run
         b1.tracks = {99};
+        b1.sum = {1, 2, 3};
         const auto result = run(&b1, 1);
         EXPECT_EQ(run(nullptr, 1), result) << model;
 
         const auto B = static_cast<std::size_t>(chunk_count(c.decays));
         ASSERT_EQ(b1.size(), B) << model;
-        ASSERT_EQ(b1.sums.size(), B) << model;
+        ASSERT_EQ(b1.totals.size(), B) << model;
+        EXPECT_EQ(b1.layers, result.size()) << model;
+        EXPECT_EQ(b1.reversed, model == "crack");
         EXPECT_EQ(std::accumulate(b1.tracks.begin(), b1.tracks.end(), std::int64_t{0}), c.decays);
         EXPECT_EQ(b1.ratio(), model == "sphere");
         if (b1.ratio()) {
@@ -72,13 +77,13 @@ TEST(RunBatches, DriversRecordTheirChunksWhateverTheThreads) {
             EXPECT_EQ(b1.weight_sums.size(), B);
             EXPECT_NEAR(b1.scale, sum_of(b1.deposits) / sum_of(b1.weight_sums), 1e-12 * b1.scale);
         }
-        std::vector<double> A(result.size(), 0.0);
-        for (const auto& a : b1.sums) {
-            ASSERT_EQ(a.size(), result.size()) << model;
-            for (std::size_t i = 0; i < A.size(); ++i) A[i] += a[i];
+        ASSERT_LE(b1.sum.size(), result.size()) << model;
+        EXPECT_NEAR(sum_of(b1.totals), sum_of(b1.sum), 1e-12 * sum_of(b1.sum)) << model;
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            const std::size_t k = b1.reversed ? result.size() - 1 - i : i;
+            const double A = k < b1.sum.size() ? b1.sum[k] : 0.0;
+            ASSERT_NEAR(A * b1.scale, result[i], 1e-12 * std::abs(result[i])) << model << i;
         }
-        for (std::size_t i = 0; i < A.size(); ++i)
-            ASSERT_NEAR(A[i] * b1.scale, result[i], 1e-12 * std::abs(result[i])) << model << i;
 
         for (unsigned threads : {2u, 4u}) {
             RunBatches bt;
@@ -127,7 +132,6 @@ TEST(RunErrors, PlanarTotalErrorMatchesTheSpreadOfRuns) {
     const int runs = 200;
     const std::int64_t decays = 2000;
     const double activity = 5e8;
-    const std::vector<double> every_layer(1000, 1.0);
 
     std::vector<double> totals, stated;
     RunBatches batches;
@@ -135,7 +139,7 @@ TEST(RunErrors, PlanarTotalErrorMatchesTheSpreadOfRuns) {
         const auto f = main::dose(kAm241, activity, decays, 1000,
                                   recorded(1000 + static_cast<std::uint64_t>(k), 2, &batches));
         totals.push_back(sum_of(f));
-        stated.push_back(standard_error(batches, every_layer));
+        stated.push_back(total_standard_error(batches));
     }
     const testing::TrackTotal track = testing::planar_track_total(kAm241, 320);
     const double truth =
@@ -163,11 +167,12 @@ TEST(RunErrors, SphericalTotalErrorMatchesTheSpreadOfRuns) {
 
     std::vector<double> values, stated;
     RunBatches batches;
+    batches.weights = g;
     for (int k = 0; k < runs; ++k) {
         const auto f = mainsphere::spherical_dose(
             R, decays, kAm241, recorded(5000 + static_cast<std::uint64_t>(k), 2, &batches));
         values.push_back(weighted(f));
-        stated.push_back(standard_error(batches, g));
+        stated.push_back(weighted_standard_error(batches));
     }
     // The true value from one long run, whose own error is far below a single run's. The
     // model sums its samples, so the long run is scaled to the decays of the short ones.
@@ -175,7 +180,7 @@ TEST(RunErrors, SphericalTotalErrorMatchesTheSpreadOfRuns) {
     const auto f = mainsphere::spherical_dose(R, long_decays, kAm241, recorded(77, 2, &batches));
     const double per_run = double(decays) / double(long_decays);
     const double truth = weighted(f) * per_run;
-    const double truth_err = standard_error(batches, g) * per_run;
+    const double truth_err = weighted_standard_error(batches) * per_run;
     const Spread s = spread_of(values, stated, truth);
     ASSERT_LT(truth_err, s.rms_stated / 5);
 
