@@ -1,5 +1,5 @@
-// The reference model's layer loops, one copy per instruction set, vectorised by the compiler
-// over the layers of one track and picked at run time.
+// The reference model's layer loops, one copy for plain x86-64 and one for AVX2, vectorised by
+// the compiler over the layers of one track and picked at run time.
 #include "model/reference/layer_kernels.hpp"
 
 #include <algorithm>
@@ -93,16 +93,6 @@ __attribute__((target("avx2"))) double sphere_avx2(const NodeView& w, double E1,
                                                    double* shells) {
     return sphere_body(w, E1, R1, R, s, count, shells);
 }
-__attribute__((target("avx512f,avx512dq,prefer-vector-width=512"))) double flat_avx512(
-    const NodeView& w, double E1, double R1, double step, std::int32_t count, double* slots,
-    bool reversed) {
-    return flat_body(w, E1, R1, step, count, slots, reversed);
-}
-__attribute__((target("avx512f,avx512dq,prefer-vector-width=512"))) double sphere_avx512(
-    const NodeView& w, double E1, double R1, double R, double s, std::int32_t count,
-    double* shells) {
-    return sphere_body(w, E1, R1, R, s, count, shells);
-}
 #endif
 
 struct Kernels {
@@ -113,8 +103,11 @@ struct Kernels {
 Kernels kernels_for(simd::Level level) {
     switch (level) {
 #if KELVARIN_REFERENCE_X86
+        // The node reads are gathers, which the vector copies do element by element (the
+        // processors' gather instructions measured slower still): 512-bit lanes ran the sphere
+        // ~10% slower than the AVX2 copy, and 256-bit AVX-512 no faster, so AVX-512 processors
+        // run the AVX2 copy.
         case simd::Level::avx512:
-            return {flat_avx512, sphere_avx512};
         case simd::Level::avx2:
             return {flat_avx2, sphere_avx2};
 #endif

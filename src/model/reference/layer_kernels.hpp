@@ -1,5 +1,5 @@
-// The per-layer loops of the reference model, compiled for plain x86-64, AVX2 and AVX-512 and
-// picked at run time: the energies at a track's layer boundaries and the deposits between them.
+// The per-layer loops of the reference model, compiled for plain x86-64 and AVX2 and picked at
+// run time: the energies at a track's layer boundaries and the deposits between them.
 #pragma once
 
 #include <cstdint>
