@@ -54,8 +54,9 @@ TEST(ReferenceRangeTable, EnergyFollowsTheExactInverseBetweenNodes) {
 }
 
 // The range in μm against ASTAR's CSDA column up to 10 MeV: what the range integral allows
-// (1.3e-3 at most, see the stopping tests), and the node spacing adds below 1e-5 relative
-// above 0.01 MeV (a chord's error over a node interval against ranges above 0.1 μm).
+// (1.3e-3 at most, see the stopping tests), to which the chords between nodes add at most
+// 2.6e-4 (measured; at 1 to 2 keV, where a range spans only a few nodes). Measured in all:
+// 1.3e-3 for uranium, 8e-4 for water and oxygen.
 TEST(ReferenceRangeTable, RangeReproducesTheCsdaColumn) {
     const RangeTable uranium(Material::uranium, 1.0);
     const RangeTable oxygen(Material::oxygen, 1.0);
