@@ -1,6 +1,7 @@
-// Benchmarks of the transport model: the Bragg curve, scalar and in vector lanes, and the Monte
-// Carlo models against their floor (the vector Bragg kernel on every core doing exactly as many
-// evaluations as the run) and against the scalar reference path.
+// Benchmarks of the transport model: the Bragg curve, scalar and in vector lanes, the Monte Carlo
+// models against their floor (the vector Bragg kernel on every core doing exactly as many
+// evaluations as the run) and against the scalar reference path, and the model on the reference
+// stopping data beside the fitted one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include "model/fitted/layer_tracks.hpp"
 #include "model/fitted/planar.hpp"
 #include "model/fitted/sphere.hpp"
+#include "model/reference/crack.hpp"
+#include "model/reference/planar.hpp"
+#include "model/reference/sphere.hpp"
 #include "model/run/random.hpp"
 
 namespace {
@@ -275,6 +279,87 @@ BENCHMARK(BM_CrackDose)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(BM_SphericalDose50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
 BENCHMARK(BM_SphericalDose10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 
+// ---- the reference-data model beside the fitted one ----
+
+struct ModelPair {
+    std::string name;
+    std::function<void(const RunOptions&)> fitted;
+    std::function<void(const RunOptions&)> reference;
+};
+
+struct PairSummary {
+    std::string name;
+    double fitted_s, reference_s, median_ratio;
+};
+std::vector<PairSummary> pair_summaries;
+
+// Times the two models on every core, one right after the other and alternating which goes
+// first, so that both meet the same load of a shared machine: reported are the fastest run of
+// each and the median of the ratios of the pairs.
+void run_pair(benchmark::State& state, const ModelPair& pair) {
+    const RunOptions options = bench_options(0, false);
+    pair.reference(options);  // the range tables are built on first use, outside the timing
+    std::vector<double> ratios;
+    double fitted_s = 1e30;
+    double reference_s = 1e30;
+    int round = 0;
+    for (auto _ : state) {
+        double f = 0;
+        double r = 0;
+        if (round++ % 2 == 0) {
+            f = seconds_of([&] { pair.fitted(options); });
+            r = seconds_of([&] { pair.reference(options); });
+        } else {
+            r = seconds_of([&] { pair.reference(options); });
+            f = seconds_of([&] { pair.fitted(options); });
+        }
+        ratios.push_back(r / f);
+        fitted_s = std::min(fitted_s, f);
+        reference_s = std::min(reference_s, r);
+    }
+    const PairSummary summary{pair.name, fitted_s, reference_s, median(ratios)};
+    state.counters["fitted_ms"] = fitted_s * 1e3;
+    state.counters["reference_ms"] = reference_s * 1e3;
+    state.counters["x_fitted"] = reference_s / fitted_s;
+    state.counters["x_fitted_median"] = summary.median_ratio;
+    pair_summaries.push_back(summary);
+}
+
+const ModelPair kPlanarPair{
+    kPlanar.name, kPlanar.run, [](const RunOptions& o) {
+        benchmark::DoNotOptimize(reference::planar_dose(kAm241, 5e8, kDecays, 1000, o));
+    }};
+const ModelPair kCrackPair{kCrack.name, kCrack.run, [](const RunOptions& o) {
+                               benchmark::DoNotOptimize(reference::crack_dose(
+                                   kAm241, 5e8, kDecays, 100, reference::Wall::far, o));
+                           }};
+const ModelPair kSphere50Pair{
+    kSphere50.name, kSphere50.run, [](const RunOptions& o) {
+        benchmark::DoNotOptimize(reference::sphere_run(50, kAm241, kDecays, o));
+    }};
+const ModelPair kSphere10000Pair{
+    kSphere10000.name, kSphere10000.run, [](const RunOptions& o) {
+        benchmark::DoNotOptimize(reference::sphere_run(10000, kPo212, kDecays, o));
+    }};
+
+void BM_ReferencePlanar(benchmark::State& state) {
+    run_pair(state, kPlanarPair);
+}
+void BM_ReferenceCrack(benchmark::State& state) {
+    run_pair(state, kCrackPair);
+}
+void BM_ReferenceSphere50(benchmark::State& state) {
+    run_pair(state, kSphere50Pair);
+}
+void BM_ReferenceSphere10000(benchmark::State& state) {
+    run_pair(state, kSphere10000Pair);
+}
+// Each iteration times both models (see run_pair).
+BENCHMARK(BM_ReferencePlanar)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
+BENCHMARK(BM_ReferenceCrack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
+BENCHMARK(BM_ReferenceSphere50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
+BENCHMARK(BM_ReferenceSphere10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,9 +367,20 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (summaries.empty()) return 0;
     std::printf("\nVector kernels: %s, %u threads\n", simd::name(simd::best_level()),
                 std::max(1u, std::thread::hardware_concurrency()));
+    if (!pair_summaries.empty()) {
+        std::printf("%-28s %10s %13s %8s %8s\n", "model (100000 decays)", "fitted ms",
+                    "reference ms", "ratio", "median");
+        for (const PairSummary& s : pair_summaries) {
+            std::printf("%-28s %10.2f %13.2f %8.2f %8.2f\n", s.name.c_str(), s.fitted_s * 1e3,
+                        s.reference_s * 1e3, s.reference_s / s.fitted_s, s.median_ratio);
+        }
+        std::printf(
+            "ratio: fastest reference-data run over fastest fitted run; median: median of the\n"
+            "ratios of the two timed one right after the other. Both on every core.\n\n");
+    }
+    if (summaries.empty()) return 0;
     std::printf("%-28s %12s %9s %9s %8s %8s %10s %8s\n", "model (100000 decays)", "Bragg evals",
                 "best ms", "floor ms", "/floor", "median", "scalar ms", "faster");
     for (const Summary& s : summaries) {

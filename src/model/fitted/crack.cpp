@@ -49,7 +49,10 @@ std::vector<double> dose(double E, double Activity, std::int64_t decays, std::in
     // and a chunk's sums reach only as deep as its deepest track.
     const std::size_t K = size - 1;
     RunBatches* const batches = options.batches;
-    if (batches != nullptr) batches->begin(size, !options.scalar_reference);
+    if (batches != nullptr) {
+        batches->begin(size,
+                       options.scalar_reference ? std::nullopt : std::optional<std::size_t>(K));
+    }
     detail::run_chunked(
         decays, detail::run_seed(options), detail::run_threads(options, decays), options,
         detail::AlignedProfile{},

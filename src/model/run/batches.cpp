@@ -78,7 +78,7 @@ void add_scaled(std::vector<double>& sums, std::span<const double> a, double fac
 
 }  // namespace
 
-void RunBatches::begin(std::size_t profile_layers, bool reversed_order) {
+void RunBatches::begin(std::size_t profile_layers, std::optional<std::size_t> mirror_at) {
     tracks.clear();
     totals.clear();
     weighted_totals.clear();
@@ -86,12 +86,13 @@ void RunBatches::begin(std::size_t profile_layers, bool reversed_order) {
     weight_sums.clear();
     for (auto* s : {&sum, &sum_sq, &sum_n, &sum_j, &sum_w}) s->clear();
     layers = profile_layers;
-    reversed = reversed_order;
+    assert(!mirror_at || *mirror_at < profile_layers);
+    mirror = mirror_at;
     scale = 1.0;
 }
 
 void RunBatches::add(std::int64_t n, std::span<const double> a) {
-    assert(a.size() <= layers);
+    assert(a.size() <= (mirror ? *mirror + 1 : layers));
     tracks.push_back(n);
     double total = 0.0;
     for (const double v : a) total += v;
@@ -100,7 +101,7 @@ void RunBatches::add(std::int64_t n, std::span<const double> a) {
         assert(weights.size() == layers);
         double weighted = 0.0;
         for (std::size_t k = 0; k < a.size(); ++k)
-            weighted += weights[reversed ? layers - 1 - k : k] * a[k];
+            weighted += weights[mirror ? *mirror - k : k] * a[k];
         weighted_totals.push_back(weighted);
     }
     add_scaled(sum, a, 1.0);
@@ -167,7 +168,7 @@ std::vector<double> layer_standard_errors(const RunBatches& b) {
             const double d2 = sq / (A * A) + 2 * (au - A * U1) / A + U2;
             e = std::abs(b.scale * A) * std::sqrt(f * std::max(0.0, d2));
         }
-        err[b.reversed ? b.layers - 1 - k : k] = e;
+        err[b.mirror ? *b.mirror - k : k] = e;
     }
     return err;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,16 +40,17 @@ struct RunBatches {
 
     /// Length of the run's profile.
     std::size_t layers = 0;
-    /// When true, layer index k of the sums is profile slot layers − 1 − k (the crack's far wall
-    /// deposits by distance from that wall).
-    bool reversed = false;
+    /// When set, layer index k of the sums is profile slot *mirror − k: a crack's far wall
+    /// deposits by distance from that wall.
+    std::optional<std::size_t> mirror;
     /// The factor that turns the total sums into the run's result, up to rounding: Gy/h per unit
     /// of deposit for the planar and crack models, J / W (the inverse mean weight) for the
     /// sphere, 1 when the sphere made no deposit.
     double scale = 1.0;
 
-    /// Forgets every record and starts a run whose profile has `layers` slots (keeps weights).
-    void begin(std::size_t layers, bool reversed = false);
+    /// Forgets every record and starts a run whose profile has `layers` slots, its layer indices
+    /// mirrored at `mirror` when given (keeps weights).
+    void begin(std::size_t layers, std::optional<std::size_t> mirror = std::nullopt);
     /// Adds the record of the next batch: its n tracks and raw sums a by layer index (a may end
     /// before the profile does; the layers after it are 0).
     void add(std::int64_t n, std::span<const double> a);

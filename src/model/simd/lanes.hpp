@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "model/simd/target.hpp"
+
+#if KELVARIN_X86
 #include <immintrin.h>
 #endif
 
@@ -18,13 +20,6 @@
 // before 12.3 falls back to one lane per vector, so the portable level ran 1.8 to 2 times slower.
 // Its vectors also lack the mixed scalar-vector operators through which the elementary functions
 // serve both paths, and on arm64 GCC vectors already become NEON.
-#if defined(__x86_64__) || defined(__i386__)
-#define KELVARIN_X86 1
-#define KELVARIN_TARGET(isa) __attribute__((target(isa)))
-#else
-#define KELVARIN_X86 0
-#define KELVARIN_TARGET(isa)
-#endif
 
 namespace kelvarin::simd::lanes {
 

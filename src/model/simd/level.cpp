@@ -1,7 +1,7 @@
 // Which instruction sets this processor runs.
 #include "model/simd/level.hpp"
 
-#include "model/simd/lanes.hpp"
+#include "model/simd/target.hpp"
 
 namespace kelvarin::simd {
 

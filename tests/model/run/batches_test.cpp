@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace kelvarin {
@@ -15,10 +17,10 @@ namespace {
 RunBatches record(std::size_t layers, const std::vector<std::int64_t>& n,
                   const std::vector<std::vector<double>>& a, const std::vector<double>& j = {},
                   const std::vector<double>& w = {}, std::vector<double> weights = {},
-                  bool reversed = false) {
+                  std::optional<std::size_t> mirror = std::nullopt) {
     RunBatches b;
     b.weights = std::move(weights);
-    b.begin(layers, reversed);
+    b.begin(layers, mirror);
     for (std::size_t c = 0; c < n.size(); ++c) {
         if (j.empty()) {
             b.add(n[c], a[c]);
@@ -100,9 +102,9 @@ TEST(BatchMeans, ShortBatchesAreZeroBeyondTheirEndAndReversedOnesMapBack) {
     EXPECT_EQ(total_standard_error(short_), total_standard_error(padded));
     EXPECT_LT(short_.sum.size(), padded.sum.size());
 
-    // Layer index k of a reversed record is profile slot layers − 1 − k, weights included.
+    // Layer index k of a mirrored record is profile slot mirror − k, weights included.
     const RunBatches reversed =
-        record(4, {2, 2, 4}, {{1}, {3, 1}, {4, 3, 2}}, {}, {}, {0, 0, 0, 1}, true);
+        record(4, {2, 2, 4}, {{1}, {3, 1}, {4, 3, 2}}, {}, {}, {0, 0, 0, 1}, 3);
     std::vector<double> mirrored = layer_standard_errors(padded);
     std::reverse(mirrored.begin(), mirrored.end());
     EXPECT_EQ(layer_standard_errors(reversed), mirrored);

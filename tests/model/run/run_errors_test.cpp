@@ -36,7 +36,7 @@ bool same_batches(const RunBatches& a, const RunBatches& b) {
     return a.tracks == b.tracks && a.totals == b.totals && a.sum == b.sum && a.sum_sq == b.sum_sq &&
            a.sum_n == b.sum_n && a.sum_j == b.sum_j && a.sum_w == b.sum_w &&
            a.deposits == b.deposits && a.weight_sums == b.weight_sums && a.scale == b.scale &&
-           a.reversed == b.reversed;
+           a.mirror == b.mirror;
 }
 
 // ---- what the drivers record ----
@@ -69,7 +69,7 @@ TEST(RunBatches, DriversRecordTheirChunksWhateverTheThreads) {
         ASSERT_EQ(b1.size(), B) << model;
         ASSERT_EQ(b1.totals.size(), B) << model;
         EXPECT_EQ(b1.layers, result.size()) << model;
-        EXPECT_EQ(b1.reversed, model == "crack");
+        EXPECT_EQ(b1.mirror.has_value(), model == "crack");
         EXPECT_EQ(std::accumulate(b1.tracks.begin(), b1.tracks.end(), std::int64_t{0}), c.decays);
         EXPECT_EQ(b1.ratio(), model == "sphere");
         if (b1.ratio()) {
@@ -80,7 +80,7 @@ TEST(RunBatches, DriversRecordTheirChunksWhateverTheThreads) {
         ASSERT_LE(b1.sum.size(), result.size()) << model;
         EXPECT_NEAR(sum_of(b1.totals), sum_of(b1.sum), 1e-12 * sum_of(b1.sum)) << model;
         for (std::size_t i = 0; i < result.size(); ++i) {
-            const std::size_t k = b1.reversed ? result.size() - 1 - i : i;
+            const std::size_t k = b1.mirror ? *b1.mirror - i : i;
             const double A = k < b1.sum.size() ? b1.sum[k] : 0.0;
             ASSERT_NEAR(A * b1.scale, result[i], 1e-12 * std::abs(result[i])) << model << i;
         }
