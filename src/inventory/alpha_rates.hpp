@@ -30,7 +30,8 @@ struct AlphaRates {
 };
 
 /// The alpha rates of nuclides whose activities are `activities_Bq_per_g` (one per nuclide of
-/// decay_nuclides(), in that order, as DecayingInventory::activities gives them).
+/// decay_nuclides(), in that order, as DecayingInventory::activities gives them). Given integrated
+/// activities (Bq·s/g) instead, the "rates" are the alphas emitted per gram over that time.
 AlphaRates alpha_rates(std::span<const double> activities_Bq_per_g);
 
 /// The alpha rates of `inventory` at `t_s` seconds after discharge (t_s ≥ 0, finite).
