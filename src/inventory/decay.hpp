@@ -31,9 +31,9 @@ inline constexpr double kSecondsPerYear = 365.25 * 86400.0;
 /// Cost: one product of a sparse 231 × 231 matrix (3048 entries) with a vector per set binary
 /// digit of the time, at most 54; with every radioactive nuclide present, about 0.8 million
 /// instructions (35 μs) for a time of a log-spaced history, 1.6 million for the worst time; an
-/// integral over one step of such a history costs about twice a time. The first evaluation in a
-/// program builds the tables: 8 MB, about 150 million instructions. Objects are immutable and may
-/// be shared between threads.
+/// integral over one step of such a history costs about twice a time. The first inventory made in
+/// a program builds the tables: 8 MB, about 150 million instructions (25 ms). Objects are
+/// immutable and may be shared between threads.
 class DecayingInventory {
   public:
     /// An inventory whose activities at t = 0 are `initial_Bq_per_g`: one value per nuclide of
