@@ -1,5 +1,4 @@
-// What every window of the desktop shares: the pictures, the entry log, the dialogs and the
-// console.
+// What every window of the desktop shares: the pictures, the dialogs and the console.
 #pragma once
 
 #include <QPixmap>
@@ -10,7 +9,6 @@
 
 namespace kelvarin {
 
-class EntryLog;
 class Dialogs;
 
 /// The four pictures of the windows, loaded once at start-up and shared, each shown at its own
@@ -34,7 +32,6 @@ std::optional<Pictures> load_pictures(const QString& folder, std::ostream& conso
 /// The program-wide objects the windows work with; they outlive every window.
 struct AppContext {
     const Pictures& pictures;
-    EntryLog& log;          ///< the one inventory and the current input window
     Dialogs& dialogs;       ///< error boxes and the save dialog
     std::ostream& console;  ///< trace of Log (standard output in the program)
 };

@@ -1,7 +1,6 @@
-// Input window base: bindings, Log, and the parts both windows are built from.
+// Input window base: its entries, Log, and the parts both windows are built from.
 #include "app/input_window.hpp"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QScrollBar>
 
@@ -75,32 +74,13 @@ void Caption::fit_to_width() {
 }
 
 InputWindow::InputWindow(AppContext& context, QWidget* master, WindowKind kind, QSize size)
-    : QWidget(master, Qt::Window), context_(context), master_(master), kind_(kind) {
+    : QWidget(master, Qt::Window), context_(context), master_(master), entries_(*this, kind) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(place_layout(this, size)->sizeHint());
 }
 
-InputWindow::~InputWindow() {
-    unbind();
-}
-
-void InputWindow::bind() {
-    context_.log.open_window(this, kind_);
-    bound_ = true;
-}
-
-void InputWindow::unbind() {
-    if (bound_) context_.log.close_window(this);
-    bound_ = false;
-}
-
-void InputWindow::closeEvent(QCloseEvent* event) {
-    unbind();
-    QWidget::closeEvent(event);
-}
-
 void InputWindow::log() {
-    context_.log.show_values(kind_, energy_slider_->value(), context_.dialogs, context_.console);
+    entries_.show_values(energy_slider_->value(), context_.dialogs, context_.console);
 }
 
 void InputWindow::append_log(const std::string& line) {

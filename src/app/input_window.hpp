@@ -1,5 +1,5 @@
 // What the planar and spherical input windows have in common: the controls that Log and Solve
-// read through the entry log, their binding while the window is open, and the window's parts.
+// read, the window's own entries, and the window's parts.
 #pragma once
 
 #include <QLabel>
@@ -43,15 +43,13 @@ class Caption : public QLabel {
     void fit_to_width();
 };
 
-/// A top-level input window owned by the start window. Opening it empties the inventory and
-/// makes it the current input window; closing it unbinds it, leaving the inventory as it is.
-/// Subclasses build their controls and then call bind().
+/// A top-level input window owned by the start window. It owns its entries: its Log and Solve
+/// read its own controls and its own inventory, whatever other windows are open or were closed.
+/// Subclasses build their controls in their constructors.
 class InputWindow : public QWidget, public InputControls {
     Q_OBJECT
 
   public:
-    ~InputWindow() override;
-
     std::string isotope_text() const override { return isotope_menu_->current_text(); }
     std::string unit_text() const override { return unit_menu_->current_text(); }
     int activity_value() const override { return activity_slider_->value(); }
@@ -60,8 +58,12 @@ class InputWindow : public QWidget, public InputControls {
     std::string dose_unit_text() const override { return dose_unit_menu_->current_text(); }
     void append_log(const std::string& line) override;
 
-    /// The kind that decides Log's texts and which bindings the window takes.
-    WindowKind kind() const { return kind_; }
+    /// The kind that decides Log's texts.
+    WindowKind kind() const { return entries_.kind(); }
+
+    /// The window's entries: its inventory and Log.
+    EntryLog& entries() { return entries_; }
+    const EntryLog& entries() const { return entries_; }
 
     /// The window's controls, for its tests.
     OptionMenu* isotope_menu() const { return isotope_menu_; }
@@ -80,13 +82,8 @@ class InputWindow : public QWidget, public InputControls {
     /// `size` is the drawing area that gives the window its size.
     InputWindow(AppContext& context, QWidget* master, WindowKind kind, QSize size);
 
-    /// Empties the inventory and makes this the current input window; call once every control
-    /// exists.
-    void bind();
-    /// Log of this window: its own kind and its own energy slider.
+    /// Log of this window: its own controls, energy slider and entries.
     void log();
-
-    void closeEvent(QCloseEvent* event) override;
 
     AppContext& context_;
     QWidget* master_;
@@ -106,10 +103,7 @@ class InputWindow : public QWidget, public InputControls {
     QPushButton* solve_button_ = nullptr;
 
   private:
-    void unbind();
-
-    WindowKind kind_;
-    bool bound_ = false;
+    EntryLog entries_;
 };
 
 /// Text of the energy caption of both input windows.

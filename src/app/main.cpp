@@ -8,7 +8,6 @@
 #include "app/app_context.hpp"
 #include "app/qt_dialogs.hpp"
 #include "app/start_window.hpp"
-#include "inventory/entry_log.hpp"
 
 int main(int argc, char** argv) {
     // The console trace is read while the program runs, so every line goes out at once.
@@ -20,9 +19,8 @@ int main(int argc, char** argv) {
     const auto pictures = kelvarin::load_pictures(QDir::currentPath(), std::cout);
     if (!pictures) return 1;
 
-    kelvarin::EntryLog log;
     kelvarin::QtDialogs dialogs;
-    kelvarin::AppContext context{*pictures, log, dialogs, std::cout};
+    kelvarin::AppContext context{*pictures, dialogs, std::cout};
     kelvarin::StartWindow start(context);
     start.show();
     return app.exec();

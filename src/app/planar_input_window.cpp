@@ -56,8 +56,7 @@ PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
 
     connect(log_button_, &QPushButton::clicked, this, [this] { log(); });
     connect(solve_button_, &QPushButton::clicked, this,
-            [this] { linear_results_window(context_.log, context_.dialogs, master_); });
-    bind();
+            [this] { linear_results_window(entries(), context_.dialogs, master_); });
 }
 
 }  // namespace kelvarin

@@ -42,8 +42,7 @@ SphericalInputWindow::SphericalInputWindow(AppContext& context, QWidget* master)
 
     connect(log_button_, &QPushButton::clicked, this, [this] { log(); });
     connect(solve_button_, &QPushButton::clicked, this,
-            [this] { spherical_results_window(context_.log, context_.dialogs, master_); });
-    bind();
+            [this] { spherical_results_window(entries(), context_.dialogs, master_); });
 }
 
 }  // namespace kelvarin

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace kelvarin {
@@ -81,11 +80,14 @@ std::string SuperScriptinate(std::string_view text) {
 
 std::string sci_notation(double v, int digits) {
     if (!std::isfinite(v)) return "n/a";
-    // printf's "%.*e" rounds the exact binary value, ties to even, and carries into the
-    // exponent ("9.9996" → "1.000e+01").
+    // As printf's "%.*e" in the C locale: the exact binary value rounded, ties to even, carried
+    // into the exponent ("9.9996" → "1.000e+01"). std::to_chars never reads the locale, so a
+    // comma-decimal locale cannot change the text.
     std::array<char, 64> buf{};
-    const int n = std::snprintf(buf.data(), buf.size(), "%.*e", digits, v);
-    const std::string text(buf.data(), static_cast<std::size_t>(n));
+    const auto end =
+        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific, digits)
+            .ptr;
+    const std::string text(buf.data(), end);
     const auto e_pos = text.find('e');
     const int exponent = std::atoi(text.c_str() + e_pos + 1);
     return text.substr(0, e_pos) + " x10" + SuperScriptinate(std::to_string(exponent));
@@ -93,10 +95,15 @@ std::string sci_notation(double v, int digits) {
 
 double round_decimal(double v, int decimals) {
     if (!std::isfinite(v)) return v;
-    // glibc's "%.*f" rounds the exact value of the double; strtod then gives the nearest double.
+    // "%.*f" (here std::to_chars, which is the same in every locale) rounds the exact value of
+    // the double; reading the decimal back gives the double nearest to it.
     std::array<char, 512> buf{};
-    std::snprintf(buf.data(), buf.size(), "%.*f", decimals, v);
-    return std::strtod(buf.data(), nullptr);
+    const auto end =
+        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals)
+            .ptr;
+    double rounded = v;
+    std::from_chars(buf.data(), end, rounded);
+    return rounded;
 }
 
 }  // namespace kelvarin

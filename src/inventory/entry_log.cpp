@@ -1,8 +1,6 @@
-// The inventory, the current input window and Log.
+// The entries of an input window and Log.
 #include "inventory/entry_log.hpp"
 
-#include <algorithm>
-#include <cassert>
 #include <ostream>
 
 #include "common/number_text.hpp"
@@ -43,37 +41,6 @@ std::string InputControls::radius_text() const {
     return std::string(kRadiusPrompt);
 }
 
-void EntryLog::open_window(InputControls* w, WindowKind kind) {
-    assert(w != nullptr);
-    std::erase_if(open_, [w](const OpenWindow& o) { return o.controls == w; });
-    open_.push_back({w, kind});
-    inventory_ = Inventory{};
-}
-
-void EntryLog::close_window(InputControls* w) {
-    std::erase_if(open_, [w](const OpenWindow& o) { return o.controls == w; });
-}
-
-InputControls* EntryLog::newest(const WindowKind* kind) const {
-    for (auto it = open_.rbegin(); it != open_.rend(); ++it)
-        if (kind == nullptr || it->kind == *kind) return it->controls;
-    return nullptr;
-}
-
-InputControls* EntryLog::controls() const {
-    return newest(nullptr);
-}
-
-InputControls* EntryLog::crack_controls() const {
-    constexpr WindowKind kind = WindowKind::planar;
-    return newest(&kind);
-}
-
-InputControls* EntryLog::radius_controls() const {
-    constexpr WindowKind kind = WindowKind::spherical;
-    return newest(&kind);
-}
-
 std::string log_line(WindowKind kind, std::string_view isotope_text, int count, double energy_MeV,
                      int activity, std::string_view unit_text) {
     const bool planar = kind == WindowKind::planar;
@@ -109,10 +76,9 @@ std::string printed_array(const std::array<double, kInventorySlots>& values) {
     return out;
 }
 
-void EntryLog::show_values(WindowKind kind, int energy_slider, Dialogs& dialogs,
-                           std::ostream& console) {
-    InputControls* c = controls();
-    if (c == nullptr) return;
+void EntryLog::show_values(int energy_slider, Dialogs& dialogs, std::ostream& console) {
+    InputControls* c = controls_;
+    const WindowKind kind = kind_;
     const LogMessages& messages = messages_of(kind);
 
     // Each branch falls through to the console entries, which every Log writes.

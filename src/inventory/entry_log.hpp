@@ -1,12 +1,11 @@
-// The inventory of logged alpha emitters, the current input window whose controls every Log and
-// Solve reads, and Log itself.
+// The entries of an input window: its inventory of logged alpha emitters, the controls that Log
+// and Solve read, and Log itself.
 #pragma once
 
 #include <array>
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "inventory/dialogs.hpp"
 
@@ -58,48 +57,32 @@ enum class WindowKind { planar, spherical };
 inline constexpr const char* kLogFullMessage =
     "  Error: The log is full (100 entries); open a new input window to start a new log";
 
-/// The one inventory of the program and the bindings of the current input window.
-///
-/// The current input window is the newest one still open: its menus, sliders and log text area
-/// serve every Log and Solve, whichever window's button was pressed. The crack box is that of
-/// the newest open planar window, the radius menu that of the newest open spherical window.
-/// A closed window is never read again: its bindings fall back to the newest open window.
+/// The entries of one input window: its inventory and Log, which reads that window's own controls
+/// and appends to its own log text area. Every input window has its own, empty when the window
+/// opens; what one window logs or shows never depends on another window, open or closed.
 class EntryLog {
   public:
-    /// An input window opens: empties the inventory and makes `w` the current input window.
-    /// `w` must stay valid until close_window(w).
-    void open_window(InputControls* w, WindowKind kind);
+    /// The empty log of the input window `controls` of kind `kind`; `controls` must outlive it.
+    EntryLog(InputControls& controls, WindowKind kind) : controls_(&controls), kind_(kind) {}
 
-    /// An input window closes: its controls are never read again. The inventory stays.
-    void close_window(InputControls* w);
-
-    /// Controls of the current input window (menus, sliders, log text area); nullptr when no
-    /// input window is open.
-    InputControls* controls() const;
-    /// The window whose crack box the planar Solve reads; nullptr when no planar window is open.
-    InputControls* crack_controls() const;
-    /// The window whose radius menu the spherical Solve reads; nullptr when no spherical window
-    /// is open.
-    InputControls* radius_controls() const;
+    /// The controls of the window (menus, sliders, log text area).
+    InputControls& controls() const { return *controls_; }
+    /// The kind of the window, which decides Log's texts.
+    WindowKind kind() const { return kind_; }
 
     /// The inventory that Log fills and Solve reads.
     const Inventory& inventory() const { return inventory_; }
 
-    /// Log, pressed in a window of kind `kind` whose own energy slider shows `energy_slider`
-    /// (0 to 1000): reads the current input window's isotope, unit and activity, stores one
-    /// entry, appends its log line, shows the messages of a refused entry through `dialogs` and
-    /// writes the two inventory arrays to `console`. A refused Log writes no slot.
-    void show_values(WindowKind kind, int energy_slider, Dialogs& dialogs, std::ostream& console);
+    /// Log, with the window's energy slider at `energy_slider` (0 to 1000): reads the window's
+    /// isotope, unit and activity, stores one entry, appends its log line, shows the messages of
+    /// a refused entry through `dialogs` and writes the two inventory arrays to `console`. A
+    /// refused Log writes no slot.
+    void show_values(int energy_slider, Dialogs& dialogs, std::ostream& console);
 
   private:
-    struct OpenWindow {
-        InputControls* controls;
-        WindowKind kind;
-    };
-    InputControls* newest(const WindowKind* kind) const;
-
+    InputControls* controls_;
+    WindowKind kind_;
     Inventory inventory_;
-    std::vector<OpenWindow> open_;  ///< open input windows, oldest first
 };
 
 /// The log line of one entry as the window of kind `kind` writes it: `count` is the entry

@@ -3,8 +3,8 @@
 #include "reports/error_text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace kelvarin {
@@ -30,9 +30,12 @@ std::string grouped(std::uint64_t n) {
 std::string relative_error_text(double value, double err) {
     if (!std::isfinite(value) || !std::isfinite(err) || value == 0.0)
         return "± n/a (1σ, statistical)";
+    // Two decimals as "%.2f" writes them in the C locale, whatever the user's locale.
     char percent[64];
-    std::snprintf(percent, sizeof percent, "%.2f", 100.0 * std::abs(err / value));
-    return std::string("± ") + percent + " % (1σ, statistical)";
+    const auto end = std::to_chars(percent, percent + sizeof percent, 100.0 * std::abs(err / value),
+                                   std::chars_format::fixed, 2)
+                         .ptr;
+    return "± " + std::string(percent, end) + " % (1σ, statistical)";
 }
 
 std::string convergence_hint(double value, double err, std::int64_t decays) {

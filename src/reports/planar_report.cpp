@@ -44,13 +44,10 @@ std::vector<double> square_roots(std::vector<double>&& variance) {
 }  // namespace
 
 std::optional<PlanarSetup> validate_planar(const EntryLog& log, Dialogs& dialogs) {
-    const InputControls* c = log.controls();
-    if (c == nullptr) return std::nullopt;
-    return validate_planar(*c, log.crack_controls(), log.inventory(), dialogs);
+    return validate_planar(log.controls(), log.inventory(), dialogs);
 }
 
 std::optional<PlanarSetup> validate_planar(const InputControls& controls,
-                                           const InputControls* crack_box,
                                            const Inventory& inventory, Dialogs& dialogs) {
     const InputControls* c = &controls;
     const char* message = logged_entries_error(*c, inventory, kNotLoggedMessage);
@@ -60,7 +57,7 @@ std::optional<PlanarSetup> validate_planar(const InputControls& controls,
     }
 
     PlanarSetup setup{static_cast<std::int64_t>(c->decay_value()) * 1000, c->dose_unit_text(),
-                      crack_box != nullptr ? crack_box->crack_value() : 0, c->geometry_value()};
+                      c->crack_value(), c->geometry_value()};
     // The crack model has no profile for a crack without width.
     if (setup.crack == 1 && setup.width <= 0) {
         dialogs.error(kInvalidInputTitle, kCrackWidthMessage);
@@ -208,7 +205,7 @@ PlanarTexts planar_texts(const PlanarReport& r) {
 }
 
 void write_activity_unit_line(const EntryLog& log, std::ostream& console) {
-    if (const InputControls* c = log.controls()) console << c->unit_text() << '\n';
+    console << log.controls().unit_text() << '\n';
 }
 
 }  // namespace kelvarin

@@ -24,16 +24,13 @@ struct PlanarSetup {
     std::int64_t width;   ///< crack width, μm (geometry slider); at least 1 when crack is 1
 };
 
-/// Checks a planar Solve against the current input window and the inventory. The first failing
-/// check shows its "Invalid input" box and gives nothing: isotope prompt, unit prompt, energies
-/// summing to 0, activities summing to 0, crack box ticked with a width of 0. Reads only the
-/// bound controls; nothing when no input window is open.
+/// Checks a planar Solve pressed in the window of `log` against its controls and its entries. The
+/// first failing check shows its "Invalid input" box and gives nothing: isotope prompt, unit
+/// prompt, energies summing to 0, activities summing to 0, crack box ticked with a width of 0.
 std::optional<PlanarSetup> validate_planar(const EntryLog& log, Dialogs& dialogs);
 
-/// The same checks against given controls and inventory: `controls` is the current input
-/// window, `crack_box` the window whose crack box is read (nullptr: no crack).
+/// The same checks against given controls (their own crack box) and inventory.
 std::optional<PlanarSetup> validate_planar(const InputControls& controls,
-                                           const InputControls* crack_box,
                                            const Inventory& inventory, Dialogs& dialogs);
 
 /// Every value of a planar (or crack) report.
@@ -119,8 +116,8 @@ struct PlanarTexts {
 PlanarTexts planar_texts(const PlanarReport& report);
 
 /// The console line written as the report window is filled, after the dosimetry results and
-/// before the radiolysis panel: the activity unit text of the current input window, read at that
-/// moment, and a line break. Nothing when no input window is open.
+/// before the radiolysis panel: the activity unit text of the window of `log`, read at that
+/// moment, and a line break.
 void write_activity_unit_line(const EntryLog& log, std::ostream& console);
 
 }  // namespace kelvarin

@@ -37,13 +37,10 @@ double inverse_square(double R, std::size_t i) {
 }  // namespace
 
 std::optional<SphericalSetup> validate_spherical(const EntryLog& log, Dialogs& dialogs) {
-    const InputControls* c = log.controls();
-    if (c == nullptr) return std::nullopt;
-    return validate_spherical(*c, log.radius_controls(), log.inventory(), dialogs);
+    return validate_spherical(log.controls(), log.inventory(), dialogs);
 }
 
 std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
-                                                 const InputControls* radius_menu,
                                                  const Inventory& inventory, Dialogs& dialogs) {
     const InputControls* c = &controls;
     // The slider must not stand at 0 even when the radius menu names a radius.
@@ -55,8 +52,7 @@ std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
         return std::nullopt;
     }
 
-    const std::optional<std::int64_t> named =
-        radius_menu != nullptr ? menu_radius(radius_menu->radius_text()) : std::nullopt;
+    const std::optional<std::int64_t> named = menu_radius(c->radius_text());
     SphericalSetup setup{named.value_or(c->geometry_value()),
                          static_cast<std::int64_t>(c->decay_value()) * 1000, c->dose_unit_text(),
                          c->unit_text(), named.has_value()};

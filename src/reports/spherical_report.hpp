@@ -24,16 +24,14 @@ struct SphericalSetup {
     bool radius_from_menu = false;   ///< the radius menu named the radius (traced on its own line)
 };
 
-/// Checks a spherical Solve against the current input window and the inventory. The first
-/// failing check shows its "Invalid input" box and gives nothing: radius slider at 0, isotope
-/// prompt, unit prompt, energies summing to 0, activities summing to 0. Reads only the bound
-/// controls; nothing when no input window is open.
+/// Checks a spherical Solve pressed in the window of `log` against its controls and its entries.
+/// The first failing check shows its "Invalid input" box and gives nothing: radius slider at 0,
+/// isotope prompt, unit prompt, energies summing to 0, activities summing to 0. The radius is the
+/// window's radius menu when that names one, else its slider.
 std::optional<SphericalSetup> validate_spherical(const EntryLog& log, Dialogs& dialogs);
 
-/// The same checks against given controls and inventory: `controls` is the current input
-/// window, `radius_menu` the window whose radius menu is read (nullptr: the slider decides).
+/// The same checks against given controls (their own radius menu) and inventory.
 std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
-                                                 const InputControls* radius_menu,
                                                  const Inventory& inventory, Dialogs& dialogs);
 
 /// Every value of a spherical report. Dose rates are in `unit`; see compute_spherical.

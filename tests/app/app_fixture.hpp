@@ -14,7 +14,6 @@
 #include "app/planar_input_window.hpp"
 #include "app/spherical_input_window.hpp"
 #include "app/start_window.hpp"
-#include "inventory/entry_log.hpp"
 #include "recording_dialogs.hpp"
 
 namespace kelvarin {
@@ -35,10 +34,9 @@ class AppFixture : public ::testing::Test {
     }
 
     Pictures pictures;  // empty pictures: the windows do not depend on their content
-    EntryLog log;
     RecordingDialogs dialogs;
     std::ostringstream console;
-    AppContext context{pictures, log, dialogs, console};
+    AppContext context{pictures, dialogs, console};
     std::unique_ptr<StartWindow> start = std::make_unique<StartWindow>(context);
 };
 

@@ -1,10 +1,13 @@
-// Planar input window: its state on opening, its layout, and how its Log and Solve reach the
-// current input window.
+// Planar input window: its state on opening, its layout, and its own entries, which its Log and
+// Solve use whatever other windows are open or were closed.
 #include "app/planar_input_window.hpp"
 
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
+#include "app/reports/planar_report_window.hpp"
+#include "app/widgets/plot_view.hpp"
 #include "app_fixture.hpp"
 #include "inventory/catalogue.hpp"
 
@@ -14,11 +17,12 @@ namespace {
 using PlanarInputWindowTest = AppFixture;
 
 TEST_F(PlanarInputWindowTest, StartsOnItsPromptsAndInitialValuesWithAnEmptyInventory) {
-    // Something logged in an earlier window must not survive the opening.
+    // Something logged in an earlier window is that window's: the new one starts empty, and
+    // opening it empties nothing else.
     auto* earlier = start->linear_window();
     choose_entry(earlier, " Am-241  ", "MBqg⁻¹", 500);
     QTest::mouseClick(earlier->log_button(), Qt::LeftButton);
-    ASSERT_EQ(log.inventory().Iso_num, 1);
+    ASSERT_EQ(earlier->entries().inventory().Iso_num, 1);
 
     auto* w = start->linear_window();
     EXPECT_EQ(w->isotope_menu()->text(), QString::fromUtf8(" Isotope "));
@@ -31,12 +35,13 @@ TEST_F(PlanarInputWindowTest, StartsOnItsPromptsAndInitialValuesWithAnEmptyInven
     EXPECT_FALSE(w->crack_box()->isChecked());
     EXPECT_EQ(w->crack_value(), 0);
     EXPECT_TRUE(w->log_area()->toPlainText().isEmpty());
-    EXPECT_EQ(log.inventory().Iso_num, 0);
-    EXPECT_EQ(log.inventory().data_collector, Inventory{}.data_collector);
-    EXPECT_EQ(log.inventory().activity_collector, Inventory{}.activity_collector);
-    EXPECT_EQ(log.controls(), static_cast<InputControls*>(w));
-    // The older window keeps its lines.
+    EXPECT_EQ(w->entries().inventory().Iso_num, 0);
+    EXPECT_EQ(w->entries().inventory().data_collector, Inventory{}.data_collector);
+    EXPECT_EQ(w->entries().inventory().activity_collector, Inventory{}.activity_collector);
+    EXPECT_EQ(&w->entries().controls(), static_cast<InputControls*>(w));
+    // The older window keeps its lines and its entry.
     EXPECT_TRUE(earlier->log_area()->toPlainText().contains(QString::fromUtf8(" Am-241  ")));
+    EXPECT_EQ(earlier->entries().inventory().Iso_num, 1);
 
     // Ranges and tick labels of the four sliders.
     EXPECT_EQ(w->activity_slider()->tick_values(), (std::vector<int>{0, 200, 400, 600, 800, 1000}));
@@ -74,8 +79,8 @@ TEST_F(PlanarInputWindowTest, AvgEEntryLoggedWithTheEnergySliderUntouchedGetsOne
     auto* w = start->linear_window();
     choose_entry(w, " Avg E ", "Bqg⁻¹", 500);
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
-    EXPECT_EQ(log.inventory().Iso_num, 1);
-    EXPECT_EQ(log.inventory().data_collector[0], 0.01);
+    EXPECT_EQ(w->entries().inventory().Iso_num, 1);
+    EXPECT_EQ(w->entries().inventory().data_collector[0], 0.01);
     EXPECT_EQ(w->log_area()->toPlainText().toStdString(),
               log_line(WindowKind::planar, " Avg E ", 1, 0.01, 500, "Bqg⁻¹"));
     EXPECT_TRUE(dialogs.calls.empty());
@@ -88,64 +93,81 @@ TEST_F(PlanarInputWindowTest, RefusedLogShowsItsBoxThroughTheAppsDialogs) {
     EXPECT_EQ(dialogs.error_messages(),
               std::vector<std::string>{"  Error:  Please select an option for Isotope"});
     EXPECT_EQ(dialogs.calls.at(0).title, "Invalid input");
-    EXPECT_EQ(log.inventory().Iso_num, 0);
+    EXPECT_EQ(w->entries().inventory().Iso_num, 0);
 }
 
-TEST_F(PlanarInputWindowTest, LogInTheFirstOfThreeWindowsActsOnTheThirdWithTheFirstsEnergy) {
+TEST_F(PlanarInputWindowTest, LogInTheFirstOfThreeWindowsReadsItsOwnMenusAndSlider) {
     auto* first = start->linear_window();
     auto* second = start->linear_window();
     auto* third = start->linear_window();
     first->energy_slider()->set_value(250);
     third->energy_slider()->set_value(700);
-    choose_entry(first, " U-238  ", "GBqg⁻¹", 10);  // not read: the first is no longer current
-    choose_entry(third, " Avg E ", "kBqg⁻¹", 40);
+    choose_entry(first, " Avg E ", "GBqg⁻¹", 10);
+    choose_entry(third, " U-238  ", "kBqg⁻¹", 40);  // the newest window's menus are not read
 
     QTest::mouseClick(first->log_button(), Qt::LeftButton);
 
-    EXPECT_EQ(log.inventory().Iso_num, 1);
-    EXPECT_EQ(log.inventory().data_collector[0], 2.5);
-    EXPECT_EQ(log.inventory().activity_collector[0], 40000.0);
-    EXPECT_EQ(third->log_area()->toPlainText().toStdString(),
-              log_line(WindowKind::planar, " Avg E ", 1, 2.5, 40, "kBqg⁻¹"));
-    EXPECT_TRUE(first->log_area()->toPlainText().isEmpty());
+    EXPECT_EQ(first->entries().inventory().Iso_num, 1);
+    EXPECT_EQ(first->entries().inventory().data_collector[0], 2.5);
+    EXPECT_EQ(first->entries().inventory().activity_collector[0], 1e10);
+    EXPECT_EQ(first->log_area()->toPlainText().toStdString(),
+              log_line(WindowKind::planar, " Avg E ", 1, 2.5, 10, "GBqg⁻¹"));
+    EXPECT_EQ(third->entries().inventory().Iso_num, 0);
     EXPECT_TRUE(second->log_area()->toPlainText().isEmpty());
+    EXPECT_TRUE(third->log_area()->toPlainText().isEmpty());
 }
 
-TEST_F(PlanarInputWindowTest, AfterASphericalWindowOpensPlanarSolveReadsItsRadiusAsCrackWidth) {
+// A planar Solve pressed while a spherical window is the newest reads its own crack box and
+// width: the report's profile spans the planar window's 80 μm, not the particle's 7.
+TEST_F(PlanarInputWindowTest, SolveWhileASphericalWindowIsNewerReadsItsOwnCrackWidth) {
     auto* planar = start->linear_window();
+    choose_entry(planar, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(planar->log_button(), Qt::LeftButton);
     planar->crack_box()->setChecked(true);
     planar->geometry_slider()->set_value(80);
     auto* spherical = start->spherical_window();
     spherical->geometry_slider()->set_value(7);
 
-    ASSERT_EQ(log.controls(), static_cast<InputControls*>(spherical));
-    EXPECT_EQ(log.controls()->geometry_value(), 7);
-    ASSERT_EQ(log.crack_controls(), static_cast<InputControls*>(planar));
-    EXPECT_EQ(log.crack_controls()->crack_value(), 1);
+    planar->solve_button()->click();
+    const auto reports = start->findChildren<PlanarReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_NE(reports[0]->plot(), nullptr);
+    EXPECT_EQ(reports[0]->plot()->canvas()->graph(0)->data()->size(), 10 * 80 + 1);
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
-TEST_F(PlanarInputWindowTest, ClosingTheCurrentWindowLeavesLogInAnOlderOneWorkingOnItsOwn) {
-    auto* older = start->linear_window();
-    QPointer<PlanarInputWindow> newer = start->linear_window();
-    choose_entry(older, " Pu-239  ", "Cig⁻¹", 2);
-    newer->close();
+// The planar window's entries, after a spherical window logged others and was closed: the
+// report's activity is the planar window's 500 MBq/g.
+TEST_F(PlanarInputWindowTest, SolveAfterASphericalWindowClosedUsesTheWindowsOwnEntries) {
+    auto* planar = start->linear_window();
+    choose_entry(planar, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(planar->log_button(), Qt::LeftButton);
+    QPointer<SphericalInputWindow> spherical = start->spherical_window();
+    choose_entry(spherical, " Am-241  ", "GBqg⁻¹", 500);
+    QTest::mouseClick(spherical->log_button(), Qt::LeftButton);
+    spherical->close();
     flush_deletions();
-    ASSERT_TRUE(newer.isNull());
+    ASSERT_TRUE(spherical.isNull());
 
-    QTest::mouseClick(older->log_button(), Qt::LeftButton);
-    EXPECT_EQ(log.inventory().Iso_num, 1);
-    EXPECT_EQ(log.inventory().data_collector[0], 5.14750943911272);
-    EXPECT_TRUE(older->log_area()->toPlainText().contains(QString::fromUtf8(" Pu-239  ")));
+    planar->solve_button()->click();
+    const auto reports = start->findChildren<PlanarReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    const auto* activity = reports[0]->findChild<QLabel*>(QStringLiteral("activity"));
+    ASSERT_NE(activity, nullptr);
+    EXPECT_EQ(activity->text(), QString::fromUtf8("Activity = 5.000 x10⁸ Bqg⁻¹"));
+    const auto* energy = reports[0]->findChild<QLabel*>(QStringLiteral("energy"));
+    ASSERT_NE(energy, nullptr);
+    EXPECT_EQ(energy->text(), QString::fromUtf8("Average Decay Energy = 5.48 MeV"));
 }
 
 TEST_F(PlanarInputWindowTest, TextTypedIntoTheLogAreaStaysOutOfTheInventory) {
     auto* w = start->linear_window();
     QTest::keyClicks(w->log_area(), "Am-241 500 MBq");
-    EXPECT_EQ(log.inventory().Iso_num, 0);
+    EXPECT_EQ(w->entries().inventory().Iso_num, 0);
     choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
-    EXPECT_EQ(log.inventory().Iso_num, 1);
-    EXPECT_EQ(log.inventory().activity_collector[0], 5e8);
+    EXPECT_EQ(w->entries().inventory().Iso_num, 1);
+    EXPECT_EQ(w->entries().inventory().activity_collector[0], 5e8);
     EXPECT_TRUE(w->log_area()->toPlainText().startsWith("Am-241 500 MBq"));
 }
 

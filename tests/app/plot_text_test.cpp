@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "comma_locale.hpp"
+
 namespace kelvarin {
 namespace {
 
@@ -61,6 +63,15 @@ TEST(PrintfNumber, FormatsOneDoubleConversion) {
         ASSERT_TRUE(text.has_value()) << c.format;
         EXPECT_EQ(*text, QString::fromUtf8(c.text)) << c.format;
     }
+}
+
+TEST(PrintfNumber, KeepsTheDecimalPointInACommaLocale) {
+    const testing::CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "the locale de_DE.UTF-8 is missing (scripts/install-deps)";
+    EXPECT_EQ(printf_number(QStringLiteral("%.2f"), 3.14159), QStringLiteral("3.14"));
+    EXPECT_EQ(printf_number(QStringLiteral("%1.1e"), 2.5e-05), QStringLiteral("2.5e-05"));
+    EXPECT_EQ(coordinate_text(12.3), QStringLiteral("12.3"));
+    EXPECT_EQ(coordinate_text(-1.234e-07), QStringLiteral("-1.23e-07"));
 }
 
 TEST(PrintfNumber, RefusesFormatsThatAreNotOneDoubleConversion) {

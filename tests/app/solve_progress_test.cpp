@@ -180,11 +180,11 @@ TEST_F(SolveWhileClosingTest, ClosingTheStartWindowDuringARunCancelsIt) {
     choose_entry(input, " Avg E ", "MBqg\u207b\u00b9", 500);
     input->energy_slider()->set_value(1000);
     for (int i = 0; i < 100; ++i) input->log_button()->click();
-    ASSERT_EQ(log.inventory().Iso_num, 100);
+    ASSERT_EQ(input->entries().inventory().Iso_num, 100);
     input->geometry_slider()->set_value(10);
     ASSERT_TRUE(input->radius_menu()->choose("10,000\u03bcm"));
     input->decay_slider()->set_value(100);
-    const Inventory before = log.inventory();
+    const Inventory before = input->entries().inventory();
 
     ProgressDriver driver([this](ProgressDriver&, SolveProgressDialog&) { start->close(); });
     std::ostringstream trace;
@@ -195,8 +195,8 @@ TEST_F(SolveWhileClosingTest, ClosingTheStartWindowDuringARunCancelsIt) {
 
     EXPECT_FALSE(driver.looks().empty());
     EXPECT_TRUE(start->findChildren<SphericalReportWindow*>().isEmpty());
-    EXPECT_EQ(log.inventory().data_collector, before.data_collector);
-    EXPECT_EQ(log.inventory().activity_collector, before.activity_collector);
+    EXPECT_EQ(input->entries().inventory().data_collector, before.data_collector);
+    EXPECT_EQ(input->entries().inventory().activity_collector, before.activity_collector);
 }
 
 }  // namespace

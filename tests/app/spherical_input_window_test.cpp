@@ -5,6 +5,7 @@
 
 #include "app_fixture.hpp"
 #include "inventory/catalogue.hpp"
+#include "reports/spherical_report.hpp"
 
 namespace kelvarin {
 namespace {
@@ -15,7 +16,7 @@ TEST_F(SphericalInputWindowTest, StartsOnItsPromptsAndInitialValuesWithAnEmptyIn
     auto* planar = start->linear_window();
     choose_entry(planar, " Am-241  ", "MBqg⁻¹", 500);
     QTest::mouseClick(planar->log_button(), Qt::LeftButton);
-    ASSERT_EQ(log.inventory().Iso_num, 1);
+    ASSERT_EQ(planar->entries().inventory().Iso_num, 1);
 
     auto* w = start->spherical_window();
     EXPECT_EQ(w->isotope_menu()->text(), QString::fromUtf8(" Isotope "));
@@ -27,8 +28,9 @@ TEST_F(SphericalInputWindowTest, StartsOnItsPromptsAndInitialValuesWithAnEmptyIn
     EXPECT_EQ(w->geometry_slider()->value(), 1);
     EXPECT_EQ(w->decay_slider()->value(), 1);
     EXPECT_TRUE(w->log_area()->toPlainText().isEmpty());
-    EXPECT_EQ(log.inventory().Iso_num, 0);
-    EXPECT_EQ(log.inventory().data_collector, Inventory{}.data_collector);
+    EXPECT_EQ(w->entries().inventory().Iso_num, 0);
+    EXPECT_EQ(w->entries().inventory().data_collector, Inventory{}.data_collector);
+    EXPECT_EQ(planar->entries().inventory().Iso_num, 1);  // opening emptied no other window
     EXPECT_EQ(w->geometry_slider()->tick_values(), (std::vector<int>{0, 10, 20, 30, 40, 50}));
     EXPECT_EQ(w->decay_slider()->tick_values(), (std::vector<int>{1, 100}));
 }
@@ -55,8 +57,8 @@ TEST_F(SphericalInputWindowTest, LogsU238WithTheSphericalLine) {
     auto* w = start->spherical_window();
     choose_entry(w, " U-238  ", "mCig⁻¹", 3);
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
-    EXPECT_EQ(log.inventory().Iso_num, 1);
-    EXPECT_EQ(log.inventory().data_collector[0], 4.18439559014267);
+    EXPECT_EQ(w->entries().inventory().Iso_num, 1);
+    EXPECT_EQ(w->entries().inventory().data_collector[0], 4.18439559014267);
     EXPECT_EQ(w->log_area()->toPlainText().toStdString(),
               log_line(WindowKind::spherical, " U-238  ", 1, 0.0, 3, "mCig⁻¹"));
 }
@@ -64,16 +66,19 @@ TEST_F(SphericalInputWindowTest, LogsU238WithTheSphericalLine) {
 TEST_F(SphericalInputWindowTest, RadiusMenuChoiceOverridesTheSlider) {
     auto* first = start->spherical_window();
     auto* planar = start->linear_window();
-    // The radius menu stays bound to the last spherical window while a planar one is current.
-    ASSERT_EQ(log.radius_controls(), static_cast<InputControls*>(first));
-    EXPECT_EQ(log.radius_controls()->radius_text(), "R > 50 μm");
-    EXPECT_EQ(planar->radius_text(), "R > 50 μm");
+    EXPECT_EQ(first->radius_text(), "R > 50 μm");
+    EXPECT_EQ(planar->radius_text(), "R > 50 μm");  // planar windows have no radius menu
 
     ASSERT_TRUE(first->radius_menu()->choose("10,000μm"));
     EXPECT_FALSE(first->radius_menu()->choose("R > 50 μm"));  // the prompt is no option
     first->geometry_slider()->set_value(37);
-    EXPECT_EQ(particle_radius(log.radius_controls()->radius_text(), first->geometry_value()),
-              10000);
+    EXPECT_EQ(particle_radius(first->radius_text(), first->geometry_value()), 10000);
+    // The window's Solve reads its own menu, though a planar window opened after it.
+    choose_entry(first, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(first->log_button(), Qt::LeftButton);
+    const auto setup = validate_spherical(first->entries(), dialogs);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->Radius, 10000);
 }
 
 }  // namespace

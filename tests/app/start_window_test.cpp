@@ -27,7 +27,7 @@ TEST_F(StartWindowTest, HasItsTitleSizeAndTwoClickHereButtonsAboveTheirCaptions)
     }
 }
 
-TEST_F(StartWindowTest, EachClickOpensAnotherTopLevelWindowThatBecomesCurrent) {
+TEST_F(StartWindowTest, EachClickOpensAnotherTopLevelWindow) {
     start->show();
     QTest::mouseClick(start->planar_button(), Qt::LeftButton);
     QTest::mouseClick(start->spherical_button(), Qt::LeftButton);
@@ -46,13 +46,9 @@ TEST_F(StartWindowTest, EachClickOpensAnotherTopLevelWindowThatBecomesCurrent) {
     EXPECT_EQ(planar[0]->size(), QSize(830, 860));
     EXPECT_EQ(spherical[0]->size(), QSize(1080, 860));
     EXPECT_TRUE(start->isVisible());
-    // The newest window is current; the spherical one still serves the radius menu.
-    InputControls* newest = log.controls();
-    EXPECT_TRUE(newest == planar[0] || newest == planar[1]);
-    EXPECT_EQ(log.radius_controls(), static_cast<InputControls*>(spherical[0]));
 }
 
-TEST_F(StartWindowTest, ClosingItClosesEveryWindowAndUnbindsThem) {
+TEST_F(StartWindowTest, ClosingItClosesEveryWindow) {
     start->show();
     QPointer<PlanarInputWindow> planar = start->linear_window();
     QPointer<SphericalInputWindow> spherical = start->spherical_window();
@@ -60,7 +56,6 @@ TEST_F(StartWindowTest, ClosingItClosesEveryWindowAndUnbindsThem) {
     start->close();
     EXPECT_FALSE(planar->isVisible());
     EXPECT_FALSE(spherical->isVisible());
-    EXPECT_EQ(log.controls(), nullptr);
 
     start.reset();
     flush_deletions();

@@ -1,4 +1,4 @@
-// Log: log lines, messages and their order, refused and full logs, and the current input window.
+// Log: log lines, messages and their order, refused and full logs, and each window's own entries.
 #include "inventory/entry_log.hpp"
 
 #include <gtest/gtest.h>
@@ -21,21 +21,15 @@ constexpr const char* kSphericalActivity0 =
 constexpr const char* kSphericalEnergy0 =
     "  Error:       Please select an Energy > 0 \n    (Correct and press 'log' to overwrite)";
 
-/// One open input window of the given kind and a log bound to it.
+/// One open input window of the given kind and its entries.
 struct OneWindow : ::testing::Test {
-    void open(WindowKind kind) {
-        kind_ = kind;
-        log.open_window(&w, kind);
-    }
-    void press_log(int energy_slider = 0) {
-        log.show_values(kind_, energy_slider, dialogs, console);
-    }
+    void open(WindowKind kind) { log = EntryLog(w, kind); }
+    void press_log(int energy_slider = 0) { log.show_values(energy_slider, dialogs, console); }
 
     FakeControls w;
-    EntryLog log;
+    EntryLog log{w, WindowKind::planar};
     RecordingDialogs dialogs;
     std::ostringstream console;
-    WindowKind kind_ = WindowKind::planar;
 };
 
 struct LineCase {
@@ -208,83 +202,40 @@ TEST_F(OneWindow, AFullLogChangesNothingAndSaysSo) {
     EXPECT_EQ(w.log, lines);
 }
 
-TEST(CurrentWindow, LogInAnOlderWindowActsOnTheNewestWithItsOwnEnergySliderAndTexts) {
-    EntryLog log;
+// Every window logs with its own controls into its own inventory: an older window's Log reads
+// its own menus, whatever window opened after it, and opening a window empties no other.
+TEST(WindowEntries, EachWindowLogsWithItsOwnControlsIntoItsOwnEntries) {
     RecordingDialogs dialogs;
     std::ostringstream console;
     FakeControls a, b;
-    log.open_window(&a, WindowKind::planar);
+    EntryLog planar(a, WindowKind::planar);
     a.choose(" Am-241  ", kMBq, 500);
-    log.show_values(WindowKind::planar, 0, dialogs, console);
-    ASSERT_EQ(log.inventory().Iso_num, 1);
+    planar.show_values(0, dialogs, console);
+    ASSERT_EQ(planar.inventory().Iso_num, 1);
 
-    log.open_window(&b, WindowKind::planar);  // empties the inventory
-    EXPECT_EQ(log.inventory().Iso_num, 0);
-    EXPECT_EQ(log.inventory().data_collector[0], 0.0);
+    EntryLog spherical(b, WindowKind::spherical);  // a later window
     b.choose(" Avg E ", "kBqg\u207b\u00b9", 3);
-    const int a_reads = a.reads;
-    // A's Log button, A's energy slider at 420: B's menus and slider, B's log area.
-    log.show_values(WindowKind::planar, 420, dialogs, console);
-    EXPECT_EQ(a.reads, a_reads);
-    EXPECT_EQ(b.log,
-              "    Avg E   =    4.2 MeV          Activity      1   =   3 kBqg\u207b\u00b9 \n");
-    EXPECT_EQ(log.inventory().data_collector[0], 4.2);
-    EXPECT_EQ(log.inventory().activity_collector[0], 3000.0);
-    EXPECT_EQ(log.controls(), &b);
-    EXPECT_EQ(log.crack_controls(), &b);
-    EXPECT_EQ(log.radius_controls(), nullptr);
-}
+    spherical.show_values(420, dialogs, console);
+    EXPECT_EQ(planar.inventory().Iso_num, 1);
+    EXPECT_EQ(spherical.inventory().Iso_num, 1);
+    EXPECT_EQ(spherical.inventory().data_collector[0], 4.2);
 
-TEST(CurrentWindow, CrackBoxAndRadiusMenuStayWithTheirKind) {
-    EntryLog log;
-    FakeControls planar, spherical;
-    log.open_window(&planar, WindowKind::planar);
-    log.open_window(&spherical, WindowKind::spherical);
-    EXPECT_EQ(log.controls(), &spherical);
-    EXPECT_EQ(log.crack_controls(), &planar);
-    EXPECT_EQ(log.radius_controls(), &spherical);
-
-    // The planar window's Log, pressed while the spherical window is current, reads the
-    // spherical window's menus and words its message as a planar window does.
-    RecordingDialogs dialogs;
-    std::ostringstream console;
-    spherical.choose(" Isotope ", kMBq, 5);
-    log.show_values(WindowKind::planar, 0, dialogs, console);
+    // The older window's Log: its own menus and slider, its own log area and wording.
+    const int b_reads = b.reads;
+    a.choose(" Isotope ", kMBq, 5);
+    planar.show_values(0, dialogs, console);
+    EXPECT_EQ(b.reads, b_reads);
     EXPECT_EQ(dialogs.error_messages(),
               std::vector<std::string>{"  Error:  Please select an option for Isotope"});
-}
-
-TEST(CurrentWindow, ClosingTheCurrentWindowFallsBackToTheNewestStillOpen) {
-    EntryLog log;
-    FakeControls p1, s1, p2;
-    log.open_window(&p1, WindowKind::planar);
-    log.open_window(&s1, WindowKind::spherical);
-    log.open_window(&p2, WindowKind::planar);
-
-    log.close_window(&p2);
-    EXPECT_EQ(log.controls(), &s1);
-    EXPECT_EQ(log.crack_controls(), &p1);
-    EXPECT_EQ(log.radius_controls(), &s1);
-
-    log.close_window(&s1);
-    EXPECT_EQ(log.controls(), &p1);
-    EXPECT_EQ(log.radius_controls(), nullptr);
-
-    // Closing an older window leaves the current one current; closing the last binds nothing,
-    // and a Log then reads no controls at all.
-    FakeControls p3;
-    log.open_window(&p3, WindowKind::planar);
-    log.close_window(&p1);
-    EXPECT_EQ(log.controls(), &p3);
-    log.close_window(&p3);
-    EXPECT_EQ(log.controls(), nullptr);
-    EXPECT_EQ(log.crack_controls(), nullptr);
-    RecordingDialogs dialogs;
-    std::ostringstream console;
-    const int reads = p3.reads + p2.reads + p1.reads + s1.reads;
-    log.show_values(WindowKind::planar, 0, dialogs, console);
-    EXPECT_EQ(p3.reads + p2.reads + p1.reads + s1.reads, reads);
-    EXPECT_TRUE(dialogs.calls.empty());
+    a.choose(" U-238  ", "GBqg\u207b\u00b9", 2);
+    planar.show_values(0, dialogs, console);
+    EXPECT_EQ(b.reads, b_reads);
+    EXPECT_EQ(planar.inventory().Iso_num, 2);
+    EXPECT_EQ(planar.inventory().activity_collector[1], 2e9);
+    EXPECT_EQ(spherical.inventory().activity_collector[1], 0.0);
+    EXPECT_EQ(b.log,
+              "               Avg E   =    4.2 MeV                Activity      1   =   3 "
+              "kBqg\u207b\u00b9 \n");
 }
 
 }  // namespace

@@ -22,11 +22,9 @@ constexpr const char* kNotLogged = "Error:  Make sure you 'log' a valid an input
 
 /// A planar input window with a log; entries are logged as a user would.
 struct PlanarSolve : ::testing::Test {
-    PlanarSolve() { log.open_window(&w, WindowKind::planar); }
-
     void log_entry(const char* isotope, const char* unit, int activity) {
         w.choose(isotope, unit, activity);
-        log.show_values(WindowKind::planar, 0, dialogs, console);
+        log.show_values(0, dialogs, console);
     }
 
     /// Run options with a seed and a silent console unless a stream is given.
@@ -39,7 +37,7 @@ struct PlanarSolve : ::testing::Test {
     }
 
     FakeControls w;
-    EntryLog log;
+    EntryLog log{w, WindowKind::planar};
     RecordingDialogs dialogs;
     std::ostringstream console;
 };
@@ -63,12 +61,12 @@ TEST_F(PlanarSolve, ValidationMessagesComeInOrderAndStopSolve) {
     Inventory no_activity;
     no_activity.data_collector[3] = 5.0;
     dialogs.calls.clear();
-    EXPECT_FALSE(validate_planar(w, &w, no_activity, dialogs));
+    EXPECT_FALSE(validate_planar(w, no_activity, dialogs));
     EXPECT_EQ(dialogs.error_messages(),
               std::vector<std::string>{"  Error: Total Activity = 0, please correct this"});
 }
 
-TEST_F(PlanarSolve, SetupComesFromTheBoundControls) {
+TEST_F(PlanarSolve, SetupComesFromTheWindowsOwnControls) {
     log_entry(" Am-241  ", kMBq, 500);
     w.decays = 100;
     w.dose_unit = "Gy/h";
@@ -80,18 +78,21 @@ TEST_F(PlanarSolve, SetupComesFromTheBoundControls) {
     EXPECT_EQ(setup->crack, 0);
     EXPECT_EQ(setup->width, 7);
 
-    // A spherical window opened later: its radius slider becomes the crack width, while the
-    // crack box stays the planar window's.
+    // A spherical window opened later changes nothing: its radius slider is not the crack
+    // width, and its entries are not this window's.
     FakeControls sphere;
-    log.open_window(&sphere, WindowKind::spherical);
+    EntryLog later(sphere, WindowKind::spherical);
     sphere.choose(" U-238  ", kMBq, 2);
-    log.show_values(WindowKind::spherical, 0, dialogs, console);
+    later.show_values(0, dialogs, console);
     sphere.geometry = 30;
     w.crack = 1;
-    const auto crossed = validate_planar(log, dialogs);
-    ASSERT_TRUE(crossed);
-    EXPECT_EQ(crossed->crack, 1);
-    EXPECT_EQ(crossed->width, 30);
+    const int sphere_reads = sphere.reads;
+    const auto own = validate_planar(log, dialogs);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->crack, 1);
+    EXPECT_EQ(own->width, 7);
+    EXPECT_EQ(sphere.reads, sphere_reads);
+    EXPECT_EQ(log.inventory().Iso_num, 1);
     EXPECT_TRUE(dialogs.calls.empty());
 }
 

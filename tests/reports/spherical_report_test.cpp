@@ -23,11 +23,9 @@ constexpr const char* kNotLogged = " Error: Make sure you 'log' a valid an input
 
 /// A spherical input window with a log; entries are logged as a user would.
 struct SphericalSolve : ::testing::Test {
-    SphericalSolve() { log.open_window(&w, WindowKind::spherical); }
-
     void log_entry(const char* isotope, const char* unit, int activity) {
         w.choose(isotope, unit, activity);
-        log.show_values(WindowKind::spherical, 0, dialogs, console);
+        log.show_values(0, dialogs, console);
     }
 
     static ReportRunOptions seeded(std::uint64_t seed, std::ostream* trace = nullptr) {
@@ -48,7 +46,7 @@ struct SphericalSolve : ::testing::Test {
     }
 
     FakeControls w;
-    EntryLog log;
+    EntryLog log{w, WindowKind::spherical};
     RecordingDialogs dialogs;
     std::ostringstream console;
 };
@@ -64,7 +62,7 @@ TEST_F(SphericalSolve, ValidationMessagesComeInOrderAndStopSolve) {
     EXPECT_FALSE(validate_spherical(log, dialogs));  // never logged
     Inventory no_activity;
     no_activity.data_collector[0] = 5.0;
-    EXPECT_FALSE(validate_spherical(w, &w, no_activity, dialogs));
+    EXPECT_FALSE(validate_spherical(w, no_activity, dialogs));
     EXPECT_EQ(
         dialogs.error_messages(),
         (std::vector<std::string>{"   Error: Please select a Radius > 0 ", kNotLogged, kNotLogged,

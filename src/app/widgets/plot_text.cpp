@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
+#include <locale.h>
+
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -93,6 +96,27 @@ QString key_name(const QKeyEvent& event) {
     return prefix + base;
 }
 
+namespace {
+
+// The C locale's numbers on this thread while it lives: the printf family then writes a decimal
+// point, whatever locale the application took from the user.
+class CNumbers {
+  public:
+    CNumbers() : c_(newlocale(LC_NUMERIC_MASK, "C", locale_t{})), before_(uselocale(c_)) {}
+    ~CNumbers() {
+        uselocale(before_);
+        freelocale(c_);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+  private:
+    locale_t c_;
+    locale_t before_;
+};
+
+}  // namespace
+
 std::optional<QString> printf_number(const QString& format, double value) {
     const std::string f = format.toStdString();
     int conversions = 0;
@@ -120,6 +144,7 @@ std::optional<QString> printf_number(const QString& format, double value) {
         ++conversions;
     }
     if (conversions != 1) return std::nullopt;
+    const CNumbers c_numbers;
     const int length = std::snprintf(nullptr, 0, f.c_str(), value);
     if (length < 0) return std::nullopt;
     std::string out(static_cast<std::size_t>(length) + 1, '\0');

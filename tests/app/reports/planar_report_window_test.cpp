@@ -23,6 +23,7 @@
 #include "app/reports/report_window_support.hpp"
 #include "app/widgets/error_band.hpp"
 #include "app/widgets/plot_view.hpp"
+#include "comma_locale.hpp"
 #include "common/number_text.hpp"
 #include "fake_controls.hpp"
 #include "recording_dialogs.hpp"
@@ -50,10 +51,9 @@ struct SnoopingDialogs : RecordingDialogs {
 class PlanarReportWindowTest : public ::testing::Test {
   protected:
     PlanarReportWindowTest() {
-        log.open_window(&controls, WindowKind::planar);
         controls.choose(" Am-241  ", kMBq, 500);
         std::ostringstream ignored;
-        log.show_values(WindowKind::planar, 0, dialogs, ignored);
+        log.show_values(0, dialogs, ignored);
     }
 
     PlanarReport compute(std::uint64_t seed) {
@@ -82,7 +82,7 @@ class PlanarReportWindowTest : public ::testing::Test {
     }
 
     FakeControls controls;
-    EntryLog log;
+    EntryLog log{controls, WindowKind::planar};
     SnoopingDialogs dialogs;
     std::ostringstream console;
 };
@@ -196,6 +196,32 @@ TEST_F(PlanarReportWindowTest, CrackReportPlotsTheCrackProfileFromZeroAndSavesIt
     EXPECT_EQ(read_file(path).count('\n'), 11);
 }
 
+// A user in a comma-decimal locale: the window's texts and the saved file keep the decimal
+// point, and every row still has two fields.
+TEST_F(PlanarReportWindowTest, TextsAndSaveKeepTheirDecimalPointInACommaLocale) {
+    const testing::CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "the locale de_DE.UTF-8 is missing (scripts/install-deps)";
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const PlanarReport report = compute(8);
+    const auto window = open(report);
+    EXPECT_EQ(label_text(*window, "activity"), QString::fromUtf8("Activity = 5.000 x10⁸ Bqg⁻¹"));
+    EXPECT_EQ(label_text(*window, "energy"), QString::fromUtf8("Average Decay Energy = 5.48 MeV"));
+    EXPECT_EQ(label_text(*window, "density"), QString::fromUtf8("Density = 10.97 gcm⁻³"));
+    EXPECT_TRUE(
+        label_text(*window, "total_error").contains(QRegularExpression("^± \\d+\\.\\d\\d %")));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("profile.csv");
+    dialogs.save_answers = {path.toStdString()};
+    QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    QLocale::setDefault(before);
+    const QStringList rows = read_file(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 1000);
+    EXPECT_EQ(rows[1].left(25), QStringLiteral("1.000000000000000056e-01,"));
+    for (const QString& row : rows) ASSERT_EQ(row.count(QLatin1Char(',')), 1) << row.toStdString();
+}
+
 TEST_F(PlanarReportWindowTest, SaveWritesTheProfileAndACancelledDialogWritesNothing) {
     const PlanarReport report = compute(8);
     const auto window = open(report);
@@ -264,8 +290,7 @@ TEST_F(PlanarReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses)
     QWidget master;
     RecordingDialogs refused;
     FakeControls empty;
-    EntryLog empty_log;
-    empty_log.open_window(&empty, WindowKind::planar);
+    EntryLog empty_log(empty, WindowKind::planar);
     EXPECT_EQ(linear_results_window(empty_log, refused, &master), nullptr);
     EXPECT_EQ(
         refused.error_messages(),
@@ -292,7 +317,7 @@ TEST_F(PlanarReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndChange
     // than the dialog takes to show.
     controls.choose(" Avg E ", kMBq, 500);
     std::ostringstream ignored;
-    for (int i = 1; i < 100; ++i) log.show_values(WindowKind::planar, 1000, dialogs, ignored);
+    for (int i = 1; i < 100; ++i) log.show_values(1000, dialogs, ignored);
     ASSERT_EQ(log.inventory().Iso_num, 100);
     controls.decays = 100;
     controls.crack = 1;

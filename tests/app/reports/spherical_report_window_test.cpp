@@ -39,11 +39,10 @@ constexpr const char* kMBq = "MBqg\u207b\u00b9";
 class SphericalReportWindowTest : public ::testing::Test {
   protected:
     SphericalReportWindowTest() {
-        log.open_window(&controls, WindowKind::spherical);
         controls.choose(" Am-241  ", kMBq, 500);
         controls.geometry = 50;
         std::ostringstream ignored;
-        log.show_values(WindowKind::spherical, 0, dialogs, ignored);
+        log.show_values(0, dialogs, ignored);
     }
 
     SphericalReport compute(std::uint64_t seed) {
@@ -72,7 +71,7 @@ class SphericalReportWindowTest : public ::testing::Test {
     }
 
     FakeControls controls;
-    EntryLog log;
+    EntryLog log{controls, WindowKind::spherical};
     RecordingDialogs dialogs;
 };
 
@@ -405,7 +404,7 @@ TEST_F(SphericalReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndCha
     // 10 000 μm sphere; far longer than the dialog takes to show.
     controls.choose(" Avg E ", kMBq, 500);
     std::ostringstream ignored;
-    for (int i = 1; i < 100; ++i) log.show_values(WindowKind::spherical, 1000, dialogs, ignored);
+    for (int i = 1; i < 100; ++i) log.show_values(1000, dialogs, ignored);
     ASSERT_EQ(log.inventory().Iso_num, 100);
     controls.radius = "10,000\u03bcm";
     controls.decays = 100;
@@ -447,7 +446,7 @@ TEST_F(SphericalReportWindowTest, ALongSolveShowsItsRunsInOrderAndFillsTheWindow
     // Twenty entries at 10 MeV and 100 000 decays: long enough for the dialog to show.
     controls.choose(" Avg E ", kMBq, 500);
     std::ostringstream ignored;
-    for (int i = 1; i < 20; ++i) log.show_values(WindowKind::spherical, 1000, dialogs, ignored);
+    for (int i = 1; i < 20; ++i) log.show_values(1000, dialogs, ignored);
     controls.decays = 100;
 
     QWidget master;
