@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/widgets/place_layout.hpp"
+#include "model/models.hpp"
 
 namespace kelvarin {
 
@@ -96,6 +97,12 @@ QFrame* InputWindow::white_frame(int border_px) {
     // A flat border shows nothing but still keeps the placed contents inside it.
     frame->setContentsMargins(border_px, border_px, border_px, border_px);
     return frame;
+}
+
+OptionMenu* InputWindow::new_model_menu() {
+    auto* menu = new OptionMenu(kModelLabels, model_label(Model::fitted));
+    menu->setToolTip(QStringLiteral("The transport model the Solve runs"));
+    return menu;
 }
 
 QPushButton* InputWindow::white_button(const QString& text) {

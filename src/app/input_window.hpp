@@ -56,6 +56,7 @@ class InputWindow : public QWidget, public InputControls {
     int decay_value() const override { return decay_slider_->value(); }
     int geometry_value() const override { return geometry_slider_->value(); }
     std::string dose_unit_text() const override { return dose_unit_menu_->current_text(); }
+    std::string model_text() const override { return model_menu_->current_text(); }
     void append_log(const std::string& line) override;
 
     /// The kind that decides Log's texts.
@@ -69,6 +70,8 @@ class InputWindow : public QWidget, public InputControls {
     OptionMenu* isotope_menu() const { return isotope_menu_; }
     OptionMenu* unit_menu() const { return unit_menu_; }
     OptionMenu* dose_unit_menu() const { return dose_unit_menu_; }
+    /// The transport model: "Fitted (v1.1)" (the default) or "Reference data (ICRU 49)".
+    OptionMenu* model_menu() const { return model_menu_; }
     LabelledSlider* activity_slider() const { return activity_slider_; }
     LabelledSlider* energy_slider() const { return energy_slider_; }
     LabelledSlider* decay_slider() const { return decay_slider_; }
@@ -91,9 +94,12 @@ class InputWindow : public QWidget, public InputControls {
     // Common parts, made by the subclasses in the order of their layout tables.
     static QFrame* white_frame(int border_px);
     static QPushButton* white_button(const QString& text);
+    /// The Model menu, on the fitted model.
+    static OptionMenu* new_model_menu();
     OptionMenu* isotope_menu_ = nullptr;
     OptionMenu* unit_menu_ = nullptr;
     OptionMenu* dose_unit_menu_ = nullptr;
+    OptionMenu* model_menu_ = nullptr;
     LabelledSlider* activity_slider_ = nullptr;
     LabelledSlider* energy_slider_ = nullptr;
     LabelledSlider* decay_slider_ = nullptr;

@@ -45,6 +45,8 @@ PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
     dose_unit_menu_ = place(new OptionMenu(UNIT_OPTIONS, kInitialDoseUnit), entry_frame, {0.6, 0.7, {}, {}, 100, {}});
     log_button_ = place(white_button("Log"), lower_frame, {0.5, 0.26, {}, {}, {}, {}});
     solve_button_ = place(white_button("Solve"), lower_frame, {0.5, 0.88, {}, {}, {}, {}});
+    place(new Caption("Model:"), lower_frame, {0.36, 0.95, {}, {}, 70, {}});
+    model_menu_ = place(new_model_menu(), lower_frame, {0.6, 0.95, {}, {}, 190, {}});
     // clang-format on
 
     // A gray box around a white indicator that fills dark when ticked.

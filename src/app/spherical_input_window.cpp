@@ -36,6 +36,8 @@ SphericalInputWindow::SphericalInputWindow(AppContext& context, QWidget* master)
     dose_unit_menu_ = place(new OptionMenu(UNIT_OPTIONS, kInitialDoseUnit), lower_frame, {0.35, 0.65, {}, {}, 100, {}});
     log_button_ = place(white_button("Log"), lower_frame, {0.5, 0.16, {}, {}, {}, {}});
     solve_button_ = place(white_button("Solve"), lower_frame, {0.5, 0.81, {}, {}, {}, {}});
+    place(new Caption("Model:"), lower_frame, {0.66, 0.81, {}, {}, 60, {}});
+    model_menu_ = place(new_model_menu(), lower_frame, {0.84, 0.81, {}, {}, 190, {}});
     // clang-format on
 
     size_picture->setPixmap(context.pictures.size_image);

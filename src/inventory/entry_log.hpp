@@ -48,6 +48,9 @@ class InputControls {
     /// Radius menu text: the prompt "R > 50 μm" or one of R_OPTIONS. Spherical windows only;
     /// others answer the prompt.
     virtual std::string radius_text() const;
+    /// Model menu text: a transport model's label ("Fitted (v1.1)", "Reference data (ICRU 49)").
+    /// Controls without a Model menu answer an empty text, which stands for the fitted model.
+    virtual std::string model_text() const { return {}; }
 };
 
 /// The two kinds of input window; a kind decides the texts of Log and which controls it binds.

@@ -11,6 +11,9 @@
 #include "inventory/catalogue.hpp"
 #include "model/fitted/crack.hpp"
 #include "model/fitted/planar.hpp"
+#include "model/geometry/crack.hpp"
+#include "model/reference/crack.hpp"
+#include "model/reference/planar.hpp"
 #include "model/run/batches.hpp"
 #include "reports/error_text.hpp"
 #include "reports/radiolysis.hpp"
@@ -36,6 +39,29 @@ void add_squares(std::vector<double>& variance, const std::vector<double>& error
 }
 
 // Standard errors from variances, in place: a crack's profile may have millions of layers.
+// The planar run of `model` over `layers` layers of 0.1 μm, Gy/h.
+std::vector<double> planar_run(Model model, double E, double A, std::int64_t number,
+                               std::int64_t layers, const RunOptions& run) {
+    if (model == Model::fitted) return main::dose(E, A, number, layers, run);
+    return reference::planar_dose(E, A, number, layers, run).dose;
+}
+
+// The far wall's share of the dose rate across a crack of `width` μm, Gy/h on 10 × width + 1
+// slots from the near wall.
+std::vector<double> far_wall_run(Model model, double E, double A, std::int64_t number,
+                                 std::int64_t width, const RunOptions& run) {
+    if (model == Model::fitted) return maincrack::dose(E, A, number, width, run);
+    return reference::crack_dose(E, A, number, width, reference::Wall::far, run).dose;
+}
+
+// The near wall's share on the same slots: the fitted model's planar run over them, the
+// reference model's near-wall run, whose tracks stop at the far wall.
+std::vector<double> near_wall_run(Model model, double E, double A, std::int64_t number,
+                                  std::int64_t width, const RunOptions& run) {
+    if (model == Model::fitted) return main::dose(E, A, number, crack::slots(width), run);
+    return reference::crack_dose(E, A, number, width, reference::Wall::near, run).dose;
+}
+
 std::vector<double> square_roots(std::vector<double>&& variance) {
     for (double& v : variance) v = std::sqrt(v);
     return std::move(variance);
@@ -58,6 +84,7 @@ std::optional<PlanarSetup> validate_planar(const InputControls& controls,
 
     PlanarSetup setup{static_cast<std::int64_t>(c->decay_value()) * 1000, c->dose_unit_text(),
                       c->crack_value(), c->geometry_value()};
+    setup.model = model_from_text(c->model_text()).value_or(Model::fitted);
     // The crack model has no profile for a crack without width.
     if (setup.crack == 1 && setup.width <= 0) {
         dialogs.error(kInvalidInputTitle, kCrackWidthMessage);
@@ -79,6 +106,7 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
     r.unit = setup.unit;
     r.crack = setup.crack;
     r.width = setup.width;
+    r.model = setup.model;
 
     // Each run records its chunks; their spread is turned into variances at once and dropped.
     RunBatches batches;
@@ -88,7 +116,7 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
     std::vector<double> fx_var(1000, 0.0);
     double Tot_var = 0.0;
     for (int i = 0; i < entries; ++i) {
-        add_into(r.fx, main::dose(E(i), A(i), r.number, 1000,
+        add_into(r.fx, planar_run(r.model, E(i), A(i), r.number, 1000,
                                   recorded(model_run_options(options, base_seed, run++,
                                                              "Planar model", i + 1, entries))));
         if (report_cancelled(options)) return std::nullopt;
@@ -102,23 +130,23 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
     std::vector<double> fx_crack_var;
     if (r.crack == 1) {
         assert(r.width > 0);
-        const std::int64_t layers = r.width * 10 + 1;
+        const std::int64_t layers = crack::slots(r.width);
         r.fx_.assign(static_cast<std::size_t>(layers), 0.0);
         fx_crack_var.assign(static_cast<std::size_t>(layers), 0.0);
         // The far wall's share from the crack model, then the near wall's from fresh planar runs.
         for (int i = 0; i < entries; ++i) {
             add_into(r.fx_,
-                     maincrack::dose(E(i), A(i), r.number, r.width,
-                                     recorded(model_run_options(options, base_seed, run++,
-                                                                "Crack model", i + 1, entries))));
+                     far_wall_run(r.model, E(i), A(i), r.number, r.width,
+                                  recorded(model_run_options(options, base_seed, run++,
+                                                             "Crack model", i + 1, entries))));
             if (report_cancelled(options)) return std::nullopt;
             add_squares(fx_crack_var, layer_standard_errors(batches));
         }
         for (int i = 0; i < entries; ++i) {
             add_into(r.fx_,
-                     main::dose(E(i), A(i), r.number, layers,
-                                recorded(model_run_options(options, base_seed, run++,
-                                                           "Planar model", i + 1, entries))));
+                     near_wall_run(r.model, E(i), A(i), r.number, r.width,
+                                   recorded(model_run_options(options, base_seed, run++,
+                                                              "Planar model", i + 1, entries))));
             if (report_cancelled(options)) return std::nullopt;
             add_squares(fx_crack_var, layer_standard_errors(batches));
         }
@@ -148,7 +176,8 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
     r.E_ = round_decimal(r.En, 2);
 
     r.strin = std::string(r.crack == 1 ? "Crack_Activity=" : "Planar_Activity=") +
-              plain_number(r.Activity) + "AvgEnergy=" + plain_number(r.E_);
+              plain_number(r.Activity) + "AvgEnergy=" + plain_number(r.E_) +
+              std::string(model_file_suffix(r.model));
     return r;
 }
 

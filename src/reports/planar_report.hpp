@@ -10,6 +10,7 @@
 
 #include "inventory/dialogs.hpp"
 #include "inventory/entry_log.hpp"
+#include "model/models.hpp"
 #include "model/units.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/report_run.hpp"
@@ -22,6 +23,7 @@ struct PlanarSetup {
     std::string unit;     ///< dose-rate unit, "Gy/s" or "Gy/h"
     int crack;            ///< 1: crack report, 0: planar report
     std::int64_t width;   ///< crack width, μm (geometry slider); at least 1 when crack is 1
+    Model model = Model::fitted;  ///< the transport model (the window's Model menu)
 };
 
 /// Checks a planar Solve pressed in the window of `log` against its controls and its entries. The
@@ -35,11 +37,12 @@ std::optional<PlanarSetup> validate_planar(const InputControls& controls,
 
 /// Every value of a planar (or crack) report.
 struct PlanarReport {
-    std::int64_t number = 0;  ///< decays per model run
-    std::string unit;         ///< "Gy/s" or "Gy/h"
-    int crack = 0;            ///< 1: the plot and export show the crack profile
-    std::int64_t width = 0;   ///< crack width, μm
-    std::vector<double> fx;   ///< planar profile, 1000 layers of 0.1 μm, in `unit`
+    std::int64_t number = 0;      ///< decays per model run
+    std::string unit;             ///< "Gy/s" or "Gy/h"
+    int crack = 0;                ///< 1: the plot and export show the crack profile
+    Model model = Model::fitted;  ///< the transport model that made the report
+    std::int64_t width = 0;       ///< crack width, μm
+    std::vector<double> fx;       ///< planar profile, 1000 layers of 0.1 μm, in `unit`
     std::vector<double>
         fx_;  ///< crack profile, 10 × width + 1 values, in `unit`; empty unless crack
     double Activity = 0.0;  ///< total activity over all 100 slots, Bq/g
@@ -48,7 +51,8 @@ struct PlanarReport {
     double Tot = 0.0;       ///< sum of the planar profile, in `unit`
     double Avg = 0.0;       ///< Tot / 300, in `unit`
     double density = units::fuel_density;  ///< g/cm³
-    std::string strin;  ///< name text of the export ("Planar_Activity=…AvgEnergy=…")
+    std::string strin;  ///< name text of the export ("Planar_Activity=…AvgEnergy=…", "_ref" after
+                        ///< it for the reference model)
 
     // Statistical standard errors (1σ) of the values above, in the same units, from the spread
     // of each model run's chunks; NaN where a run had fewer than two chunks (fewer than 2
@@ -60,7 +64,9 @@ struct PlanarReport {
 };
 
 /// Runs the planar model once per entry (and, for a crack, the crack model once per entry,
-/// then the planar model again once per entry) and derives the report. Gives nothing only when
+/// then the planar model again once per entry) and derives the report. The models are those of
+/// setup.model: for the reference model the crack's two walls are its own far-wall and near-wall
+/// runs, whose tracks stop at the opposite wall. Gives nothing only when
 /// cancelled. Sums of energy and activity read all 100 slots; the models run for slots
 /// 0 to Iso_num − 1.
 std::optional<PlanarReport> compute_planar(const Inventory& inventory, const PlanarSetup& setup,

@@ -10,6 +10,7 @@
 #include "common/number_text.hpp"
 #include "inventory/dialogs.hpp"
 #include "inventory/entry_log.hpp"
+#include "model/models.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/report_run.hpp"
 
@@ -22,6 +23,7 @@ struct SphericalSetup {
     std::string unit;                ///< dose-rate unit, "Gy/s" or "Gy/h"
     std::string activity_unit_text;  ///< activity unit menu text, written to the console
     bool radius_from_menu = false;   ///< the radius menu named the radius (traced on its own line)
+    Model model = Model::fitted;     ///< the transport model (the window's Model menu)
 };
 
 /// Checks a spherical Solve pressed in the window of `log` against its controls and its entries.
@@ -39,6 +41,7 @@ struct SphericalReport {
     std::int64_t Radius = 0;            ///< particle radius, μm
     std::int64_t number = 0;            ///< decays per model run
     std::string unit;                   ///< "Gy/s" or "Gy/h"
+    Model model = Model::fitted;        ///< the transport model that made the report
     std::vector<double> sphere;         ///< activity-weighted mean spherical profile (1000 shells)
     PlainValue palph;                   ///< mean analytical escape probability, capped at whole 1
     std::vector<double> linear;         ///< summed planar-model profile, in `unit`

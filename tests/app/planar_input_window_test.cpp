@@ -2,6 +2,7 @@
 // Solve use whatever other windows are open or were closed.
 #include "app/planar_input_window.hpp"
 
+#include <QAction>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -158,6 +159,52 @@ TEST_F(PlanarInputWindowTest, SolveAfterASphericalWindowClosedUsesTheWindowsOwnE
     const auto* energy = reports[0]->findChild<QLabel*>(QStringLiteral("energy"));
     ASSERT_NE(energy, nullptr);
     EXPECT_EQ(energy->text(), QString::fromUtf8("Average Decay Energy = 5.48 MeV"));
+}
+
+// The Model menu starts on the fitted model; a report says which model made it, on its plot and
+// in the name of its file, and adds the other model's profile for the same draws when asked.
+TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWithTheOther) {
+    auto* w = start->linear_window();
+    EXPECT_EQ(w->model_menu()->text(), QStringLiteral("Fitted (v1.1)"));
+    EXPECT_EQ(w->model_menu()->options(),
+              (QStringList{"Fitted (v1.1)", "Reference data (ICRU 49)"}));
+    choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(w->log_button(), Qt::LeftButton);
+    ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49)"));
+
+    w->solve_button()->click();
+    const auto reports = start->findChildren<PlanarReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    PlanarReportWindow* report = reports[0];
+    QCustomPlot* canvas = report->plot()->canvas();
+    auto* note = canvas->findChild<QCPTextElement*>(QStringLiteral("model_note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("Model: Reference data (ICRU 49)"));
+    dialogs.save_answers.clear();  // cancelled: only the offered name matters
+    QTest::mouseClick(report->save_button(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.offered_names(),
+              std::vector<std::string>{"Planar_Activity=500000000.0AvgEnergy=5.48_ref.csv"});
+
+    QAction* compare = report->compare_action();
+    ASSERT_NE(compare, nullptr);
+    EXPECT_EQ(compare->text(), QStringLiteral("Compare with Fitted (v1.1)"));
+    const int lines = canvas->graphCount();
+    compare->trigger();
+    ASSERT_EQ(canvas->graphCount(), lines + 1);
+    QCPGraph* other = report->comparison_line();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->name(), QStringLiteral("Fitted (v1.1)"));
+    EXPECT_TRUE(other->visible());
+    // The fitted model gives about half the dose of the reference data near the surface.
+    const double own_surface = canvas->graph(0)->data()->at(0)->value;
+    const double other_surface = other->data()->at(0)->value;
+    EXPECT_GT(other_surface, 0.3 * own_surface);
+    EXPECT_LT(other_surface, 0.9 * own_surface);
+    compare->trigger();
+    EXPECT_FALSE(other->visible());
+    compare->trigger();  // shown again, not computed again
+    EXPECT_TRUE(other->visible());
+    EXPECT_EQ(canvas->graphCount(), lines + 1);
 }
 
 TEST_F(PlanarInputWindowTest, TextTypedIntoTheLogAreaStaysOutOfTheInventory) {

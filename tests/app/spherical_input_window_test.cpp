@@ -1,8 +1,13 @@
 // Spherical input window: its state on opening, its layout, its Log texts and its radius menu.
 #include "app/spherical_input_window.hpp"
 
+#include <QAction>
 #include <QTest>
 
+#include <array>
+
+#include "app/reports/spherical_report_window.hpp"
+#include "app/widgets/plot_view.hpp"
 #include "app_fixture.hpp"
 #include "inventory/catalogue.hpp"
 #include "reports/spherical_report.hpp"
@@ -79,6 +84,36 @@ TEST_F(SphericalInputWindowTest, RadiusMenuChoiceOverridesTheSlider) {
     const auto setup = validate_spherical(first->entries(), dialogs);
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->Radius, 10000);
+}
+
+// The Full Report names its model on each plot and adds the other model's three profiles for the
+// same draws, all at once, from the button beside its title.
+TEST_F(SphericalInputWindowTest, TheFullReportComparesItsThreePlotsWithTheOtherModel) {
+    auto* w = start->spherical_window();
+    choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(w->log_button(), Qt::LeftButton);
+    w->geometry_slider()->set_value(20);
+    w->solve_button()->click();
+    const auto reports = start->findChildren<SphericalReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    SphericalReportWindow* report = reports[0];
+    std::array<int, 3> lines{};
+    for (int i = 0; i < 3; ++i) {
+        QCustomPlot* canvas = report->plots()[i]->canvas();
+        auto* note = canvas->findChild<QCPTextElement*>(QStringLiteral("model_note"));
+        ASSERT_NE(note, nullptr) << i;
+        EXPECT_EQ(note->text(), QStringLiteral("Model: Fitted (v1.1)"));
+        lines[i] = canvas->graphCount();
+    }
+    ASSERT_NE(report->compare_action(), nullptr);
+    report->compare_action()->trigger();
+    for (int i = 0; i < 3; ++i) {
+        QCustomPlot* canvas = report->plots()[i]->canvas();
+        ASSERT_EQ(canvas->graphCount(), lines[i] + 1) << i;
+        EXPECT_EQ(canvas->graph(lines[i])->name(), QStringLiteral("Reference data (ICRU 49)"));
+    }
+    report->compare_action()->trigger();
+    EXPECT_FALSE(report->plots()[1]->canvas()->graph(lines[1])->visible());
 }
 
 }  // namespace

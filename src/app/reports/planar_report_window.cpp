@@ -1,19 +1,24 @@
 // The planar report window and the planar Solve that opens it.
 #include "app/reports/planar_report_window.hpp"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
 
 #include <iostream>
 #include <optional>
 
+#include "app/reports/model_comparison.hpp"
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
 #include "app/widgets/solve_progress.hpp"
 #include "inventory/entry_log.hpp"
+#include "model/run/random.hpp"
 #include "reports/planar_report.hpp"
 
 namespace kelvarin {
@@ -87,6 +92,17 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     plot_->set_title(qstr(t.plot_title));
     if (t.y_from_zero) plot_->set_y_lower_limit(0.0);
     place(plot_, plot_panel, rel(0.5, 0.0, 1.0, 1.0));
+    model_ = report.model;
+    show_model_note(*plot_, model_);
+    if (source_ && plot_->toolbar() != nullptr) {
+        compare_action_ = new QAction(compare_text(other_model(model_)), this);
+        compare_action_->setObjectName(QStringLiteral("compare"));
+        compare_action_->setCheckable(true);
+        compare_action_->setToolTip(compare_text(other_model(model_)) +
+                                    QStringLiteral(": its profile for the same entries and seed"));
+        connect(compare_action_, &QAction::toggled, this, &PlanarReportWindow::compare);
+        plot_->toolbar()->addAction(compare_action_);
+    }
     plot_->draw();
 
     auto* properties = place(panel_frame(true, "properties"), this, rel(0.15, 0.15, 0.2, 0.55));
@@ -148,6 +164,38 @@ void PlanarReportWindow::save_pressed() {
     save(planar_, strin_, dialogs_);
 }
 
+void PlanarReportWindow::set_source(const Inventory& inventory, const PlanarSetup& setup,
+                                    std::uint64_t seed) {
+    source_ = Source{inventory, setup, seed};
+}
+
+void PlanarReportWindow::compare(bool shown) {
+    if (comparison_line_ == nullptr) {
+        if (!shown || !source_) return;
+        PlanarSetup setup = source_->setup;
+        setup.model = other_model(model_);
+        SolveProgress progress(planar_solve_runs(source_->inventory.Iso_num, setup.crack == 1));
+        std::optional<PlanarReport> other;
+        const bool ran = run_solve(this, progress, [&](const ReportRunOptions& options) {
+            ReportRunOptions same_draws = options;
+            same_draws.seed = source_->seed;
+            same_draws.trace = nullptr;  // a comparison, not a Solve: no console trace
+            other = compute_planar(source_->inventory, setup, same_draws);
+        });
+        if (!ran || !other) {
+            const QSignalBlocker quiet(compare_action_);
+            compare_action_->setChecked(false);
+            return;
+        }
+        const std::vector<double> x = shown_distances(*other);
+        plot_->add_line(x, shown_profile(*other), kCompareColour, 1, label_of(other->model));
+        comparison_line_ = plot_->canvas()->graph(plot_->canvas()->graphCount() - 1);
+        style_comparison(comparison_line_);
+        plot_->draw();
+    }
+    show_comparison(*plot_, comparison_line_, shown);
+}
+
 QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {
     const auto setup = validate_planar(log, dialogs);
     if (!setup) return nullptr;
@@ -155,15 +203,20 @@ QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master)
     window->show();
     // The worker reads its own copy: nothing on this thread may change what the models see.
     const Inventory inventory = log.inventory();
+    // The seed is drawn here, so that the window can repeat the draws with the other model.
+    const std::uint64_t seed = entropy_seed();
     SolveProgress progress(planar_solve_runs(inventory.Iso_num, setup->crack == 1));
     std::optional<PlanarReport> report;
     const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
-        report = compute_planar(inventory, *setup, options);
+        ReportRunOptions seeded = options;
+        seeded.seed = seed;
+        report = compute_planar(inventory, *setup, seeded);
     });
     if (!ran || !report || window.isNull()) {
         if (window) window->close();
         return nullptr;
     }
+    window->set_source(inventory, *setup, seed);
     window->fill(*report, &log);
     return window;
 }

@@ -3,20 +3,24 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
+
 #include <iosfwd>
 #include <string>
 
 #include "reports/csv_export.hpp"
+#include "reports/planar_report.hpp"
 
+class QAction;
+class QCPGraph;
 class QKeyEvent;
 class QPushButton;
 
 namespace kelvarin {
 
-class EntryLog;
 class Dialogs;
 class PlotView;
-struct PlanarReport;
 
 /// Solve of a planar input window: validates the bound controls and the inventory (error boxes
 /// through `dialogs`), opens a report window owned by `master`, runs the models on a worker
@@ -51,17 +55,39 @@ class PlanarReportWindow : public QWidget {
     /// Save: offers the name text + ".csv" and writes the window's own profile.
     void save_pressed();
 
+    /// What the Solve ran on: its entries, setup and seed. With them, fill() puts an action into
+    /// the plot's toolbar that adds the other model's profile for the same entries and seed as
+    /// a second line (computed the first time it is asked for, under the progress dialog) and
+    /// shows or hides it. Call before fill().
+    void set_source(const Inventory& inventory, const PlanarSetup& setup, std::uint64_t seed);
+
     /// The plot; nullptr before fill().
     PlotView* plot() const { return plot_; }
     QPushButton* save_button() const { return save_button_; }
+    /// The comparison action; nullptr without a source.
+    QAction* compare_action() const { return compare_action_; }
+    /// The other model's line; nullptr until it has been computed.
+    QCPGraph* comparison_line() const { return comparison_line_; }
 
   private:
+    void compare(bool shown);
+
+    struct Source {
+        Inventory inventory;
+        PlanarSetup setup;
+        std::uint64_t seed;
+    };
+
     Dialogs& dialogs_;
     std::ostream& console_;
     QPushButton* save_button_ = nullptr;
     PlotView* plot_ = nullptr;
     ExportArray planar_;
     std::string strin_;
+    Model model_ = Model::fitted;
+    std::optional<Source> source_;
+    QAction* compare_action_ = nullptr;
+    QCPGraph* comparison_line_ = nullptr;
 };
 
 }  // namespace kelvarin

@@ -6,16 +6,19 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <optional>
 #include <string>
 
+#include "app/reports/model_comparison.hpp"
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
 #include "app/widgets/solve_progress.hpp"
 #include "inventory/entry_log.hpp"
+#include "model/run/random.hpp"
 #include "reports/spherical_report.hpp"
 
 namespace kelvarin {
@@ -144,6 +147,23 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
         plots_[i]->draw();
     }
     bands_button_->setEnabled(true);
+    model_ = report.model;
+    for (PlotView* plot : plots_) show_model_note(*plot, model_);
+    if (source_) {
+        // Over the first plot, left of the title bar: for the three plots at once, as "± 2σ" is.
+        compare_action_ = new QAction(compare_text(other_model(model_)), this);
+        compare_action_->setObjectName(QStringLiteral("compare"));
+        compare_action_->setCheckable(true);
+        compare_action_->setToolTip(compare_text(other_model(model_)) +
+                                    QStringLiteral(": its profiles for the same entries and seed"));
+        connect(compare_action_, &QAction::toggled, this, &SphericalReportWindow::compare);
+        auto* compare_frame = place(panel_frame(true), this, {0.12, 0.01, {}, {}, 280, 30});
+        auto* compare_button = place(new QToolButton, compare_frame, at(0.5, 0.0));
+        compare_button->setDefaultAction(compare_action_);
+        compare_button->setObjectName(QStringLiteral("compare_button"));
+        compare_button->setFocusPolicy(Qt::NoFocus);
+        compare_button->setStyleSheet(bands_button_->styleSheet());
+    }
 
     auto* properties = place(panel_frame(false, "properties"), this, rel(0.166, 0.55, 0.33, 0.4));
     auto* dosimetry = place(panel_frame(false, "dosimetry"), this, rel(0.834, 0.55, 0.33, 0.4));
@@ -222,6 +242,42 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     if (isVisible()) layout()->activate();
 }
 
+void SphericalReportWindow::set_source(const Inventory& inventory, const SphericalSetup& setup,
+                                       std::uint64_t seed) {
+    source_ = Source{inventory, setup, seed};
+}
+
+void SphericalReportWindow::compare(bool shown) {
+    if (comparison_lines_[0] == nullptr) {
+        if (!shown || !source_) return;
+        SphericalSetup setup = source_->setup;
+        setup.model = other_model(model_);
+        SolveProgress progress(spherical_solve_runs(source_->inventory.Iso_num));
+        std::optional<SphericalReport> other;
+        const bool ran = run_solve(this, progress, [&](const ReportRunOptions& options) {
+            ReportRunOptions same_draws = options;
+            same_draws.seed = source_->seed;
+            same_draws.trace = nullptr;  // a comparison, not a Solve: no console trace
+            other = compute_spherical(source_->inventory, setup, same_draws);
+        });
+        if (!ran || !other) {
+            const QSignalBlocker quiet(compare_action_);
+            compare_action_->setChecked(false);
+            return;
+        }
+        const std::vector<double>* profiles[3] = {&other->Avg_dE_dx, &other->f_x_particle,
+                                                  &other->Fixed_volume};
+        for (int i = 0; i < 3; ++i) {
+            plots_[i]->add_line(other->x, *profiles[i], kCompareColour, 1, label_of(other->model));
+            QCustomPlot* canvas = plots_[i]->canvas();
+            comparison_lines_[i] = canvas->graph(canvas->graphCount() - 1);
+            style_comparison(comparison_lines_[i]);
+            plots_[i]->draw();
+        }
+    }
+    for (int i = 0; i < 3; ++i) show_comparison(*plots_[i], comparison_lines_[i], shown);
+}
+
 void SphericalReportWindow::savepress() {
     save(dEdxsave_, A_dE_dx_, dialogs_);
     save(partic_, par_, dialogs_);
@@ -235,15 +291,20 @@ QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* mast
     window->show();
     // The worker reads its own copy: nothing on this thread may change what the models see.
     const Inventory inventory = log.inventory();
+    // The seed is drawn here, so that the window can repeat the draws with the other model.
+    const std::uint64_t seed = entropy_seed();
     SolveProgress progress(spherical_solve_runs(inventory.Iso_num));
     std::optional<SphericalReport> report;
     const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
-        report = compute_spherical(inventory, *setup, options);
+        ReportRunOptions seeded = options;
+        seeded.seed = seed;
+        report = compute_spherical(inventory, *setup, seeded);
     });
     if (!ran || !report || window.isNull()) {
         if (window) window->close();
         return nullptr;
     }
+    window->set_source(inventory, *setup, seed);
     window->fill(*report);
     return window;
 }

@@ -4,20 +4,22 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "reports/csv_export.hpp"
+#include "reports/spherical_report.hpp"
 
 class QAction;
+class QCPGraph;
 class QPushButton;
 class QToolButton;
 
 namespace kelvarin {
 
-class EntryLog;
 class Dialogs;
 class PlotView;
-struct SphericalReport;
 
 /// Solve of a spherical input window: validates, opens a report window owned by `master`, runs
 /// the models on a worker thread under a progress dialog with Cancel (run_solve) and fills the
@@ -58,7 +60,23 @@ class SphericalReportWindow : public QWidget {
     QAction* bands_action() const { return bands_action_; }
     QToolButton* bands_button() const { return bands_button_; }
 
+    /// What the Solve ran on: its entries, setup and seed. With them, fill() puts a button into
+    /// the title bar that adds the other model's profiles for the same entries and seed to the
+    /// three plots (computed the first time it is asked for, under the progress dialog) and
+    /// shows or hides them. Call before fill().
+    void set_source(const Inventory& inventory, const SphericalSetup& setup, std::uint64_t seed);
+    /// The comparison action; nullptr without a source.
+    QAction* compare_action() const { return compare_action_; }
+
   private:
+    void compare(bool shown);
+
+    struct Source {
+        Inventory inventory;
+        SphericalSetup setup;
+        std::uint64_t seed;
+    };
+
     Dialogs& dialogs_;
     QPushButton* save_button_ = nullptr;
     QAction* bands_action_ = nullptr;
@@ -66,6 +84,10 @@ class SphericalReportWindow : public QWidget {
     std::array<PlotView*, 3> plots_{};
     ExportArray dEdxsave_, partic_, useless_;
     std::string A_dE_dx_, par_, fixv_;
+    Model model_ = Model::fitted;
+    std::optional<Source> source_;
+    QAction* compare_action_ = nullptr;
+    std::array<QCPGraph*, 3> comparison_lines_{};
 };
 
 }  // namespace kelvarin

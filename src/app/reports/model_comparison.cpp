@@ -1,0 +1,55 @@
+// The model note on a report's plots and the other model's comparison line.
+#include "app/reports/model_comparison.hpp"
+
+#include "app/widgets/plot_view.hpp"
+
+namespace kelvarin {
+
+QString label_of(Model model) {
+    const std::string_view label = model_label(model);
+    return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+}
+
+QString model_note(Model model) {
+    return QStringLiteral("Model: ") + label_of(model);
+}
+
+void show_model_note(PlotView& plot, Model model) {
+    // A row of its own under the plot's title, so that it never covers a line or the legend.
+    QCustomPlot* canvas = plot.canvas();
+    QCPLayoutGrid* layout = canvas->plotLayout();
+    const bool titled =
+        layout->rowCount() > 1 && qobject_cast<QCPTextElement*>(layout->element(0, 0));
+    const int row = titled ? 1 : 0;
+    layout->insertRow(row);
+    QFont font = canvas->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    auto* note = new QCPTextElement(canvas, model_note(model), font);
+    note->setObjectName(QStringLiteral("model_note"));
+    note->setTextColor(QColor(0x50, 0x50, 0x50));
+    layout->addElement(row, 0, note);
+    layout->setRowSpacing(0);
+}
+
+QString compare_text(Model other) {
+    return QStringLiteral("Compare with ") + label_of(other);
+}
+
+void style_comparison(QCPGraph* line) {
+    QPen pen = line->pen();
+    pen.setColor(kCompareColour);
+    pen.setStyle(Qt::DashLine);
+    line->setPen(pen);
+}
+
+void show_comparison(PlotView& plot, QCPGraph* line, bool visible) {
+    line->setVisible(visible);
+    if (visible) {
+        line->addToLegend();
+    } else {
+        line->removeFromLegend();
+    }
+    plot.canvas()->replot();
+}
+
+}  // namespace kelvarin
