@@ -39,35 +39,30 @@ void add_squares(std::vector<double>& variance, const std::vector<double>& error
 }
 
 // Standard errors from variances, in place: a crack's profile may have millions of layers.
-// The planar run of `model` over `layers` layers of 0.1 μm, Gy/h.
-std::vector<double> planar_run(Model model, double E, double A, std::int64_t number,
-                               std::int64_t layers, const RunOptions& run) {
-    if (model == Model::fitted) return main::dose(E, A, number, layers, run);
-    return reference::planar_dose(E, A, number, layers, run).dose;
-}
-
-// The far wall's share of the dose rate across a crack of `width` μm, Gy/h on 10 × width + 1
-// slots from the near wall.
-std::vector<double> far_wall_run(Model model, double E, double A, std::int64_t number,
-                                 std::int64_t width, const RunOptions& run) {
-    if (model == Model::fitted) return maincrack::dose(E, A, number, width, run);
-    return reference::crack_dose(E, A, number, width, reference::Wall::far, run).dose;
-}
-
-// The near wall's share on the same slots: the fitted model's planar run over them, the
-// reference model's near-wall run, whose tracks stop at the far wall.
-std::vector<double> near_wall_run(Model model, double E, double A, std::int64_t number,
-                                  std::int64_t width, const RunOptions& run) {
-    if (model == Model::fitted) return main::dose(E, A, number, crack::slots(width), run);
-    return reference::crack_dose(E, A, number, width, reference::Wall::near, run).dose;
-}
-
 std::vector<double> square_roots(std::vector<double>&& variance) {
     for (double& v : variance) v = std::sqrt(v);
     return std::move(variance);
 }
 
 }  // namespace
+
+std::vector<double> planar_run(Model model, double E, double A, std::int64_t number,
+                               std::int64_t layers, const RunOptions& run) {
+    if (model == Model::fitted) return main::dose(E, A, number, layers, run);
+    return reference::planar_dose(E, A, number, layers, run).dose;
+}
+
+std::vector<double> far_wall_run(Model model, double E, double A, std::int64_t number,
+                                 std::int64_t width, const RunOptions& run) {
+    if (model == Model::fitted) return maincrack::dose(E, A, number, width, run);
+    return reference::crack_dose(E, A, number, width, reference::Wall::far, run).dose;
+}
+
+std::vector<double> near_wall_run(Model model, double E, double A, std::int64_t number,
+                                  std::int64_t width, const RunOptions& run) {
+    if (model == Model::fitted) return main::dose(E, A, number, crack::slots(width), run);
+    return reference::crack_dose(E, A, number, width, reference::Wall::near, run).dose;
+}
 
 std::optional<PlanarSetup> validate_planar(const EntryLog& log, Dialogs& dialogs) {
     return validate_planar(log.controls(), log.inventory(), dialogs);

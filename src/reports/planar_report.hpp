@@ -35,6 +35,21 @@ std::optional<PlanarSetup> validate_planar(const EntryLog& log, Dialogs& dialogs
 std::optional<PlanarSetup> validate_planar(const InputControls& controls,
                                            const Inventory& inventory, Dialogs& dialogs);
 
+/// The planar run of `model` for one emitter of E MeV at Activity Bq/g: the dose rate in Gy/h in
+/// `layers` layers of 0.1 μm in front of a flat fuel surface.
+std::vector<double> planar_run(Model model, double E, double Activity, std::int64_t decays,
+                               std::int64_t layers, const RunOptions& run);
+
+/// The far wall's share of the dose rate across a crack of `width` μm, Gy/h on 10 × width + 1
+/// slots from the near wall: the fitted model's crack run, or the reference model's far-wall run.
+std::vector<double> far_wall_run(Model model, double E, double Activity, std::int64_t decays,
+                                 std::int64_t width, const RunOptions& run);
+
+/// The near wall's share on the same slots: the fitted model's planar run over them, or the
+/// reference model's near-wall run, whose tracks stop at the far wall.
+std::vector<double> near_wall_run(Model model, double E, double Activity, std::int64_t decays,
+                                  std::int64_t width, const RunOptions& run);
+
 /// Every value of a planar (or crack) report.
 struct PlanarReport {
     std::int64_t number = 0;      ///< decays per model run

@@ -1,0 +1,352 @@
+// The dose-rate history of a decaying inventory: one set of model runs, weighted by the alpha
+// rates at any time or integrated over any interval.
+#include "reports/history.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+#include "inventory/alpha_rates.hpp"
+#include "inventory/catalogue.hpp"
+#include "inventory/decay_data.hpp"
+#include "model/run/batches.hpp"
+#include "model/run/random.hpp"
+#include "model/units.hpp"
+#include "reports/planar_report.hpp"
+#include "reports/radiolysis.hpp"
+#include "reports/spherical_report.hpp"
+
+namespace kelvarin {
+namespace {
+
+constexpr std::size_t kPlanarLayers = 1000;
+// Water under one m² of surface in a slot of 0.1 μm, kg.
+constexpr double kSlotKgPerM2 = 0.1e-6 * 1000.0;
+// Unit of the dose rates in seconds: Gy/h stands for 3600 s.
+double unit_seconds(const std::string& unit) {
+    return unit == "Gy/h" ? units::seconds_per_hour : 1.0;
+}
+
+// The nuclides that follow from `start` through any branch, `start` included.
+std::vector<bool> reachable(const std::vector<double>& initial) {
+    const auto nuclides = decay_nuclides();
+    std::vector<bool> seen(nuclides.size(), false);
+    std::vector<std::size_t> todo;
+    for (std::size_t n = 0; n < initial.size(); ++n) {
+        if (initial[n] > 0) {
+            seen[n] = true;
+            todo.push_back(n);
+        }
+    }
+    while (!todo.empty()) {
+        const std::size_t n = todo.back();
+        todo.pop_back();
+        for (const DecayBranch& b : nuclides[n].branches) {
+            if (b.daughter == kNoDaughter || seen[b.daughter]) continue;
+            seen[b.daughter] = true;
+            todo.push_back(b.daughter);
+        }
+    }
+    return seen;
+}
+
+struct Emitters {
+    std::vector<HistoryEmitter> list;
+    std::size_t entries = 0;  // the first emitters are entries at discharge, in entry order
+};
+
+// The emitters of `initial`'s chains: the entries' catalogued alpha emitters in entry order,
+// then those that grow in, in the order of the decay data.
+Emitters emitters_of(std::span<const HistoryEntry> entries, const std::vector<double>& initial) {
+    const auto nuclides = decay_nuclides();
+    Emitters e;
+    std::vector<bool> taken(nuclides.size(), false);
+    const auto take = [&](std::size_t n) {
+        if (taken[n] || !(nuclides[n].alpha_ratio > 0)) return;
+        const std::optional<std::size_t> cat = catalogue_entry(n);
+        if (!cat) return;
+        taken[n] = true;
+        e.list.push_back({n, std::string(nuclides[n].name), NUCLIDES[*cat].E_MeV});
+    };
+    for (const HistoryEntry& entry : entries) {
+        if (const auto n = find_nuclide_ignoring_case(entry.name)) take(*n);
+    }
+    e.entries = e.list.size();
+    const std::vector<bool> seen = reachable(initial);
+    for (std::size_t n = 0; n < nuclides.size(); ++n)
+        if (seen[n]) take(n);
+    return e;
+}
+
+std::optional<DecayingInventory> inventory_of(std::span<const HistoryEntry> entries,
+                                              std::string* error) {
+    std::vector<InitialActivity> lines;
+    for (const HistoryEntry& e : entries) lines.push_back({e.name, e.activity_Bq_per_g});
+    CheckedInventory checked = make_inventory(lines);
+    if (!checked.inventory && error != nullptr) *error = checked.error;
+    return std::move(checked.inventory);
+}
+
+// Runs per emitter: one planar run, or three for a crack (planar, far wall, near wall), or a
+// one-entry spherical report (spherical and planar runs).
+int runs_per_emitter(Geometry g) {
+    return g == Geometry::crack ? 3 : g == Geometry::planar ? 1 : 2;
+}
+
+// Run k of pass `pass` of emitter e: entries at discharge (e < n) take a Solve's numbering of
+// its passes, pass × n + e; emitters that grow in follow, R × n + (e − n) × R + pass.
+std::uint64_t run_number(std::size_t e, std::size_t n, int pass, int R) {
+    if (e < n) return static_cast<std::uint64_t>(pass) * n + e;
+    return static_cast<std::uint64_t>(R) * n + (e - n) * static_cast<std::uint64_t>(R) +
+           static_cast<std::uint64_t>(pass);
+}
+
+double squared(double v) {
+    return v * v;
+}
+
+}  // namespace
+
+std::vector<std::string> DoseHistory::run_names(std::span<const HistoryEntry> entries,
+                                                const HistorySetup& setup,
+                                                std::vector<HistoryEmitter>* emitters) {
+    std::string error;
+    const std::optional<DecayingInventory> inventory = inventory_of(entries, &error);
+    if (!inventory) return {};
+    const Emitters e = emitters_of(entries, inventory->initial_activities());
+    if (emitters != nullptr) *emitters = e.list;
+    std::vector<std::string> names;
+    const std::size_t m = e.list.size();
+    switch (setup.geometry) {
+        case Geometry::planar:
+            names.assign(m, "Planar model");
+            break;
+        case Geometry::crack:
+            names.assign(m, "Planar model");
+            names.insert(names.end(), m, "Crack model");
+            names.insert(names.end(), m, "Planar model");
+            break;
+        case Geometry::sphere:
+            for (std::size_t i = 0; i < m; ++i) {
+                names.push_back("Spherical model");
+                names.push_back("Planar model");
+            }
+            break;
+    }
+    return names;
+}
+
+std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> entries,
+                                                const HistorySetup& setup,
+                                                const ReportRunOptions& options,
+                                                std::string* error) {
+    std::optional<DecayingInventory> inventory = inventory_of(entries, error);
+    if (!inventory) return std::nullopt;
+    const Emitters found = emitters_of(entries, inventory->initial_activities());
+    if (found.list.empty()) {
+        if (error != nullptr)
+            *error =
+                "none of the entries' nuclides, nor any that grows from them, is an alpha "
+                "emitter of the catalogue";
+        return std::nullopt;
+    }
+    DoseHistory h(std::move(*inventory), setup);
+    h.emitters_ = found.list;
+    const std::size_t m = found.list.size();
+    const std::size_t n = found.entries;
+    const int R = runs_per_emitter(setup.geometry);
+    const std::uint64_t base_seed = report_seed(options);
+    const double per_hour = setup.unit == "Gy/h" ? 1.0 : 1.0 / units::seconds_per_hour;
+    const auto entries_count = static_cast<int>(m);
+    const auto run_options = [&](std::size_t e, int pass, const char* model, RunBatches& b) {
+        return record_batches(model_run_options(options, base_seed, run_number(e, n, pass, R),
+                                                model, static_cast<int>(e) + 1, entries_count),
+                              b);
+    };
+    h.doses_.resize(m);
+
+    if (setup.geometry == Geometry::sphere) {
+        for (std::size_t e = 0; e < m; ++e) {
+            Inventory one;
+            one.data_collector[0] = found.list[e].E_MeV;
+            one.activity_collector[0] = 1.0;
+            one.Iso_num = 1;
+            ReportRunOptions own = options;
+            own.seed = e == 0 ? base_seed : derive_seed(base_seed, 1000003 + e);
+            own.trace = nullptr;
+            if (options.progress) {
+                own.progress = [progress = options.progress, e, m](std::string_view model, int, int,
+                                                                   double fraction) {
+                    progress(model, static_cast<int>(e) + 1, static_cast<int>(m), fraction);
+                };
+            }
+            SphericalSetup s{setup.radius_um, setup.decays, setup.unit, "", false};
+            s.model = setup.model;
+            const std::optional<SphericalReport> r = compute_spherical(one, s, own);
+            if (!r || report_cancelled(options)) return std::nullopt;
+            UnitDose& d = h.doses_[e];
+            d.profile = r->f_x_particle;
+            d.profile_var.resize(d.profile.size());
+            for (std::size_t k = 0; k < d.profile.size(); ++k)
+                d.profile_var[k] = squared(r->f_x_particle_err[k]);
+            d.Tot = r->Tot;
+            d.Tot_var = squared(r->Tot_err);
+            d.Avg = r->Avg;
+            d.Avg_var = squared(r->Avg_err);
+            // The standardised profile lays the particle's energy over flat layers of its surface.
+            for (std::size_t k = 0; k < r->Fixed_volume.size(); ++k)
+                d.surface += r->Fixed_volume[k] * kSlotKgPerM2;
+            d.surface_var = squared(r->Tot_err * kSlotKgPerM2);
+            if (h.x_.empty()) h.x_ = r->x;
+        }
+        return h;
+    }
+
+    // Planar and crack: the report's passes over the emitters, in the report's order.
+    RunBatches batches;
+    for (std::size_t e = 0; e < m; ++e) {
+        std::vector<double> fx = planar_run(setup.model, found.list[e].E_MeV, 1.0, setup.decays,
+                                            static_cast<std::int64_t>(kPlanarLayers),
+                                            run_options(e, 0, "Planar model", batches));
+        if (report_cancelled(options)) return std::nullopt;
+        UnitDose& d = h.doses_[e];
+        const std::vector<double> err = layer_standard_errors(batches);
+        double Tot = 0.0;
+        for (const double v : fx) Tot += v;
+        d.Tot = Tot * per_hour;
+        d.Tot_var = squared(total_standard_error(batches) * per_hour);
+        d.Avg = d.Tot / 300;
+        d.Avg_var = d.Tot_var / (300.0 * 300.0);
+        d.surface = d.Tot * kSlotKgPerM2;
+        d.surface_var = d.Tot_var * squared(kSlotKgPerM2);
+        if (setup.geometry == Geometry::planar) {
+            d.profile.resize(fx.size());
+            d.profile_var.resize(fx.size());
+            for (std::size_t k = 0; k < fx.size(); ++k) {
+                d.profile[k] = fx[k] * per_hour;
+                d.profile_var[k] = squared(err[k] * per_hour);
+            }
+        }
+    }
+    if (setup.geometry == Geometry::crack) {
+        const auto slots = static_cast<std::size_t>(10 * setup.width_um + 1);
+        for (int pass = 1; pass <= 2; ++pass) {
+            for (std::size_t e = 0; e < m; ++e) {
+                const double E = found.list[e].E_MeV;
+                const std::vector<double> wall =
+                    pass == 1 ? far_wall_run(setup.model, E, 1.0, setup.decays, setup.width_um,
+                                             run_options(e, 1, "Crack model", batches))
+                              : near_wall_run(setup.model, E, 1.0, setup.decays, setup.width_um,
+                                              run_options(e, 2, "Planar model", batches));
+                if (report_cancelled(options)) return std::nullopt;
+                const std::vector<double> err = layer_standard_errors(batches);
+                UnitDose& d = h.doses_[e];
+                d.profile.resize(slots, 0.0);
+                d.profile_var.resize(slots, 0.0);
+                for (std::size_t k = 0; k < slots; ++k) {
+                    d.profile[k] += wall[k];
+                    d.profile_var[k] += squared(err[k]);
+                }
+            }
+        }
+        for (UnitDose& d : h.doses_) {
+            for (double& v : d.profile) v *= per_hour;
+            for (double& v : d.profile_var) v *= per_hour * per_hour;
+        }
+    }
+    h.x_.resize(h.doses_.front().profile.size());
+    for (std::size_t k = 0; k < h.x_.size(); ++k) h.x_[k] = slot_distance(k);
+    return h;
+}
+
+namespace {
+
+// The emitters' alpha rates (or alpha counts) from every nuclide's activities (or integrals).
+std::vector<double> emitter_rates(const std::vector<HistoryEmitter>& emitters,
+                                  const std::vector<double>& activities) {
+    const auto nuclides = decay_nuclides();
+    std::vector<double> rates(emitters.size());
+    for (std::size_t e = 0; e < emitters.size(); ++e) {
+        const std::size_t n = emitters[e].nuclide;
+        rates[e] = activities[n] * nuclides[n].alpha_ratio;
+    }
+    return rates;
+}
+
+}  // namespace
+
+HistoryPoint DoseHistory::at(double t_s) const {
+    assert(std::isfinite(t_s) && t_s >= 0);
+    HistoryPoint p;
+    p.t_s = t_s;
+    const std::vector<double> activities = inventory_.activities(t_s);
+    p.alpha_rates = emitter_rates(emitters_, activities);
+    const AlphaRates all = alpha_rates(activities);
+    for (const AlphaRate& a : all.catalogued) p.total_alpha += a.rate_per_s_g;
+    for (const AlphaRate& a : all.uncatalogued) {
+        p.total_alpha += a.rate_per_s_g;
+        p.unfollowed.push_back({std::string(decay_nuclides()[a.nuclide].name), a.rate_per_s_g});
+    }
+    p.profile.assign(x_.size(), 0.0);
+    std::vector<double> var(x_.size(), 0.0);
+    double Tot_var = 0.0, Avg_var = 0.0, surface = 0.0, surface_var = 0.0;
+    for (std::size_t e = 0; e < emitters_.size(); ++e) {
+        const double w = p.alpha_rates[e];
+        const UnitDose& d = doses_[e];
+        for (std::size_t k = 0; k < x_.size(); ++k) {
+            p.profile[k] += w * d.profile[k];
+            var[k] += w * w * d.profile_var[k];
+        }
+        p.Tot += w * d.Tot;
+        Tot_var += w * w * d.Tot_var;
+        p.Avg += w * d.Avg;
+        Avg_var += w * w * d.Avg_var;
+        surface += w * d.surface;
+        surface_var += w * w * d.surface_var;
+    }
+    p.profile_err.resize(x_.size());
+    for (std::size_t k = 0; k < x_.size(); ++k) p.profile_err[k] = std::sqrt(var[k]);
+    p.Tot_err = std::sqrt(Tot_var);
+    p.Avg_err = std::sqrt(Avg_var);
+    p.radiolysis = radiolysis_rates(p.Tot);
+    // G in μmol/J: μmol per kg per unit time from Tot; mol per m² from the surface's J per m².
+    for (std::size_t i = 0; i < G_VALUES.size(); ++i)
+        p.surface_radiolysis[i] = G_VALUES[i].G * 1e-6 * surface;
+    return p;
+}
+
+HistoryDose DoseHistory::between(double t1_s, double t2_s) const {
+    assert(std::isfinite(t1_s) && std::isfinite(t2_s) && 0 <= t1_s && t1_s <= t2_s);
+    HistoryDose h;
+    h.t1_s = t1_s;
+    h.t2_s = t2_s;
+    // Dose rates per unit time of the setup's unit: alphas per gram × (unit per s) gives units.
+    const double per_unit = 1.0 / unit_seconds(setup_.unit);
+    h.alphas_per_g = emitter_rates(emitters_, inventory_.integrated_activities(t1_s, t2_s));
+    h.dose_Gy.assign(x_.size(), 0.0);
+    std::vector<double> var(x_.size(), 0.0);
+    double surface = 0.0;
+    for (std::size_t e = 0; e < emitters_.size(); ++e) {
+        // Alphas per gram over the interval × (dose rate per unit time per Bq/g) × (units per s).
+        const double w = h.alphas_per_g[e] * per_unit;
+        const UnitDose& d = doses_[e];
+        for (std::size_t k = 0; k < x_.size(); ++k) {
+            h.dose_Gy[k] += w * d.profile[k];
+            var[k] += w * w * d.profile_var[k];
+        }
+        h.Tot_Gy += w * d.Tot;
+        h.Avg_Gy += w * d.Avg;
+        surface += w * d.surface;
+    }
+    h.dose_err_Gy.resize(x_.size());
+    for (std::size_t k = 0; k < x_.size(); ++k) h.dose_err_Gy[k] = std::sqrt(var[k]);
+    for (std::size_t i = 0; i < G_VALUES.size(); ++i) {
+        h.radiolysis_umol_per_L[i] = G_VALUES[i].G * h.Tot_Gy;
+        h.surface_mol_per_m2[i] = G_VALUES[i].G * 1e-6 * surface;
+    }
+    return h;
+}
+
+}  // namespace kelvarin

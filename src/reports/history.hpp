@@ -1,0 +1,144 @@
+// The alpha dose rate over time after discharge: an inventory that decays with ingrowth, each of
+// its alpha emitters followed by the model once, and the dose rates, their time integrals and
+// the radiolysis they drive at any time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "inventory/decay.hpp"
+#include "model/models.hpp"
+#include "reports/report_run.hpp"
+
+namespace kelvarin {
+
+/// The geometry of a history, as a report's.
+enum class Geometry { planar, crack, sphere };
+
+/// What a history's model runs are: the geometry, the model and the decays of each run.
+struct HistorySetup {
+    Geometry geometry = Geometry::planar;
+    Model model = Model::fitted;
+    std::int64_t decays = 1000;  ///< decays per model run
+    std::int64_t width_um = 0;   ///< crack width, μm (crack only, at least 1)
+    std::int64_t radius_um = 0;  ///< particle radius, μm (sphere only, at least 1)
+    std::string unit = "Gy/s";   ///< unit of the dose rates: "Gy/s" or "Gy/h"
+};
+
+/// One line of the inventory at discharge: a nuclide of the decay data and its total activity.
+struct HistoryEntry {
+    std::string name;          ///< as in the decay data ("Am-241", "Pu-241")
+    double activity_Bq_per_g;  ///< total activity at t = 0, Bq per gram of fuel
+};
+
+/// An alpha emitter that the history follows with the model: a nuclide of the catalogue that the
+/// inventory holds at discharge or grows in.
+struct HistoryEmitter {
+    std::size_t nuclide;  ///< index in decay_nuclides()
+    std::string name;     ///< "Am-241"
+    double E_MeV;         ///< mean alpha energy of the catalogue
+};
+
+/// An alpha emitter the catalogue lacks, which the history cannot follow: named with its alpha
+/// rate at one time, never left out unseen.
+struct UnfollowedAlpha {
+    std::string name;
+    double rate_per_s_g;  ///< alphas per second per gram of fuel
+};
+
+/// What the history gives at one time after discharge.
+struct HistoryPoint {
+    double t_s = 0.0;
+    std::vector<double> alpha_rates;     ///< per emitter, alphas per second per gram
+    double total_alpha = 0.0;            ///< all alphas per second per gram, unfollowed ones too
+    std::vector<double> profile;         ///< dose-rate profile in the setup's unit (see below)
+    std::vector<double> profile_err;     ///< its standard error per slot
+    double Tot = 0.0, Tot_err = 0.0;     ///< total dose rate, as the report's Tot
+    double Avg = 0.0, Avg_err = 0.0;     ///< average dose rate, as the report's Avg
+    std::array<double, 8> radiolysis{};  ///< G × Tot, μmol/L per unit time, in G_VALUES order
+    /// Radiolysis products formed per m² of fuel surface: G × the energy that the water in front
+    /// of one m² takes up, mol/m² per unit time (the profile's slots are 0.1 μm of water).
+    std::array<double, 8> surface_radiolysis{};
+    std::vector<UnfollowedAlpha> unfollowed;  ///< alpha emitters without a catalogue energy
+};
+
+/// What the history gives between two times: every quantity of a HistoryPoint integrated exactly
+/// over [t1, t2] (sums of exponentials, not trapezoids).
+struct HistoryDose {
+    double t1_s = 0.0, t2_s = 0.0;
+    std::vector<double> dose_Gy;                    ///< per slot of the profile, Gy
+    std::vector<double> dose_err_Gy;                ///< its standard error
+    double Tot_Gy = 0.0, Avg_Gy = 0.0;              ///< the integrated total and average, Gy
+    std::vector<double> alphas_per_g;               ///< per emitter, alphas per gram
+    std::array<double, 8> radiolysis_umol_per_L{};  ///< ∫ G × Tot dt
+    std::array<double, 8> surface_mol_per_m2{};     ///< ∫ of surface_radiolysis, mol/m²
+};
+
+/// The dose-rate history of an inventory. The dose rate is linear in each nuclide's alpha
+/// activity, so each alpha emitter is followed by the model once, at an alpha activity of
+/// 1 Bq/g, and the profile at any time is the sum of those profiles weighted by the emitters'
+/// alpha rates: a history of any number of times costs one set of model runs. Standard errors
+/// combine the same way, since the emitters' runs are independent.
+///
+/// Profiles: the planar profile (1000 layers) for a planar history, the crack profile for a crack
+/// (whose totals come from the planar profile, as the report's), and the dose-rate profile per
+/// particle for a sphere (whose Tot is the total per gram and Avg the average over the diffusion
+/// layer, as the report's).
+///
+/// Seeds: for planar and crack histories, an emitter that is the i-th entry at discharge takes the
+/// very runs (and seeds) that a Solve of those entries with the same base seed gives entry i, so
+/// the profile at t = 0 is that Solve's, to rounding; emitters that grow in take later runs. A
+/// sphere history runs each emitter's own one-entry report (the first emitter's with the base
+/// seed), since the spherical report's escape probability is taken over its entries.
+class DoseHistory {
+  public:
+    /// Runs the models for every alpha emitter of `entries`' chains and keeps what the times
+    /// need. Refused (error text, nothing else): an empty or unknown entry list (as
+    /// make_inventory refuses), an inventory without any catalogued alpha emitter. Nothing when
+    /// cancelled.
+    static std::optional<DoseHistory> compute(std::span<const HistoryEntry> entries,
+                                              const HistorySetup& setup,
+                                              const ReportRunOptions& options, std::string* error);
+
+    /// The model runs a history of `entries` makes, in order, with their models' names as the
+    /// progress reports them; `emitters` receives the emitters. Empty when the entries are
+    /// refused.
+    static std::vector<std::string> run_names(std::span<const HistoryEntry> entries,
+                                              const HistorySetup& setup,
+                                              std::vector<HistoryEmitter>* emitters = nullptr);
+
+    /// The values at `t_s` seconds after discharge (finite, ≥ 0).
+    HistoryPoint at(double t_s) const;
+
+    /// The values integrated over [t1_s, t2_s] (0 ≤ t1_s ≤ t2_s, finite).
+    HistoryDose between(double t1_s, double t2_s) const;
+
+    const HistorySetup& setup() const { return setup_; }
+    const std::vector<HistoryEmitter>& emitters() const { return emitters_; }
+    const DecayingInventory& inventory() const { return inventory_; }
+    /// Distance of each slot of the profile, μm.
+    const std::vector<double>& distances() const { return x_; }
+
+  private:
+    // One emitter's report at an alpha activity of 1 Bq/g, in the setup's unit.
+    struct UnitDose {
+        std::vector<double> profile, profile_var;
+        double Tot = 0.0, Tot_var = 0.0, Avg = 0.0, Avg_var = 0.0;
+        double surface = 0.0, surface_var = 0.0;  // J per m² of surface per unit time
+    };
+
+    DoseHistory(DecayingInventory inventory, HistorySetup setup)
+        : inventory_(std::move(inventory)), setup_(std::move(setup)) {}
+
+    DecayingInventory inventory_;
+    HistorySetup setup_;
+    std::vector<HistoryEmitter> emitters_;
+    std::vector<UnitDose> doses_;
+    std::vector<double> x_;
+};
+
+}  // namespace kelvarin

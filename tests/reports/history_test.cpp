@@ -1,0 +1,173 @@
+// The dose-rate history of a decaying inventory: the Solve at discharge, ingrowth, one set of
+// model runs for any number of times, and exact time integrals.
+#include "reports/history.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "inventory/catalogue.hpp"
+#include "reports/planar_report.hpp"
+
+namespace kelvarin {
+namespace {
+
+ReportRunOptions seeded(std::uint64_t seed) {
+    ReportRunOptions options;
+    options.seed = seed;
+    options.trace = nullptr;
+    options.threads = 2;
+    return options;
+}
+
+double catalogue_energy(std::string_view name) {
+    for (const Nuclide& n : NUCLIDES) {
+        std::string text(n.text);
+        std::erase(text, ' ');
+        if (text == name) return n.E_MeV;
+    }
+    ADD_FAILURE() << name;
+    return 0;
+}
+
+// At discharge the history's profile is the Solve's of the same entries and seed: the same runs,
+// each at an alpha activity of 1 Bq/g and weighted by the entry's, which differs from a run at
+// the entry's activity only by rounding. Entries whose every decay is an alpha keep the check
+// simple; Pu-238 and Am-241 grow nothing in at first, but their chains hold alpha emitters that
+// the history follows with later runs.
+TEST(DoseHistory, AtDischargeItIsTheSolveOfTheSameEntriesAndSeed) {
+    const std::vector<HistoryEntry> entries = {{"Am-241", 5e8}, {"Pu-238", 2e9}};
+    for (const Geometry geometry : {Geometry::planar, Geometry::crack}) {
+        for (const Model model : kModels) {
+            HistorySetup setup;
+            setup.geometry = geometry;
+            setup.model = model;
+            setup.decays = 3000;
+            setup.width_um = 4;
+            std::string error;
+            const auto history = DoseHistory::compute(entries, setup, seeded(21), &error);
+            ASSERT_TRUE(history) << error;
+            ASSERT_GT(history->emitters().size(), 2u);  // U-234, Np-237 … grow in
+
+            Inventory inventory;
+            for (const HistoryEntry& e : entries) {
+                const auto slot = static_cast<std::size_t>(inventory.Iso_num++);
+                inventory.data_collector[slot] = catalogue_energy(e.name);
+                inventory.activity_collector[slot] = e.activity_Bq_per_g;
+            }
+            PlanarSetup solve{3000, "Gy/s", geometry == Geometry::crack ? 1 : 0, 4};
+            solve.model = model;
+            const auto report = compute_planar(inventory, solve, seeded(21));
+            ASSERT_TRUE(report);
+
+            const HistoryPoint p = history->at(0.0);
+            const std::vector<double>& want = shown_profile(*report);
+            ASSERT_EQ(p.profile.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k)
+                ASSERT_NEAR(p.profile[k], want[k], 1e-12 * want[k]) << model_name(model) << k;
+            EXPECT_NEAR(p.Tot, report->Tot, 1e-12 * report->Tot);
+            EXPECT_NEAR(p.Tot_err, report->Tot_err, 1e-9 * report->Tot_err);
+            EXPECT_NEAR(p.Avg, report->Avg, 1e-12 * report->Avg);
+        }
+    }
+}
+
+// Pu-241 emits almost no alphas; the Am-241 it turns into does. The history follows Am-241
+// (and the rest of the chain) though no entry names it, and its dose rate rises as Am-241 does.
+TEST(DoseHistory, AlphaEmittersThatGrowInAreFollowed) {
+    HistorySetup setup;
+    setup.decays = 2000;
+    std::string error;
+    const std::vector<HistoryEntry> entries = {{"Pu-241", 3.5e10}};
+    const auto history = DoseHistory::compute(entries, setup, seeded(3), &error);
+    ASSERT_TRUE(history) << error;
+    std::set<std::string> names;
+    for (const HistoryEmitter& e : history->emitters()) names.insert(e.name);
+    EXPECT_TRUE(names.count("Am-241"));
+    EXPECT_TRUE(names.count("Np-237"));
+
+    const HistoryPoint early = history->at(0.0);
+    const HistoryPoint later = history->at(10 * kSecondsPerYear);
+    EXPECT_LT(early.Tot, 1e-3 * later.Tot);  // only Pu-241's own 2.45e-5 alpha branch
+    // Am-241 at 1.2586 % of the Pu-241 after 10 years makes nearly all of the alphas then.
+    double am241 = 0;
+    for (std::size_t e = 0; e < history->emitters().size(); ++e)
+        if (history->emitters()[e].name == "Am-241") am241 = later.alpha_rates[e];
+    EXPECT_NEAR(am241 / 3.5e10, 0.012586, 0.000001);
+    EXPECT_GT(later.total_alpha, am241);
+}
+
+// Every time is a weighted sum of the same runs: asking for more times runs no model.
+TEST(DoseHistory, AnyNumberOfTimesCostsOneSetOfModelRuns) {
+    HistorySetup setup;
+    setup.geometry = Geometry::crack;
+    setup.width_um = 2;
+    setup.decays = 500;
+    const std::vector<HistoryEntry> entries = {{"Cm-244", 1e9}};
+    int finished = 0;
+    ReportRunOptions options = seeded(5);
+    options.progress = [&](std::string_view, int, int, double fraction) {
+        if (fraction == 1.0) ++finished;
+    };
+    const auto history = DoseHistory::compute(entries, setup, options, nullptr);
+    ASSERT_TRUE(history);
+    const int runs = finished;
+    EXPECT_EQ(static_cast<std::size_t>(runs), DoseHistory::run_names(entries, setup).size());
+    for (const double t : {0.0, kSecondsPerYear, 100 * kSecondsPerYear}) history->at(t);
+    history->between(0.0, 1000 * kSecondsPerYear);
+    EXPECT_EQ(finished, runs);
+}
+
+// The integrals are exact sums of exponentials: they agree with a fine numerical integral of the
+// dose rate, here Simpson's rule on a log-spaced grid over 0 to 300 years of Pu-241 ingrowth.
+TEST(DoseHistory, CumulativeDoseIsTheIntegralOfTheDoseRate) {
+    HistorySetup setup;
+    setup.decays = 1000;
+    setup.unit = "Gy/h";
+    const std::vector<HistoryEntry> entries = {{"Pu-241", 1e10}, {"Pu-239", 1e8}};
+    const auto history = DoseHistory::compute(entries, setup, seeded(8), nullptr);
+    ASSERT_TRUE(history);
+    const double t2 = 300 * kSecondsPerYear;
+    const HistoryDose dose = history->between(0.0, t2);
+
+    // Simpson on [0, t2] in 20000 steps; the integrand is smooth on the scale of years.
+    const int steps = 20000;
+    const double h = t2 / steps;
+    double tot = 0, layer0 = 0;
+    for (int i = 0; i <= steps; ++i) {
+        const double w = (i == 0 || i == steps) ? 1 : (i % 2 == 1 ? 4 : 2);
+        const HistoryPoint p = history->at(i * h);
+        tot += w * p.Tot;
+        layer0 += w * p.profile[0];
+    }
+    tot *= h / 3 / 3600;  // Gy/h over seconds
+    layer0 *= h / 3 / 3600;
+    EXPECT_NEAR(dose.Tot_Gy, tot, 1e-8 * tot);
+    EXPECT_NEAR(dose.dose_Gy[0], layer0, 1e-8 * layer0);
+    EXPECT_NEAR(dose.radiolysis_umol_per_L[0], 0.1284 * dose.Tot_Gy, 1e-12 * dose.Tot_Gy);
+    // Intervals add up.
+    const HistoryDose a = history->between(0.0, t2 / 3);
+    const HistoryDose b = history->between(t2 / 3, t2);
+    EXPECT_NEAR(a.Tot_Gy + b.Tot_Gy, dose.Tot_Gy, 1e-12 * dose.Tot_Gy);
+}
+
+TEST(DoseHistory, RefusesUnknownNuclidesAndInventoriesWithoutFollowedAlphas) {
+    HistorySetup setup;
+    std::string error;
+    const std::vector<HistoryEntry> unknown = {{"Am-241", 1e8}, {"Xx-999", 1e8}};
+    EXPECT_FALSE(DoseHistory::compute(unknown, setup, seeded(1), &error));
+    EXPECT_NE(error.find("Xx-999"), std::string::npos) << error;
+    error.clear();
+    // Pm-147 decays to Sm-147, a catalogue alpha emitter: followed. Nd-144 … a stable end alone
+    // is refused by the inventory; a beta emitter whose chain holds no catalogued alpha emitter
+    // has nothing to follow.
+    const std::vector<HistoryEntry> stable = {{"Pb-208", 1e8}};
+    EXPECT_FALSE(DoseHistory::compute(stable, setup, seeded(1), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace kelvarin
