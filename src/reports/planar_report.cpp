@@ -129,21 +129,17 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
         r.fx_.assign(static_cast<std::size_t>(layers), 0.0);
         fx_crack_var.assign(static_cast<std::size_t>(layers), 0.0);
         // The far wall's share from the crack model, then the near wall's from fresh planar runs.
-        for (int i = 0; i < entries; ++i) {
-            add_into(r.fx_,
-                     far_wall_run(r.model, E(i), A(i), r.number, r.width,
+        for (const bool far : {true, false}) {
+            const auto wall_run = far ? far_wall_run : near_wall_run;
+            for (int i = 0; i < entries; ++i) {
+                add_into(r.fx_,
+                         wall_run(r.model, E(i), A(i), r.number, r.width,
                                   recorded(model_run_options(options, base_seed, run++,
-                                                             "Crack model", i + 1, entries))));
-            if (report_cancelled(options)) return std::nullopt;
-            add_squares(fx_crack_var, layer_standard_errors(batches));
-        }
-        for (int i = 0; i < entries; ++i) {
-            add_into(r.fx_,
-                     near_wall_run(r.model, E(i), A(i), r.number, r.width,
-                                   recorded(model_run_options(options, base_seed, run++,
-                                                              "Planar model", i + 1, entries))));
-            if (report_cancelled(options)) return std::nullopt;
-            add_squares(fx_crack_var, layer_standard_errors(batches));
+                                                             far ? "Crack model" : "Planar model",
+                                                             i + 1, entries))));
+                if (report_cancelled(options)) return std::nullopt;
+                add_squares(fx_crack_var, layer_standard_errors(batches));
+            }
         }
     }
     r.fx_err = square_roots(std::move(fx_var));

@@ -2,8 +2,15 @@
 // researcher can add beside it.
 #pragma once
 
+#include <QAction>
 #include <QColor>
+#include <QSignalBlocker>
 #include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "app/widgets/solve_progress.hpp"
 
 #include "model/models.hpp"
 
@@ -32,6 +39,27 @@ QString compare_text(Model other);
 
 /// Colour of the other model's line: dark orange, dashed, beside the blue of the report's own.
 inline const QColor kCompareColour{0xd9, 0x5f, 0x02};
+
+/// The report of the other model for what a report window's Solve ran on: `compute(setup with
+/// the other model, options with the Solve's seed and no console trace)` on a worker under the
+/// progress dialog of `progress` over `window`. Nothing when the user cancels or the window goes;
+/// `action`, the comparison's checkable action, is then unchecked without its signal.
+template <class Report, class Setup, class Compute>
+std::optional<Report> other_model_report(QWidget* window, QAction* action, SolveProgress& progress,
+                                         Setup setup, std::uint64_t seed, Compute compute) {
+    setup.model = other_model(setup.model);
+    std::optional<Report> other;
+    const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
+        ReportRunOptions same_draws = options;
+        same_draws.seed = seed;
+        same_draws.trace = nullptr;  // a comparison, not a Solve: no console trace
+        other = compute(setup, same_draws);
+    });
+    if (ran && other) return other;
+    const QSignalBlocker quiet(action);
+    action->setChecked(false);
+    return std::nullopt;
+}
 
 /// Draws `line` dashed in the comparison colour and shows or hides it with its legend entry.
 void style_comparison(QCPGraph* line);

@@ -172,21 +172,14 @@ void PlanarReportWindow::set_source(const Inventory& inventory, const PlanarSetu
 void PlanarReportWindow::compare(bool shown) {
     if (comparison_line_ == nullptr) {
         if (!shown || !source_) return;
-        PlanarSetup setup = source_->setup;
-        setup.model = other_model(model_);
-        SolveProgress progress(planar_solve_runs(source_->inventory.Iso_num, setup.crack == 1));
-        std::optional<PlanarReport> other;
-        const bool ran = run_solve(this, progress, [&](const ReportRunOptions& options) {
-            ReportRunOptions same_draws = options;
-            same_draws.seed = source_->seed;
-            same_draws.trace = nullptr;  // a comparison, not a Solve: no console trace
-            other = compute_planar(source_->inventory, setup, same_draws);
-        });
-        if (!ran || !other) {
-            const QSignalBlocker quiet(compare_action_);
-            compare_action_->setChecked(false);
-            return;
-        }
+        SolveProgress progress(
+            planar_solve_runs(source_->inventory.Iso_num, source_->setup.crack == 1));
+        const std::optional<PlanarReport> other = other_model_report<PlanarReport>(
+            this, compare_action_, progress, source_->setup, source_->seed,
+            [this](const PlanarSetup& setup, const ReportRunOptions& options) {
+                return compute_planar(source_->inventory, setup, options);
+            });
+        if (!other) return;
         const std::vector<double> x = shown_distances(*other);
         plot_->add_line(x, shown_profile(*other), kCompareColour, 1, label_of(other->model));
         comparison_line_ = plot_->canvas()->graph(plot_->canvas()->graphCount() - 1);

@@ -250,21 +250,13 @@ void SphericalReportWindow::set_source(const Inventory& inventory, const Spheric
 void SphericalReportWindow::compare(bool shown) {
     if (comparison_lines_[0] == nullptr) {
         if (!shown || !source_) return;
-        SphericalSetup setup = source_->setup;
-        setup.model = other_model(model_);
         SolveProgress progress(spherical_solve_runs(source_->inventory.Iso_num));
-        std::optional<SphericalReport> other;
-        const bool ran = run_solve(this, progress, [&](const ReportRunOptions& options) {
-            ReportRunOptions same_draws = options;
-            same_draws.seed = source_->seed;
-            same_draws.trace = nullptr;  // a comparison, not a Solve: no console trace
-            other = compute_spherical(source_->inventory, setup, same_draws);
-        });
-        if (!ran || !other) {
-            const QSignalBlocker quiet(compare_action_);
-            compare_action_->setChecked(false);
-            return;
-        }
+        const std::optional<SphericalReport> other = other_model_report<SphericalReport>(
+            this, compare_action_, progress, source_->setup, source_->seed,
+            [this](const SphericalSetup& setup, const ReportRunOptions& options) {
+                return compute_spherical(source_->inventory, setup, options);
+            });
+        if (!other) return;
         const std::vector<double>* profiles[3] = {&other->Avg_dE_dx, &other->f_x_particle,
                                                   &other->Fixed_volume};
         for (int i = 0; i < 3; ++i) {
