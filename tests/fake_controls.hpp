@@ -1,6 +1,7 @@
 // An input window without a toolkit: settable controls, a log text area, and a count of reads.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "inventory/catalogue.hpp"
@@ -14,8 +15,8 @@ class FakeControls : public InputControls {
   public:
     std::string isotope = std::string(kIsotopePrompt);
     std::string unit = std::string(kUnitPrompt);
-    int activity = 500;
-    int decays = 1;
+    double activity = 500;
+    std::int64_t decays = 1;
     int geometry = 0;
     std::string dose_unit = std::string(kInitialDoseUnit);
     int crack = 0;
@@ -25,16 +26,17 @@ class FakeControls : public InputControls {
 
     std::string isotope_text() const override { return ++reads, isotope; }
     std::string unit_text() const override { return ++reads, unit; }
-    int activity_value() const override { return ++reads, activity; }
-    int decay_value() const override { return ++reads, decays; }
+    double activity_value() const override { return ++reads, activity; }
+    std::int64_t decay_value() const override { return ++reads, decays; }
     int geometry_value() const override { return ++reads, geometry; }
     std::string dose_unit_text() const override { return ++reads, dose_unit; }
     void append_log(const std::string& line) override { log += line; }
+    void set_log(const std::string& text) override { log = text; }
     int crack_value() const override { return ++reads, crack; }
     std::string radius_text() const override { return ++reads, radius; }
 
     /// Chooses an isotope and a unit, as a user does before Log.
-    FakeControls& choose(std::string_view isotope_text, std::string_view unit_text, int value) {
+    FakeControls& choose(std::string_view isotope_text, std::string_view unit_text, double value) {
         isotope = isotope_text;
         unit = unit_text;
         activity = value;

@@ -84,6 +84,11 @@ void InputWindow::log() {
     entries_.show_values(energy_slider_->value(), context_.dialogs, context_.console);
 }
 
+void InputWindow::set_log(const std::string& text) {
+    log_area_->setPlainText(QString::fromStdString(text));
+    log_area_->verticalScrollBar()->setValue(log_area_->verticalScrollBar()->maximum());
+}
+
 void InputWindow::append_log(const std::string& line) {
     QTextCursor end = log_area_->textCursor();
     end.movePosition(QTextCursor::End);

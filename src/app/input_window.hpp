@@ -52,12 +52,13 @@ class InputWindow : public QWidget, public InputControls {
   public:
     std::string isotope_text() const override { return isotope_menu_->current_text(); }
     std::string unit_text() const override { return unit_menu_->current_text(); }
-    int activity_value() const override { return activity_slider_->value(); }
-    int decay_value() const override { return decay_slider_->value(); }
+    double activity_value() const override { return activity_slider_->value(); }
+    std::int64_t decay_value() const override { return decay_slider_->value(); }
     int geometry_value() const override { return geometry_slider_->value(); }
     std::string dose_unit_text() const override { return dose_unit_menu_->current_text(); }
     std::string model_text() const override { return model_menu_->current_text(); }
     void append_log(const std::string& line) override;
+    void set_log(const std::string& text) override;
 
     /// The kind that decides Log's texts.
     WindowKind kind() const { return entries_.kind(); }

@@ -1,6 +1,9 @@
 // The entries of an input window and Log.
 #include "inventory/entry_log.hpp"
 
+#include <cassert>
+#include <cmath>
+#include <cstdint>
 #include <ostream>
 
 #include "common/number_text.hpp"
@@ -42,7 +45,7 @@ std::string InputControls::radius_text() const {
 }
 
 std::string log_line(WindowKind kind, std::string_view isotope_text, int count, double energy_MeV,
-                     int activity, std::string_view unit_text) {
+                     double activity, std::string_view unit_text) {
     const bool planar = kind == WindowKind::planar;
     std::string line;
     if (isotope_text == kAvgEOption) {
@@ -59,7 +62,9 @@ std::string log_line(WindowKind kind, std::string_view isotope_text, int count, 
     }
     line += plain_number(count);
     line += "   =   ";
-    line += plain_number(activity);
+    // A slider's whole number shows as it always did; a typed value as the number it is.
+    const bool whole = activity == std::floor(activity) && std::abs(activity) < 1e15;
+    line += whole ? plain_number(static_cast<std::int64_t>(activity)) : plain_number(activity);
     line += " ";
     line += unit_text;
     line += " \n";
@@ -94,7 +99,7 @@ void EntryLog::show_values(int energy_slider, Dialogs& dialogs, std::ostream& co
             return;
         }
         const std::string unit = c->unit_text();
-        const int value = c->activity_value();
+        const double value = c->activity_value();
         const std::optional<double> activity = activity_of(value, unit);
         if (!activity) {
             dialogs.error(kInvalidInputTitle, messages.unit);
@@ -111,7 +116,9 @@ void EntryLog::show_values(int energy_slider, Dialogs& dialogs, std::ostream& co
             dialogs.error(kInvalidInputTitle, messages.energy);
             refused = true;
         }
-        if (value == 0) {
+        // Typed text that is no number, and an activity too large to hold, are no activity
+        // above 0 either.
+        if (!(value > 0) || !std::isfinite(*activity)) {
             dialogs.error(kInvalidInputTitle, messages.activity);
             refused = true;
         }
@@ -121,10 +128,61 @@ void EntryLog::show_values(int energy_slider, Dialogs& dialogs, std::ostream& co
         inventory_.data_collector[slot] = *energy;
         inventory_.activity_collector[slot] = *activity;
         inventory_.Iso_num = count;
+        entries_.push_back({isotope, *energy, value, unit, log_line(kind, isotope, count, *energy,
+                                                                    value, unit)});
     }();
 
     console << "Energies =  " << printed_array(inventory_.data_collector) << '\n';
     console << "Activities =  " << printed_array(inventory_.activity_collector) << '\n';
+}
+
+bool EntryLog::remove_last() {
+    if (entries_.empty()) return false;
+    entries_.pop_back();
+    const auto slot = static_cast<std::size_t>(--inventory_.Iso_num);
+    inventory_.data_collector[slot] = 0.0;
+    inventory_.activity_collector[slot] = 0.0;
+    rewrite_log();
+    return true;
+}
+
+void EntryLog::clear() {
+    entries_.clear();
+    inventory_ = Inventory{};
+    rewrite_log();
+}
+
+void EntryLog::replace(const std::vector<LoggedEntry>& entries) {
+    assert(entries.size() <= static_cast<std::size_t>(kInventorySlots));
+    entries_.clear();
+    inventory_ = Inventory{};
+    for (const LoggedEntry& e : entries) {
+        const int count = inventory_.Iso_num + 1;
+        const auto slot = static_cast<std::size_t>(inventory_.Iso_num);
+        inventory_.data_collector[slot] = e.E_MeV;
+        inventory_.activity_collector[slot] = *activity_of(e.value, e.unit_text);
+        inventory_.Iso_num = count;
+        entries_.push_back(e);
+        entries_.back().line = log_line(kind_, e.isotope_text, count, e.E_MeV, e.value, e.unit_text);
+    }
+    rewrite_log();
+}
+
+void EntryLog::rewrite_log() {
+    std::string text;
+    for (const LoggedEntry& e : entries_) text += e.line;
+    controls_->set_log(text);
+}
+
+std::optional<std::string> entry_refusal(WindowKind kind, std::string_view isotope_text,
+                                         double E_MeV, double value, std::string_view unit_text) {
+    const LogMessages& messages = messages_of(kind);
+    if (isotope_text != kAvgEOption && !isotope_energy(isotope_text, 0)) return messages.isotope;
+    const std::optional<double> activity = activity_of(value, unit_text);
+    if (!activity) return messages.unit;
+    if (isotope_text == kAvgEOption && !(E_MeV > 0 && E_MeV <= 10.0)) return messages.energy;
+    if (!(value > 0) || !std::isfinite(*activity)) return messages.activity;
+    return std::nullopt;
 }
 
 }  // namespace kelvarin

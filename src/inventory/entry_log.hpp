@@ -5,7 +5,10 @@
 #include <array>
 #include <iosfwd>
 #include <string>
+#include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "inventory/dialogs.hpp"
 
@@ -33,16 +36,20 @@ class InputControls {
     virtual std::string isotope_text() const = 0;
     /// Activity unit menu text: the prompt "Unit" or one of PREFIX_OPTIONS.
     virtual std::string unit_text() const = 0;
-    /// Activity slider, 0 to 1000, in the chosen unit.
-    virtual int activity_value() const = 0;
-    /// Decay-count slider, 1 to 100; thousands of decays simulated.
-    virtual int decay_value() const = 0;
+    /// The activity to log, in the chosen unit: the slider's value (0 to 1000) or any positive
+    /// number typed in the field beside it; NaN while that field holds text that is no number.
+    virtual double activity_value() const = 0;
+    /// Thousands of decays simulated: the slider's value (1 to 100) or a whole number typed in
+    /// the field beside it, up to kMaxDecayThousands; 0 while that field holds anything else.
+    virtual std::int64_t decay_value() const = 0;
     /// Geometry slider, μm: crack width 0 to 100 (planar) or particle radius 0 to 50 (spherical).
     virtual int geometry_value() const = 0;
     /// Dose-rate unit menu text, "Gy/s" or "Gy/h".
     virtual std::string dose_unit_text() const = 0;
     /// Appends text (a whole line with its line break) to the window's log text area.
     virtual void append_log(const std::string& line) = 0;
+    /// Replaces the whole text of the log text area (after an entry is removed).
+    virtual void set_log(const std::string& text) = 0;
     /// Crack check box: 1 ticked, 0 not. Planar windows only; others answer 0.
     virtual int crack_value() const { return 0; }
     /// Radius menu text: the prompt "R > 50 μm" or one of R_OPTIONS. Spherical windows only;
@@ -55,6 +62,19 @@ class InputControls {
 
 /// The two kinds of input window; a kind decides the texts of Log and which controls it binds.
 enum class WindowKind { planar, spherical };
+
+/// Most thousands of decays a Solve may simulate per model run (10^12 decays, as kelvarin-cli).
+inline constexpr std::int64_t kMaxDecayThousands = 1000000000;
+
+/// One logged entry as the user gave it: the isotope menu text, the energy of an " Avg E " entry
+/// (MeV, the catalogue's for a nuclide), the activity as typed and its unit text.
+struct LoggedEntry {
+    std::string isotope_text;  ///< " Am-241  " or " Avg E "
+    double E_MeV = 0.0;        ///< mean alpha energy, MeV
+    double value = 0.0;        ///< activity in the unit, positive
+    std::string unit_text;     ///< one of PREFIX_OPTIONS
+    std::string line;          ///< the log line Log wrote for it
+};
 
 /// Message of a Log refused because the inventory already holds 100 entries.
 inline constexpr const char* kLogFullMessage =
@@ -82,17 +102,40 @@ class EntryLog {
     /// refused Log writes no slot.
     void show_values(int energy_slider, Dialogs& dialogs, std::ostream& console);
 
+    /// The entries as logged, in log order.
+    const std::vector<LoggedEntry>& entries() const { return entries_; }
+
+    /// Removes the last entry: its slot, and its line from the log text, which then holds the
+    /// lines of the remaining entries. False (changing nothing) when there is none.
+    bool remove_last();
+    /// Removes every entry and empties the log text.
+    void clear();
+
+    /// Replaces every entry with `entries` (at most kInventorySlots, each as check_entry passes
+    /// it), writing their log lines anew, as a session opened from a file does.
+    void replace(const std::vector<LoggedEntry>& entries);
+
   private:
+    void rewrite_log();
+
     InputControls* controls_;
     WindowKind kind_;
     Inventory inventory_;
+    std::vector<LoggedEntry> entries_;
 };
 
+/// Why Log in a window of kind `kind` would refuse an entry of `isotope_text` at `value` in
+/// `unit_text`, " Avg E " at E_MeV: the message of its error box, or nothing when Log would store
+/// it. Checked in Log's order: isotope, unit, energy (above 0, at most 10 MeV), activity (a
+/// positive number whose activity in Bq/g is finite).
+std::optional<std::string> entry_refusal(WindowKind kind, std::string_view isotope_text,
+                                         double E_MeV, double value, std::string_view unit_text);
+
 /// The log line of one entry as the window of kind `kind` writes it: `count` is the entry
-/// number, `energy_MeV` the " Avg E " energy (ignored for a nuclide), `activity` the slider
-/// value in `unit_text`. Ends with " \n".
+/// number, `energy_MeV` the " Avg E " energy (ignored for a nuclide), `activity` the value in
+/// `unit_text` (a whole number without a decimal point, as the slider gives it). Ends with " \n".
 std::string log_line(WindowKind kind, std::string_view isotope_text, int count, double energy_MeV,
-                     int activity, std::string_view unit_text);
+                     double activity, std::string_view unit_text);
 
 /// Console form of an inventory array: "[" then the 100 values in plain number text separated
 /// by ", " then "]".

@@ -77,7 +77,11 @@ std::optional<PlanarSetup> validate_planar(const InputControls& controls,
         return std::nullopt;
     }
 
-    PlanarSetup setup{static_cast<std::int64_t>(c->decay_value()) * 1000, c->dose_unit_text(),
+    if (c->decay_value() < 1 || c->decay_value() > kMaxDecayThousands) {
+        dialogs.error(kInvalidInputTitle, kDecaysMessage);
+        return std::nullopt;
+    }
+    PlanarSetup setup{c->decay_value() * 1000, c->dose_unit_text(),
                       c->crack_value(), c->geometry_value()};
     setup.model = model_from_text(c->model_text()).value_or(Model::fitted);
     // The crack model has no profile for a crack without width.

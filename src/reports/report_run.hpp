@@ -56,6 +56,11 @@ double slot_sum(const std::array<double, kInventorySlots>& values);
 const char* logged_entries_error(const InputControls& controls, const Inventory& inventory,
                                  const char* not_logged);
 
+/// The message of a Solve whose decay-count field holds no whole number from 1 to
+/// kMaxDecayThousands.
+inline constexpr const char* kDecaysMessage =
+    "  Error: Please give the decays to simulate as a whole number of thousands, 1 to 1000000000";
+
 /// True once the report's cancel flag is set.
 bool report_cancelled(const ReportRunOptions& options);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "fake_controls.hpp"
@@ -236,6 +237,92 @@ TEST(WindowEntries, EachWindowLogsWithItsOwnControlsIntoItsOwnEntries) {
     EXPECT_EQ(b.log,
               "               Avg E   =    4.2 MeV                Activity      1   =   3 "
               "kBqg\u207b\u00b9 \n");
+}
+
+// A typed activity: any positive number, shown as typed; text that is no number (NaN) and an
+// activity too large to hold are refused as no activity above 0.
+TEST_F(OneWindow, TypedActivitiesAreLoggedAsTypedAndBadOnesRefused) {
+    open(WindowKind::planar);
+    w.choose(" Am-241  ", "GBqg\u207b\u00b9", 2.5);
+    press_log();
+    ASSERT_EQ(log.inventory().Iso_num, 1);
+    EXPECT_EQ(log.inventory().activity_collector[0], 2.5e9);
+    EXPECT_NE(w.log.find("   =   2.5 GBqg"), std::string::npos) << w.log;
+    w.choose(" Am-241  ", kMBq, 1500);
+    press_log();
+    EXPECT_NE(w.log.find("   =   1500 MBqg"), std::string::npos) << w.log;  // whole: no point
+    for (const double bad : {std::nan(""), -3.0, 1e303}) {  // 1e303 MBq: 1e309 Bq, no double
+        dialogs.calls.clear();
+        w.choose(" Am-241  ", kMBq, bad);
+        press_log();
+        EXPECT_EQ(dialogs.error_messages(), std::vector<std::string>{kPlanarActivity0}) << bad;
+    }
+    EXPECT_EQ(log.inventory().Iso_num, 2);
+}
+
+// Remove last and Clear: the slots, the sums and the log text follow; refused lines go with them.
+TEST_F(OneWindow, RemovingTheLastEntryAndClearingKeepTextAndSlotsTogether) {
+    open(WindowKind::spherical);
+    w.choose(" Am-241  ", kMBq, 500);
+    press_log();
+    w.choose(" U-238  ", kMBq, 0);  // refused, but its line stays in the text until a removal
+    press_log();
+    w.choose(" Pu-239  ", kMBq, 7);
+    press_log();
+    ASSERT_EQ(log.inventory().Iso_num, 2);
+    const std::string first = log.entries()[0].line;
+    EXPECT_NE(w.log.find("U-238"), std::string::npos);
+
+    EXPECT_TRUE(log.remove_last());
+    EXPECT_EQ(log.inventory().Iso_num, 1);
+    EXPECT_EQ(log.inventory().activity_collector[1], 0.0);
+    EXPECT_EQ(log.inventory().data_collector[1], 0.0);
+    EXPECT_EQ(w.log, first);
+    log.clear();
+    EXPECT_EQ(log.inventory().Iso_num, 0);
+    EXPECT_EQ(log.inventory().activity_collector[0], 0.0);
+    EXPECT_EQ(w.log, "");
+    EXPECT_FALSE(log.remove_last());
+}
+
+// A session's entries pass the same checks as Log, with the same messages, and replace the
+// window's entries with fresh log lines.
+TEST(WindowEntries, SessionEntriesAreCheckedAsLogChecksThemAndReplaceTheLog) {
+    struct Case {
+        WindowKind kind;
+        const char* isotope;
+        double E;
+        double value;
+        const char* unit;
+        const char* message;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {WindowKind::planar, " Am-241  ", 0, 500, kMBq, nullptr},
+        {WindowKind::planar, " Am-999  ", 0, 500, kMBq,
+         "  Error:  Please select an option for Isotope"},
+        {WindowKind::spherical, " Am-241  ", 0, 500, "MBq",
+         "   Error: Please select an option for Unit"},
+        {WindowKind::planar, " Avg E ", 0.0, 5, kMBq, kPlanarEnergy0},
+        {WindowKind::spherical, " Avg E ", 11.0, 5, kMBq, kSphericalEnergy0},
+        {WindowKind::spherical, " Avg E ", 4.2, 0, kMBq, kSphericalActivity0},
+        {WindowKind::planar, " Avg E ", 4.2, 2.5, kMBq, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = entry_refusal(c.kind, c.isotope, c.E, c.value, c.unit);
+        if (c.message == nullptr) {
+            EXPECT_FALSE(refusal) << c.isotope;
+        } else {
+            EXPECT_EQ(refusal.value_or("accepted"), c.message) << c.isotope;
+        }
+    }
+    FakeControls w;
+    w.log = "typed by hand\n";
+    EntryLog log(w, WindowKind::planar);
+    log.replace({{" Avg E ", 4.2, 2.5, kMBq, ""}, {" Am-241  ", 5.47905653355526, 500, kMBq, ""}});
+    EXPECT_EQ(log.inventory().Iso_num, 2);
+    EXPECT_EQ(log.inventory().activity_collector[0], 2.5e6);
+    EXPECT_EQ(w.log, log_line(WindowKind::planar, " Avg E ", 1, 4.2, 2.5, kMBq) +
+                         log_line(WindowKind::planar, " Am-241  ", 2, 0, 500, kMBq));
 }
 
 }  // namespace

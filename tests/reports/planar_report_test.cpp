@@ -57,6 +57,16 @@ TEST_F(PlanarSolve, ValidationMessagesComeInOrderAndStopSolve) {
                                         "  Error: Please select a Crack width > 0"}));
     for (const auto& call : dialogs.calls) EXPECT_EQ(call.title, "Invalid input");
 
+    // Typed decays that are no whole number from 1 to 10^9 thousand are refused after the rest.
+    w.crack = 0;
+    for (const std::int64_t bad : {std::int64_t{0}, kMaxDecayThousands + 1}) {
+        dialogs.calls.clear();
+        w.decays = bad;
+        EXPECT_FALSE(validate_planar(log, dialogs));
+        EXPECT_EQ(dialogs.error_messages(), std::vector<std::string>{kDecaysMessage});
+    }
+    w.decays = 1;
+
     // Energies without activity cannot come from Log; the check still stands.
     Inventory no_activity;
     no_activity.data_collector[3] = 5.0;
