@@ -117,6 +117,23 @@ inline constexpr std::string_view kRadiusPrompt = "R > 50 μm";
 inline constexpr std::array<std::string_view, 8> PREFIX_OPTIONS = {
     "GBqg⁻¹", "MBqg⁻¹", "kBqg⁻¹", "Bqg⁻¹", "Cig⁻¹", "mCig⁻¹", "μCig⁻¹", "nCig⁻¹"};
 
+/// The activity units in plain text, as files and the command line write them, in the order of
+/// PREFIX_OPTIONS.
+inline constexpr std::array<std::string_view, 8> PLAIN_UNITS = {"GBq/g", "MBq/g", "kBq/g", "Bq/g",
+                                                                "Ci/g",  "mCi/g", "uCi/g", "nCi/g"};
+
+/// The unit text of PREFIX_OPTIONS for an activity unit written in plain text (one of
+/// PLAIN_UNITS, or μCi/g with the Greek mu or the micro sign) or as the menu writes it; compared
+/// exactly. Nothing for any other text.
+std::optional<std::string_view> unit_text_of(std::string_view unit);
+
+/// The plain text (one of PLAIN_UNITS) of a unit text of PREFIX_OPTIONS; nothing for others.
+std::optional<std::string_view> plain_unit_of(std::string_view unit_text);
+
+/// The isotope menu text (" Am-241  ") of a nuclide written without its blanks ("Am-241"), in any
+/// case; nothing when the catalogue lacks it.
+std::optional<std::string_view> isotope_text_of(std::string_view name);
+
 /// The dose-rate units, in menu order; the menu starts on the first.
 inline constexpr std::array<std::string_view, 2> UNIT_OPTIONS = {"Gy/s", "Gy/h"};
 /// The dose-rate unit a new input window shows.

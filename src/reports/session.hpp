@@ -1,0 +1,52 @@
+// A session: an input window's entries and settings in a small JSON file, so that a desktop
+// session can be reopened and rerun in batch; and inventories imported from CSV tables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inventory/entry_log.hpp"
+#include "model/models.hpp"
+
+namespace kelvarin {
+
+/// What a session file holds: a window's entries, its sliders and menus, the model and the seed.
+/// Absent settings keep the values a new window starts with.
+struct Session {
+    WindowKind window = WindowKind::planar;  ///< the kind of window it was saved from
+    std::vector<LoggedEntry> entries;        ///< in log order; their lines are not kept
+    int energy_slider = 1;                   ///< the energy slider, 0 to 1000
+    std::int64_t decays_thousands = 1;       ///< thousands of decays per model run
+    std::string dose_unit = "Gy/s";          ///< "Gy/s" or "Gy/h"
+    int geometry_um = 1;                     ///< crack width (planar) or radius slider (sphere)
+    bool crack = false;                      ///< the crack box (planar)
+    std::string radius_menu;                 ///< the radius menu's text (spherical; "" = prompt)
+    Model model = Model::fitted;
+    std::optional<std::uint64_t> seed;  ///< the seed field; nothing for a fresh seed
+};
+
+/// The session as JSON text: an object with "kelvarin_session" 1, "window" ("planar" or
+/// "spherical"), "entries" (each {"nuclide": "Am-241"} or {"energy_MeV": 5.2}, with "value" and
+/// "unit" in plain text such as "MBq/g"), "energy_slider", "decays_thousands", "dose_unit",
+/// "geometry_um", "crack", "radius_menu", "model" ("fitted" or "reference") and "seed" (a string
+/// of decimal digits, or null), so that no JSON tool rounds it.
+std::string session_json(const Session& session);
+
+/// A session read from a file's text, or the one clear reason it was refused.
+struct SessionRead {
+    std::optional<Session> session;
+    std::string error;  ///< empty when `session` holds a value
+};
+
+/// Reads a session file or an imported table, for a window of kind `kind` (whose wording Log's
+/// messages follow). JSON (text that starts with "{") as session_json writes it; any other text
+/// is a CSV table of "nuclide,value,unit" rows (blanks around fields allowed, an optional header
+/// line whose value field is no number, empty lines skipped), whose settings stay the window's.
+/// Every entry passes Log's checks with Log's messages (entry_refusal); the first that fails
+/// refuses the whole file, its message naming the entry. At most kInventorySlots entries.
+SessionRead read_session(std::string_view text, WindowKind kind);
+
+}  // namespace kelvarin

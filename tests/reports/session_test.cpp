@@ -1,0 +1,94 @@
+// Session files and imported tables: what is saved comes back, and what Log would refuse refuses
+// the whole file with Log's message.
+#include "reports/session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvarin {
+namespace {
+
+constexpr const char* kMBq = "MBqg\u207b\u00b9";
+
+TEST(Session, ASavedSessionReadsBackWhole) {
+    Session s;
+    s.window = WindowKind::spherical;
+    s.entries = {{" Am-241  ", 5.47905653355526, 500, kMBq, ""},
+                 {" Avg E ", 4.2, 2.5, "\u03bcCig\u207b\u00b9", ""}};
+    s.energy_slider = 420;
+    s.decays_thousands = 250;
+    s.dose_unit = "Gy/h";
+    s.geometry_um = 37;
+    s.radius_menu = "1,000\u03bcm";
+    s.model = Model::reference;
+    s.seed = 18446744073709551615u;  // above 2^53: kept as text, never rounded
+    const std::string text = session_json(s);
+    EXPECT_NE(text.find("\"seed\": \"18446744073709551615\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"unit\": \"uCi/g\""), std::string::npos) << text;
+
+    const SessionRead read = read_session(text, WindowKind::spherical);
+    ASSERT_TRUE(read.session) << read.error;
+    const Session& r = *read.session;
+    ASSERT_EQ(r.entries.size(), 2u);
+    EXPECT_EQ(r.entries[0].isotope_text, " Am-241  ");
+    EXPECT_EQ(r.entries[0].E_MeV, 5.47905653355526);
+    EXPECT_EQ(r.entries[1].isotope_text, " Avg E ");
+    EXPECT_EQ(r.entries[1].E_MeV, 4.2);
+    EXPECT_EQ(r.entries[1].value, 2.5);
+    EXPECT_EQ(r.entries[1].unit_text, "\u03bcCig\u207b\u00b9");
+    EXPECT_EQ(r.energy_slider, 420);
+    EXPECT_EQ(r.decays_thousands, 250);
+    EXPECT_EQ(r.dose_unit, "Gy/h");
+    EXPECT_EQ(r.geometry_um, 37);
+    EXPECT_EQ(r.radius_menu, "1,000\u03bcm");
+    EXPECT_EQ(r.model, Model::reference);
+    EXPECT_EQ(r.seed, s.seed);
+    EXPECT_EQ(r.window, WindowKind::spherical);
+}
+
+TEST(Session, TablesOfNuclideValueUnitAreImportedWithOrWithoutAHeader) {
+    for (const char* text : {"nuclide,value,unit\nAm-241,500,MBq/g\n pu-239 , 2.5e3 , kBq/g \n",
+                             "Am-241,500,MBq/g\r\n\r\nPu-239,2500,kBqg\u207b\u00b9\r\n"}) {
+        const SessionRead read = read_session(text, WindowKind::planar);
+        ASSERT_TRUE(read.session) << read.error;
+        ASSERT_EQ(read.session->entries.size(), 2u);
+        EXPECT_EQ(read.session->entries[1].isotope_text, " Pu-239  ");
+        EXPECT_EQ(read.session->entries[1].value, 2500);
+        EXPECT_EQ(read.session->entries[1].unit_text, "kBqg\u207b\u00b9");
+        EXPECT_EQ(read.session->model, Model::fitted);  // a table sets no model
+    }
+}
+
+TEST(Session, ABrokenFileIsRefusedWithOneClearReason) {
+    struct Case {
+        const char* text;
+        WindowKind kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Am-241,500,MBq/g\nXx-1,1,MBq/g\n", WindowKind::planar,
+         "Entry 2 of the file (Xx-1 1.0 MBq/g) is refused:\n  Error:  Please select an option "
+         "for Isotope"},
+        {"Am-241,500,MBq\n", WindowKind::spherical, "   Error: Please select an option for Unit"},
+        {"Am-241,0,MBq/g\n", WindowKind::planar, "Please select an Activity > 0"},
+        {"Am-241;500;MBq/g\n", WindowKind::planar, "is not \"nuclide,value,unit\""},
+        {"Am-241,5oo,MBq/g\nU-238,1,Bq/g\n", WindowKind::planar, "Line 1 of the table"},
+        {"{\"kelvarin_session\": 1, \"entries\": [{\"energy_MeV\": 0, \"value\": 1, \"unit\": "
+         "\"Bq/g\"}]}",
+         WindowKind::planar, "Please select an Energy > 0"},
+        {"{\"kelvarin_session\": 1, \"entries\": [], \"seed\": 12}", WindowKind::planar,
+         "wrong type"},
+        {"{\"kelvarin_session\": 2, \"entries\": []}", WindowKind::planar, "is not 1"},
+        {"{\"entries\": [", WindowKind::planar, "no JSON object"},
+        {"", WindowKind::planar, "holds no entries"},
+    };
+    for (const Case& c : cases) {
+        const SessionRead read = read_session(c.text, c.kind);
+        EXPECT_FALSE(read.session) << c.text;
+        EXPECT_NE(read.error.find(c.says), std::string::npos) << c.text << "\n -> " << read.error;
+    }
+}
+
+}  // namespace
+}  // namespace kelvarin
