@@ -8,6 +8,7 @@
 #include <numeric>
 #include <utility>
 
+#include "common/number_text.hpp"
 #include "inventory/alpha_rates.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/decay_data.hpp"
@@ -347,6 +348,40 @@ HistoryDose DoseHistory::between(double t1_s, double t2_s) const {
         h.surface_mol_per_m2[i] = G_VALUES[i].G * 1e-6 * surface;
     }
     return h;
+}
+
+std::string history_csv(const DoseHistory& history, std::span<const double> times_s) {
+    std::string out = "time_s,time_y";
+    for (const HistoryEmitter& e : history.emitters()) out += ",alpha_" + e.name;
+    out += ",alpha_total,Tot,Tot_stderr,Avg,Avg_stderr,Tot_cumulative_Gy,Avg_cumulative_Gy";
+    for (const GValue& g : G_VALUES) out += "," + std::string(g.name) + "_umol_per_L";
+    for (const GValue& g : G_VALUES) out += "," + std::string(g.name) + "_mol_per_m2";
+    for (const GValue& g : G_VALUES) out += "," + std::string(g.name) + "_mol_per_m2_cumulative";
+    out += '\n';
+    const auto put = [&out](double v) {
+        out += ',';
+        out += plain_number(v);
+    };
+    for (std::size_t i = 0; i < times_s.size(); ++i) {
+        const double t = times_s[i];
+        const HistoryPoint p = history.at(t);
+        const HistoryDose d = history.between(times_s.front(), t);
+        out += plain_number(t);
+        put(t / kSecondsPerYear);
+        for (const double rate : p.alpha_rates) put(rate);
+        put(p.total_alpha);
+        put(p.Tot);
+        put(p.Tot_err);
+        put(p.Avg);
+        put(p.Avg_err);
+        put(d.Tot_Gy);
+        put(d.Avg_Gy);
+        for (const double r : p.radiolysis) put(r);
+        for (const double r : p.surface_radiolysis) put(r);
+        for (const double r : d.surface_mol_per_m2) put(r);
+        out += '\n';
+    }
+    return out;
 }
 
 }  // namespace kelvarin

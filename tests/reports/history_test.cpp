@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -167,6 +168,33 @@ TEST(DoseHistory, RefusesUnknownNuclidesAndInventoriesWithoutFollowedAlphas) {
     const std::vector<HistoryEntry> stable = {{"Pb-208", 1e8}};
     EXPECT_FALSE(DoseHistory::compute(stable, setup, seeded(1), &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(DoseHistory, TheTableHasOneRowPerTimeAndNamesItsColumns) {
+    HistorySetup setup;
+    setup.decays = 500;
+    const std::vector<HistoryEntry> entries = {{"Am-241", 5e8}};
+    const auto history = DoseHistory::compute(entries, setup, seeded(2), nullptr);
+    ASSERT_TRUE(history);
+    const std::vector<double> times = {0.0, kSecondsPerYear, 1000 * kSecondsPerYear};
+    const std::string csv = history_csv(*history, times);
+    const auto header = csv.substr(0, csv.find('\n'));
+    // The logged emitters come first, then the rest of the decay data in its own order.
+    EXPECT_EQ(header.rfind("time_s,time_y,alpha_Am-241,", 0), 0u) << header;
+    EXPECT_NE(header.find(",alpha_Np-237,"), std::string::npos) << header;
+    EXPECT_NE(header.find(",Tot,Tot_stderr,Avg,Avg_stderr,Tot_cumulative_Gy"), std::string::npos);
+    EXPECT_NE(header.find(",H2_mol_per_m2_cumulative"), std::string::npos);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
+    const std::size_t columns = std::count(header.begin(), header.end(), ',') + 1;
+    std::size_t at = csv.find('\n') + 1;
+    for (int row = 0; row < 3; ++row) {
+        const std::string line = csv.substr(at, csv.find('\n', at) - at);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1, columns);
+        if (row == 0) {
+            EXPECT_EQ(line.rfind("0.0,0.0,500000000.0,0.0,", 0), 0u) << line;
+        }
+        at = csv.find('\n', at) + 1;
+    }
 }
 
 }  // namespace
