@@ -1,4 +1,5 @@
-// Plain number text, scientific text and decimal rounding: how the program writes its numbers.
+// Plain number text, scientific text and decimal rounding: how the program writes its numbers;
+// and the blanks around text that it reads.
 #pragma once
 
 #include <concepts>
@@ -7,6 +8,9 @@
 #include <string_view>
 
 namespace kelvarin {
+
+/// `text` without the blanks, tabs and line-end characters (\r, \n) around it.
+std::string_view trimmed(std::string_view text);
 
 /// A value that the program prints either as a whole number ("1") or as a double ("1.0").
 /// Escape probabilities are the one place where the same quantity can be either.

@@ -5,19 +5,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/number_text.hpp"
 #include "inventory/decay.hpp"
 
 namespace kelvarin {
 namespace {
 
 constexpr std::string_view kUnitHint = "use s, min, h, d or y";
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
 std::string quoted(std::string_view text) {

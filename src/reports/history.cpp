@@ -293,6 +293,7 @@ HistoryPoint DoseHistory::at(double t_s) const {
     p.profile.assign(x_.size(), 0.0);
     std::vector<double> var(x_.size(), 0.0);
     double Tot_var = 0.0, Avg_var = 0.0, surface = 0.0, surface_var = 0.0;
+    p.Tot_by_emitter.resize(emitters_.size());
     for (std::size_t e = 0; e < emitters_.size(); ++e) {
         const double w = p.alpha_rates[e];
         const UnitDose& d = doses_[e];
@@ -300,7 +301,8 @@ HistoryPoint DoseHistory::at(double t_s) const {
             p.profile[k] += w * d.profile[k];
             var[k] += w * w * d.profile_var[k];
         }
-        p.Tot += w * d.Tot;
+        p.Tot_by_emitter[e] = w * d.Tot;
+        p.Tot += p.Tot_by_emitter[e];
         Tot_var += w * w * d.Tot_var;
         p.Avg += w * d.Avg;
         Avg_var += w * w * d.Avg_var;

@@ -58,6 +58,7 @@ struct HistoryPoint {
     std::vector<double> profile;         ///< dose-rate profile in the setup's unit (see below)
     std::vector<double> profile_err;     ///< its standard error per slot
     double Tot = 0.0, Tot_err = 0.0;     ///< total dose rate, as the report's Tot
+    std::vector<double> Tot_by_emitter;  ///< each emitter's share of Tot, in emitters() order
     double Avg = 0.0, Avg_err = 0.0;     ///< average dose rate, as the report's Avg
     std::array<double, 8> radiolysis{};  ///< G × Tot, μmol/L per unit time, in G_VALUES order
     /// Radiolysis products formed per m² of fuel surface: G × the energy that the water in front

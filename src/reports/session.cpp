@@ -17,13 +17,6 @@ using nlohmann::ordered_json;
 
 constexpr int kFormat = 1;
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 std::optional<double> number_of(std::string_view text) {
     double v = 0.0;
     text = trimmed(text);
