@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     // The console trace is read while the program runs, so every line goes out at once.
     std::cout << std::unitbuf;
     QApplication app(argc, argv);
-    // Input windows carry no title of their own; window managers then show this name.
+    // The name of the settings file (with the organisation) and of the program in a task bar.
     QApplication::setApplicationName(QStringLiteral("kelvarin"));
 
     const auto pictures = kelvarin::load_pictures(QDir::currentPath(), std::cout);

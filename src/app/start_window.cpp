@@ -8,6 +8,7 @@
 #include "app/planar_input_window.hpp"
 #include "app/spherical_input_window.hpp"
 #include "app/widgets/place_layout.hpp"
+#include "app/window_titles.hpp"
 
 namespace kelvarin {
 
@@ -49,12 +50,14 @@ StartWindow::StartWindow(AppContext& context) : context_(context) {
 
 PlanarInputWindow* StartWindow::linear_window() {
     auto* window = new PlanarInputWindow(context_, this);
+    window->setWindowTitle(input_window_title(WindowKind::planar, ++planar_opened_));
     window->show();
     return window;
 }
 
 SphericalInputWindow* StartWindow::spherical_window() {
     auto* window = new SphericalInputWindow(context_, this);
+    window->setWindowTitle(input_window_title(WindowKind::spherical, ++spherical_opened_));
     window->show();
     return window;
 }

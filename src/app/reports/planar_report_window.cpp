@@ -13,6 +13,7 @@
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
 #include "app/widgets/solve_progress.hpp"
+#include "app/window_titles.hpp"
 #include "inventory/entry_log.hpp"
 #include "reports/planar_report.hpp"
 
@@ -47,6 +48,7 @@ PlanarReportWindow::PlanarReportWindow(Dialogs& dialogs, QWidget* master, std::o
     : QWidget(master, Qt::Window), dialogs_(dialogs), console_(console) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("linear_report"));
+    setWindowTitle(linear_report_title(kLinearReportTitle));
     place_layout(this, QSize(kWidth, kHeight));
     resize(kWidth, kHeight);
     place(panel_frame(true), this, rel(0.0, 0.0, 2.0, 2.0));

@@ -15,6 +15,7 @@
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
 #include "app/widgets/solve_progress.hpp"
+#include "app/window_titles.hpp"
 #include "inventory/entry_log.hpp"
 #include "reports/spherical_report.hpp"
 
@@ -53,6 +54,7 @@ SphericalReportWindow::SphericalReportWindow(Dialogs& dialogs, QWidget* master)
     : QWidget(master, Qt::Window), dialogs_(dialogs) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("full_report"));
+    setWindowTitle(full_report_title(kFullReportTitle));
     place_layout(this, QSize(kWidth, kHeight));
     resize(kWidth, kHeight);
     place(panel_frame(true), this, rel(0.0, 0.0, 2.0, 2.0));

@@ -125,7 +125,7 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
     EXPECT_TRUE(label_text(*window, "palph").startsWith("Probability of alpha escape = 0.2983"));
     EXPECT_EQ(window->findChildren<QLabel*>().size(), static_cast<qsizetype>(expected.size()));
     EXPECT_EQ(window->save_button()->text(), "Save");
-    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Kelvarin – Full Report"));
     EXPECT_EQ(window->size(), QSize(1450, 875));
 
     struct Figure {
