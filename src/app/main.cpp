@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     // The console trace is read while the program runs, so every line goes out at once.
     std::cout << std::unitbuf;
     QApplication app(argc, argv);
-    // The name of the settings file (with the organisation) and of the program in a task bar.
+    // The names of the settings file (which keeps the folder last saved to) and of the program in
+    // a task bar.
+    QApplication::setOrganizationName(QStringLiteral("Kelvarin"));
     QApplication::setApplicationName(QStringLiteral("kelvarin"));
 
     const auto pictures = kelvarin::load_pictures(QDir::currentPath(), std::cout);

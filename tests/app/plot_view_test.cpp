@@ -256,6 +256,7 @@ TEST_F(PlotViewTest, SavesTheFigureInTheFormatItsNameAsksFor) {
     for (int i = 0; i < 5; ++i) view.action(NavCommand::save)->trigger();
 
     EXPECT_EQ(dialogs.offered_names(), std::vector<std::string>(5, "Dose_rate_profile.png"));
+    EXPECT_EQ(dialogs.save_titles()[0], "Save the plot “Dose rate profile” as an image");
     const QImage image(png);
     EXPECT_EQ(image.size(), view.canvas()->size());
     QFile pdf_file(pdf);

@@ -70,6 +70,7 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     const PlanarTexts t = planar_texts(report);
     planar_ = planar_export(report);
     strin_ = report.strin;
+    crack_ = report.crack == 1;
 
     auto* plot_panel = place(panel_frame(true, "plot_panel"), this, rel(0.5, 0.1, 0.5, 0.6));
     // A crack report plots only the crack profile, from a y axis fixed at 0.
@@ -147,7 +148,9 @@ void PlanarReportWindow::on_key_press(QKeyEvent* event) {
 }
 
 void PlanarReportWindow::save_pressed() {
-    save(planar_, strin_, dialogs_);
+    // The dialog's title says which profile the file will hold.
+    save(planar_, strin_, dialogs_,
+         crack_ ? "Save the dose-rate profile across the crack" : "Save the dose-rate profile");
 }
 
 QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {

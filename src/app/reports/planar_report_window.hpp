@@ -62,6 +62,7 @@ class PlanarReportWindow : public QWidget {
     PlotView* plot_ = nullptr;
     ExportArray planar_;
     std::string strin_;
+    bool crack_ = false;  ///< whether planar_ is the profile across a crack
 };
 
 }  // namespace kelvarin

@@ -225,9 +225,10 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
 }
 
 void SphericalReportWindow::savepress() {
-    save(dEdxsave_, A_dE_dx_, dialogs_);
-    save(partic_, par_, dialogs_);
-    save(useless_, fixv_, dialogs_);
+    // Each dialog's title says which of the three profiles its file will hold.
+    save(dEdxsave_, A_dE_dx_, dialogs_, "Save the average-LET profile");
+    save(partic_, par_, dialogs_, "Save the dose-rate profile per particle");
+    save(useless_, fixv_, dialogs_, "Save the standardised dose-rate profile");
 }
 
 QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {

@@ -570,7 +570,12 @@ QString PlotView::image_name() const {
 }
 
 void PlotView::save_figure() {
-    const auto path = dialogs_.save_file_name(image_name().toStdString());
+    const QString title = title_ != nullptr ? title_->text().trimmed() : QString();
+    const QString dialog_title =
+        title.isEmpty() ? QStringLiteral("Save the plot as an image")
+                        : QString::fromUtf8("Save the plot “%1” as an image").arg(title);
+    const auto path =
+        dialogs_.save_file_name(dialog_title.toStdString(), image_name().toStdString());
     if (!path) return;
     save_image(QString::fromStdString(*path));
 }

@@ -118,7 +118,8 @@ class PlotView : public QWidget {
     void back();
     void forward();
 
-    /// Asks for a file name (offering `image_name`) and writes the figure there.
+    /// Asks for a file name (offering `image_name`, in a dialog titled with the plot's title, as
+    /// "Save the plot “Dose rate profile” as an image") and writes the figure there.
     void save_figure();
     /// Writes the figure at its on-screen size to `path`, in the format its suffix names:
     /// ".png" (also for a name without suffix, which gets ".png"), ".pdf", ".jpg"/".jpeg" or

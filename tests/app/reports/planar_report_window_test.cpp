@@ -41,9 +41,10 @@ constexpr const char* kMBq = "MBqg\u207b\u00b9";
 /// Records like RecordingDialogs and lets a test look at the world when a save dialog opens.
 struct SnoopingDialogs : RecordingDialogs {
     std::function<void()> on_save;
-    std::optional<std::string> save_file_name(const std::string& name) override {
+    std::optional<std::string> save_file_name(const std::string& title,
+                                              const std::string& name) override {
         if (on_save) on_save();
-        return RecordingDialogs::save_file_name(name);
+        return RecordingDialogs::save_file_name(title, name);
     }
 };
 
@@ -192,6 +193,8 @@ TEST_F(PlanarReportWindowTest, CrackReportPlotsTheCrackProfileFromZeroAndSavesIt
     ASSERT_EQ(dialogs.offered_names().size(), 1u);
     EXPECT_EQ(dialogs.offered_names()[0].rfind("Crack_Activity=", 0), 0u);
     EXPECT_EQ(dialogs.offered_names()[0], report.strin + ".csv");
+    EXPECT_EQ(dialogs.save_titles(),
+              std::vector<std::string>{"Save the dose-rate profile across the crack"});
     EXPECT_EQ(read_file(path).toStdString(), csv_text(planar_export(report)));
     EXPECT_EQ(read_file(path).count('\n'), 11);
 }
@@ -236,6 +239,7 @@ TEST_F(PlanarReportWindowTest, SaveWritesTheProfileAndACancelledDialogWritesNoth
     QTest::mouseClick(window->save_button(), Qt::LeftButton);
     EXPECT_EQ(dialogs.offered_names(),
               std::vector<std::string>(2, "Planar_Activity=500000000.0AvgEnergy=5.48.csv"));
+    EXPECT_EQ(dialogs.save_titles(), std::vector<std::string>(2, "Save the dose-rate profile"));
     EXPECT_EQ(read_file(path).toStdString(), csv_text(planar_export(report)));
     EXPECT_EQ(read_file(path).count('\n'), 1000);
     EXPECT_TRUE(dialogs.error_messages().empty());

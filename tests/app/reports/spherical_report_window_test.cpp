@@ -213,6 +213,11 @@ TEST_F(SphericalReportWindowTest, SaveExportsThreeProfilesInOrderAndSkipsOnlyACa
               (std::vector<std::string>{"Average_LET_R=50-Activity500000000.0Av_E=5.479.csv",
                                         "Particle_R=50-Activity500000000.0Av_E=5.479.csv",
                                         "FixedVol_R=50-Activity500000000.0Av_E=5.479.csv"}));
+    // Each dialog names the profile its file holds.
+    EXPECT_EQ(dialogs.save_titles(),
+              (std::vector<std::string>{"Save the average-LET profile",
+                                        "Save the dose-rate profile per particle",
+                                        "Save the standardised dose-rate profile"}));
     EXPECT_EQ(read_file(first).toStdString(), csv_text(r.dEdxsave));
     EXPECT_EQ(read_file(third).toStdString(), csv_text(r.useless));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
