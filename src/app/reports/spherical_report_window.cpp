@@ -42,6 +42,20 @@ void add_line_with_band(PlotView* plot, const std::vector<double>& x, const std:
     if (err.size() == y.size()) plot->add_band(x, y, err, colour);
 }
 
+/// `text` broken into two lines at the blank nearest its middle (unchanged without a blank).
+std::string two_lines(std::string text) {
+    const std::size_t middle = text.size() / 2;
+    const std::size_t before = text.rfind(' ', middle);
+    const std::size_t after = text.find(' ', middle);
+    std::size_t at = before;
+    if (before == std::string::npos ||
+        (after != std::string::npos && after - middle < middle - before)) {
+        at = after;
+    }
+    if (at != std::string::npos) text[at] = '\n';
+    return text;
+}
+
 /// The key that shows or hides the bands: e, without Ctrl, Alt or Meta.
 bool is_bands_key(const QKeyEvent& event) {
     const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
@@ -182,8 +196,9 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     place(text_label(t.average_dose, 13, false, false, "average_dose"), dosimetry, at(0.5, 0.8));
     // The relative errors fill the free rows under each pair of results, named, since the rows
     // of the panel are too narrow to hold them beside their results; a smaller size keeps them
-    // apart from the results. The hint on the decays that would bring the total below 1 %
-    // stands under the panel's title.
+    // apart from the results. The sentence on the decays that would bring the error of the
+    // totals below 1 % names them and stands in two lines right above their heading, the one
+    // free room near them.
     constexpr int kNotePt = 11;
     const struct {
         const char* name;
@@ -200,8 +215,8 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
               at(0.5, note.rely));
     }
     if (!t.convergence_hint.empty()) {
-        place(text_label(t.convergence_hint, kNotePt, false, false, "convergence_hint"), dosimetry,
-              at(0.5, 0.15));
+        place(text_label(two_lines(t.convergence_hint), kNotePt, false, false, "convergence_hint"),
+              dosimetry, at(0.5, 0.135));
     }
 
     place(text_label(t.radiolysis_title, 18, true, false, "radiolysis_title"), heading,

@@ -120,7 +120,10 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
     expected["average_dose_error"] = "average " + t.average_dose_error;
     if (!t.convergence_hint.empty()) expected["convergence_hint"] = t.convergence_hint;
     for (const auto& [name, text] : expected) {
-        EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
+        // The hint's sentence is broken into two lines.
+        QString shown = label_text(*window, name.c_str());
+        if (name == "convergence_hint") shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_EQ(shown.toStdString(), text) << name;
     }
     EXPECT_TRUE(label_text(*window, "palph").startsWith("Probability of alpha escape = 0.2983"));
     EXPECT_EQ(window->findChildren<QLabel*>().size(), static_cast<qsizetype>(expected.size()));
@@ -337,7 +340,9 @@ TEST_F(SphericalReportWindowTest, EveryLineHasItsBandAndEveryResultItsErrorWitho
               "per gram ± 3.00 % (1σ, statistical)");
     EXPECT_EQ(window->findChild<QLabel*>("average_dose_error")->text().toStdString(),
               "average ± 6.00 % (1σ, statistical)");
-    ASSERT_NE(window->findChild<QLabel*>("convergence_hint"), nullptr);
+    const QLabel* hint = window->findChild<QLabel*>("convergence_hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text().count(QLatin1Char('\n')), 1);
     const QWidget* panel = window->findChild<QWidget*>("dosimetry");
     const QList<QLabel*> labels = panel->findChildren<QLabel*>();
     EXPECT_EQ(labels.size(), 13);
