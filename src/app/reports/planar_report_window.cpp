@@ -84,7 +84,8 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     if (profile_err.size() == profile.size()) {
         plot_->add_band(x, profile, profile_err, QColor("Blue"));
     }
-    plot_->set_legend_corner(LegendCorner::upper_right);
+    // Upper right unless the line passes there, as the crack profile does at the far wall.
+    plot_->set_legend_clear_of_lines(LegendCorner::upper_right);
     plot_->set_x_label(qstr(t.x_label));
     plot_->set_y_label(qstr(t.y_label));
     plot_->set_title(qstr(t.plot_title));

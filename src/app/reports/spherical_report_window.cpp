@@ -26,11 +26,13 @@ namespace {
 constexpr int kWidth = 1450;
 constexpr int kHeight = 875;
 
-/// One of the three small figures: 3 × 4 inches, grey solid grid at the major ticks.
+/// One of the three small figures: 3 × 4 inches, grey solid grid at the major ticks, with the
+/// navigation toolbar but without its "± 2σ", which the window has once for all three.
 PlotView* small_figure(Dialogs& dialogs, int dpi) {
-    auto* plot = new PlotView(dialogs, PlotView::Toolbar::none);
+    auto* plot = new PlotView(dialogs, PlotView::Toolbar::shown);
     plot->set_figure_size(3, 4, dpi);
     plot->set_grid(QColor("grey"), Qt::SolidLine, 0.5, false);
+    plot->set_bands_button_visible(false);
     return plot;
 }
 
@@ -114,16 +116,19 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     par_ = report.par;
     fixv_ = report.fixv;
 
+    // The plot frames side by side: the parts of the window that frames at 0.16, 0.48 and 0.82,
+    // 0.34, 0.34 and 0.35 wide, leave visible (the first reaches past the window's left edge,
+    // and each later one covers the right end of the one before), so that no plot is cut off.
     QWidget* frames[3] = {
-        place(panel_frame(true, "plot_frame_1"), this, rel(0.16, 0.05, 0.34, 0.4)),
-        place(panel_frame(true, "plot_frame_2"), this, rel(0.48, 0.05, 0.34, 0.4)),
+        place(panel_frame(true, "plot_frame_1"), this, rel(0.155, 0.05, 0.31, 0.4)),
+        place(panel_frame(true, "plot_frame_2"), this, rel(0.4775, 0.05, 0.335, 0.4)),
         place(panel_frame(true, "plot_frame_3"), this, rel(0.82, 0.05, 0.35, 0.4)),
     };
 
     PlotView* dEdx = small_figure(dialogs_, 74);
     add_line_with_band(dEdx, report.x, report.Avg_dE_dx, report.Avg_dE_dx_err, QColor("red"),
                        t.legend);
-    dEdx->set_legend_corner(LegendCorner::upper_left);
+    dEdx->set_legend_clear_of_lines(LegendCorner::upper_left);
     dEdx->set_x_label(qstr(t.dEdx_x_label));
     dEdx->set_y_label(qstr(t.dEdx_y_label));
     dEdx->set_title(qstr(t.dEdx_title));
@@ -132,7 +137,7 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     particle->set_y_tick_format(qstr(t.particle_y_format));
     add_line_with_band(particle, report.x, report.f_x_particle, report.f_x_particle_err,
                        QColor("black"), t.legend);
-    particle->set_legend_corner(LegendCorner::upper_right);
+    particle->set_legend_clear_of_lines(LegendCorner::upper_right);
     particle->set_x_label(qstr(t.particle_x_label));
     particle->set_y_label(qstr(t.particle_y_label));
     particle->set_title(qstr(t.particle_title));
@@ -142,22 +147,27 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
                        QColor("blue"), t.legend);
     add_line_with_band(fixed, report.x, report.linear, report.linear_err, QColor("orange"),
                        t.linear_legend);
-    fixed->set_legend_corner(LegendCorner::upper_right);
+    fixed->set_legend_clear_of_lines(LegendCorner::upper_right);
     fixed->set_x_label(qstr(t.fixed_x_label));
     fixed->set_y_label(qstr(t.fixed_y_label));
     fixed->set_title(qstr(t.fixed_title));
 
     plots_ = {dEdx, particle, fixed};
-    // Each drawing area fills its frame from a top-left corner at (0.02, 0), (0.05, 0) and
-    // (0, 0): the first two stand a little to the right and are cut off at the frame's edge.
-    const double left[3] = {0.02, 0.05, 0.0};
+    // Each plot with its toolbar fills its frame, so that nothing is cut at the frame's right
+    // edge. The key e shows or hides the bands of all three, as the window's "± 2σ" does; the
+    // other keys act on the plot under the mouse.
     for (int i = 0; i < 3; ++i) {
-        place(plots_[i], frames[i], rel(left[i] + 0.5, 0.0, 1.0, 1.0));
-        plots_[i]->set_bands_visible(bands_action_->isChecked());
-        plots_[i]->set_key_press_handler([this](QKeyEvent* event) {
-            if (is_bands_key(*event)) bands_action_->trigger();
+        PlotView* plot = plots_[i];
+        place(plot, frames[i], rel(0.5, 0.0, 1.0, 1.0));
+        plot->set_bands_visible(bands_action_->isChecked());
+        plot->set_key_press_handler([this, plot](QKeyEvent* event) {
+            if (is_bands_key(*event)) {
+                bands_action_->trigger();
+            } else {
+                plot->handle_key(event);
+            }
         });
-        plots_[i]->draw();
+        plot->draw();
     }
     bands_button_->setEnabled(true);
 

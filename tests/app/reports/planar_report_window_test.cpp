@@ -199,6 +199,18 @@ TEST_F(PlanarReportWindowTest, CrackReportPlotsTheCrackProfileFromZeroAndSavesIt
     EXPECT_EQ(read_file(path).count('\n'), 11);
 }
 
+TEST_F(PlanarReportWindowTest, TheLegendHidesNoPartOfTheLine) {
+    // The planar profile, and crack profiles that rise towards the far wall on the right.
+    const struct { int crack, width; } cases[] = {{0, 1}, {1, 1}, {1, 5}, {1, 30}};
+    for (const auto& c : cases) {
+        controls.crack = c.crack;
+        controls.geometry = c.width;
+        const auto window = open(compute(static_cast<std::uint64_t>(70 + c.width)));
+        EXPECT_EQ(testing::line_points_under_legend(*window->plot()), 0)
+            << "crack " << c.crack << ", width " << c.width;
+    }
+}
+
 // A user in a comma-decimal locale: the window's texts and the saved file keep the decimal
 // point, and every row still has two fields.
 TEST_F(PlanarReportWindowTest, TextsAndSaveKeepTheirDecimalPointInACommaLocale) {
