@@ -14,6 +14,7 @@
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
+#include "app/widgets/screen_fit.hpp"
 #include "app/widgets/solve_progress.hpp"
 #include "app/window_titles.hpp"
 #include "inventory/entry_log.hpp"
@@ -71,8 +72,10 @@ SphericalReportWindow::SphericalReportWindow(Dialogs& dialogs, QWidget* master)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("full_report"));
     setWindowTitle(full_report_title(kFullReportTitle));
-    place_layout(this, QSize(kWidth, kHeight));
-    resize(kWidth, kHeight);
+    // The panels' texts are sized for the full window: on a smaller screen the window opens
+    // smaller and scrolls its contents rather than letting them overlap.
+    place_layout(this, QSize(kWidth, kHeight))->set_minimum_content_size(QSize(kWidth, kHeight));
+    fit_to_screen(this, QSize(kWidth, kHeight));
     place(panel_frame(true), this, rel(0.0, 0.0, 2.0, 2.0));
 
     auto* title = place(panel_frame(true), this, rel(0.5, 0.0, 0.5, 0.05));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -22,6 +23,7 @@
 #include "app/progress_driver.hpp"
 #include "app/reports/report_window_support.hpp"
 #include "app/widgets/error_band.hpp"
+#include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "comma_locale.hpp"
 #include "common/number_text.hpp"
@@ -436,6 +438,38 @@ TEST_F(PlanarReportWindowTest, ErrorsStandBesideTheirResultsAndTheHintBelowWitho
     const auto precise = open(with_errors(compute(12), 0.005));
     EXPECT_EQ(precise->findChild<QLabel*>("convergence_hint"), nullptr);
     EXPECT_EQ(label_text(*precise, "total_error").toStdString(), "± 0.50 % (1σ, statistical)");
+}
+
+TEST_F(PlanarReportWindowTest, ASmallWindowScrollsRatherThanLetItsTextsOverlap) {
+    const auto window = open(with_errors(compute(13), 0.05));
+    const auto box = [&](const char* name) {
+        const auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? QRect(label->mapTo(window.get(), QPoint(0, 0)), label->size())
+                                : QRect();
+    };
+    const QRect total = box("total");
+    ASSERT_FALSE(total.intersects(box("total_error")));
+
+    // At 1000 × 600 the dose rate's exponent used to slip under its error.
+    window->resize(1000, 600);
+    window->layout()->activate();
+    EXPECT_FALSE(box("total").intersects(box("total_error")));
+    EXPECT_FALSE(box("average").intersects(box("average_error")));
+    EXPECT_EQ(box("total").size(), total.size());
+    const auto* layout = dynamic_cast<PlaceLayout*>(window->layout());
+    ASSERT_NE(layout, nullptr);
+    QScrollBar* v = layout->vertical_scroll_bar();
+    QScrollBar* h = layout->horizontal_scroll_bar();
+    ASSERT_TRUE(v->isVisible());
+    ASSERT_TRUE(h->isVisible());
+    // Scrolled to the end, the end of the dosimetry panel comes into view.
+    v->setValue(v->maximum());
+    h->setValue(h->maximum());
+    const QWidget* panel = window->findChild<QWidget*>("dosimetry");
+    const QPoint end = panel->mapTo(window.get(), QPoint(panel->width(), panel->height()));
+    EXPECT_LE(end.x(), window->width() - v->width());
+    EXPECT_LE(end.y(), window->height() - h->height());
+    EXPECT_GT(end.y(), 0);
 }
 
 TEST_F(PlanarReportWindowTest, BandSpansTwoStandardErrorsOfThePlottedProfile) {
