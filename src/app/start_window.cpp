@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QLabel>
 
 #include "app/planar_input_window.hpp"
 #include "app/spherical_input_window.hpp"

@@ -30,7 +30,9 @@ void fit_to_area(QWidget* window, QSize natural, bool keep_aspect, QSize availab
 class ScaledPicture : public QWidget {
   public:
     explicit ScaledPicture(const QPixmap& pixmap, QWidget* parent = nullptr);
+    /// The picture, at its own size.
     const QPixmap& pixmap() const { return pixmap_; }
+    /// The picture's own size.
     QSize sizeHint() const override { return pixmap_.size(); }
 
   protected:
