@@ -16,7 +16,7 @@ class RecordingDialogs : public Dialogs {
     /// One recorded call.
     struct Call {
         enum class Kind { error, save_file_name } kind;
-        std::string title;    ///< error title; empty for a save dialog
+        std::string title;    ///< title of the error box or of the save dialog
         std::string message;  ///< error message, or the save dialog's offered name
         bool operator==(const Call&) const = default;
     };
@@ -26,8 +26,9 @@ class RecordingDialogs : public Dialogs {
     }
 
     /// Answers from `save_answers`, front first; an empty queue answers "cancelled".
-    std::optional<std::string> save_file_name(const std::string& initial_name) override {
-        calls.push_back({Call::Kind::save_file_name, "", initial_name});
+    std::optional<std::string> save_file_name(const std::string& title,
+                                              const std::string& initial_name) override {
+        calls.push_back({Call::Kind::save_file_name, title, initial_name});
         if (save_answers.empty()) return std::nullopt;
         auto answer = save_answers.front();
         save_answers.pop_front();
@@ -47,6 +48,14 @@ class RecordingDialogs : public Dialogs {
         std::vector<std::string> out;
         for (const auto& c : calls)
             if (c.kind == Call::Kind::save_file_name) out.push_back(c.message);
+        return out;
+    }
+
+    /// The titles of the save dialogs shown, in order.
+    std::vector<std::string> save_titles() const {
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            if (c.kind == Call::Kind::save_file_name) out.push_back(c.title);
         return out;
     }
 

@@ -33,6 +33,11 @@ const QColor kPeak(255, 214, 90);   // Bragg peak at a track's end
 const QColor kAccent(240, 140, 60);
 const QColor kSky(158, 203, 255);  // light text on dark ground
 
+// ---- physics the pictures show ---------------------------------------------------------------
+// CSDA range of a 5.5 MeV alpha (Am-241's, near the middle of the catalogue's energies), μm:
+// in water 42 (the program's fit H2O_range; ASTAR gives 43.4), in UO₂ 13 (UO2_range).
+constexpr double kWaterRangeUm = 42.0;
+
 QFont font(int pixels, bool bold = false, bool serif = false) {
     QFont f(serif ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"));
     f.setPixelSize(pixels);
@@ -262,9 +267,11 @@ void profile_chart(QPainter& p, const QRectF& plot) {
 
     p.save();
     p.setPen(QPen(QColor(120, 150, 180, 70), 1.0, Qt::DotLine));
-    constexpr double kMaxUm = 14.0;
-    for (int i = 0; i <= 7; ++i) {
-        const double x = plot.left() + plot.width() * i / 7.0;
+    // The axis runs a little past the range in water of a 5.5 MeV alpha.
+    constexpr double kMaxUm = 50.0;
+    constexpr int kTicks = 5;  // every 10 μm
+    for (int i = 0; i <= kTicks; ++i) {
+        const double x = plot.left() + plot.width() * i / kTicks;
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
     for (int j = 0; j <= 5; ++j) {
@@ -275,9 +282,9 @@ void profile_chart(QPainter& p, const QRectF& plot) {
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     p.drawLine(plot.bottomLeft(), plot.topLeft());
     p.restore();
-    for (int i = 0; i <= 7; ++i) {
-        const double x = plot.left() + plot.width() * i / 7.0;
-        text_at(p, {x, plot.bottom() + 20}, QString::number(2 * i), font(14), kSky);
+    for (int i = 0; i <= kTicks; ++i) {
+        const double x = plot.left() + plot.width() * i / kTicks;
+        text_at(p, {x, plot.bottom() + 20}, QString::number(kMaxUm * i / kTicks), font(14), kSky);
     }
     text_at(p, {plot.center().x(), plot.bottom() + 46},
             QStringLiteral("Distance from the fuel surface (μm)"), font(15), kSky);
@@ -287,10 +294,12 @@ void profile_chart(QPainter& p, const QRectF& plot) {
     text_at(p, {0, 0}, QStringLiteral("Dose rate (Gy/h)"), font(15), kSky);
     p.restore();
 
-    // Planar surface: the dose falls as fewer alphas reach each depth; a particle's profile falls
-    // faster, since the flux also spreads over growing shells.
+    // Planar surface: the dose falls as fewer alphas reach each depth, and none reaches past
+    // the range in water of the most energetic ones, about 42 μm at 5.5 MeV (13 μm is their
+    // range in UO₂); a particle's profile falls faster, since the flux also spreads over
+    // growing shells.
     const auto planar = [](double x) {
-        const double u = std::min(x / 13.0, 1.0);
+        const double u = std::min(x / kWaterRangeUm, 1.0);
         return std::pow(1.0 - u, 1.7) * (1.0 + 0.35 * u);
     };
     const auto sphere = [&](double x) { return planar(x) * std::pow(5.0 / (5.0 + x), 2.0); };
@@ -500,16 +509,17 @@ QImage particle_size_picture() {
     text_at(p, {250, 17}, QStringLiteral("Particle radius R against the alpha range in water"),
             font(13, true), kFrame);
 
-    // Half-sections of three particles on one scale, each ringed by the ~13 μm that alphas
-    // travel in water: a small particle is all surface, a large one mostly shields itself.
-    constexpr double kPxPerUm = 1.8;
-    constexpr double kRangeUm = 13.0;
-    const double base = 126;
+    // Half-sections of three particles on one scale, each ringed by the ~42 μm that their alphas
+    // travel in water. Only alphas born within their range in UO₂ (~13 μm) of the surface get
+    // out: a small particle is all surface, a large one mostly shields itself.
+    constexpr double kPxPerUm = 1.05;
+    constexpr double kRangeUm = kWaterRangeUm;
+    const double base = 132;
     const struct {
         double x;
         double R_um;
         const char* label;
-    } particles[] = {{36, 2, "R = 2 μm"}, {128, 10, "R = 10 μm"}, {272, 30, "R = 30 μm"}};
+    } particles[] = {{52, 2, "R = 2 μm"}, {156, 10, "R = 10 μm"}, {290, 30, "R = 30 μm"}};
     for (const auto& q : particles) {
         const QPointF c(q.x, base);
         const double R = q.R_um * kPxPerUm;
@@ -531,17 +541,18 @@ QImage particle_size_picture() {
         text_at(p, {q.x, base + 20}, QString::fromUtf8(q.label), font(12), kFrame);
     }
     p.setPen(QPen(kFrame, 1.2));
-    p.drawLine(QPointF(8, base), QPointF(356, base));
+    p.drawLine(QPointF(4, base), QPointF(368, base));
 
     // Key: the alpha range and a scale bar, both to the drawing's scale.
-    const double kx = 368;
-    track(p, {kx, 52}, {kx + kRangeUm * kPxPerUm, 52}, 0.6);
-    text_left(p, {kx + 28, 57}, QStringLiteral("α range ≈ 13 μm"), font(11), kFrame);
+    const double kx = 380;
+    track(p, {kx, 34}, {kx + kRangeUm * kPxPerUm, 34}, 0.6);
+    text_left(p, {kx, 53}, QStringLiteral("α range in water"), font(11), kFrame);
+    text_left(p, {kx, 67}, QStringLiteral("≈ 42 μm (5.5 MeV)"), font(11), kFrame);
     p.setPen(QPen(kFrame, 1.5));
-    p.drawLine(QPointF(kx, 84), QPointF(kx + 10 * kPxPerUm, 84));
-    p.drawLine(QPointF(kx, 80), QPointF(kx, 88));
-    p.drawLine(QPointF(kx + 10 * kPxPerUm, 80), QPointF(kx + 10 * kPxPerUm, 88));
-    text_left(p, {kx + 28, 89}, QStringLiteral("10 μm"), font(11), kFrame);
+    p.drawLine(QPointF(kx, 86), QPointF(kx + 10 * kPxPerUm, 86));
+    p.drawLine(QPointF(kx, 82), QPointF(kx, 90));
+    p.drawLine(QPointF(kx + 10 * kPxPerUm, 82), QPointF(kx + 10 * kPxPerUm, 90));
+    text_left(p, {kx + 28, 91}, QStringLiteral("10 μm"), font(11), kFrame);
     fuel(p, QRectF(kx, 104, 18, 10), 4.0);
     text_left(p, {kx + 28, 114}, QStringLiteral("UO₂"), font(11), kFrame);
     water(p, QRectF(kx, 124, 18, 10));

@@ -24,10 +24,15 @@ struct Pictures {
 inline constexpr const char* kPictureFiles[] = {"BCG.png", "ps51.png", "sp3.png",
                                                 "Particle_size1.png"};
 
+/// Title of the error box of a program that cannot start.
+inline constexpr const char* kCannotStartTitle = "Kelvarin cannot start";
+
 /// Loads the four pictures from `folder`, in the order of kPictureFiles. When one cannot be
-/// read, writes a line naming it to `console` and returns nothing; later files are not tried.
-/// Needs a QGuiApplication.
-std::optional<Pictures> load_pictures(const QString& folder, std::ostream& console);
+/// read, says which, in which folder, in a line to `console` and in an error box titled
+/// kCannotStartTitle through `dialogs` (a program started from a file manager has no console),
+/// and returns nothing; later files are not tried. Needs a QGuiApplication.
+std::optional<Pictures> load_pictures(const QString& folder, std::ostream& console,
+                                      Dialogs& dialogs);
 
 /// The program-wide objects the windows work with; they outlive every window.
 struct AppContext {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/widgets/place_layout.hpp"
+#include "app/widgets/screen_fit.hpp"
 #include "model/models.hpp"
 
 namespace kelvarin {
@@ -74,10 +75,12 @@ void Caption::fit_to_width() {
     if (font != this->font()) setFont(font);
 }
 
-InputWindow::InputWindow(AppContext& context, QWidget* master, WindowKind kind, QSize size)
+InputWindow::InputWindow(AppContext& context, QWidget* master, WindowKind kind, QSize size,
+                         QSize minimum_size)
     : QWidget(master, Qt::Window), context_(context), master_(master), entries_(*this, kind) {
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(place_layout(this, size)->sizeHint());
+    place_layout(this, size)->set_minimum_content_size(minimum_size);
+    fit_to_screen(this, size);
 }
 
 void InputWindow::log() {

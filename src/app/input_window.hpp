@@ -83,8 +83,11 @@ class InputWindow : public QWidget, public InputControls {
     QPushButton* solve_button() const { return solve_button_; }
 
   protected:
-    /// `size` is the drawing area that gives the window its size.
-    InputWindow(AppContext& context, QWidget* master, WindowKind kind, QSize size);
+    /// `size` is the drawing area that gives the window its size; on a screen too small for it
+    /// the window opens smaller, and below `minimum_size`, where its controls and texts would
+    /// overlap, its contents scroll.
+    InputWindow(AppContext& context, QWidget* master, WindowKind kind, QSize size,
+                QSize minimum_size);
 
     /// Log of this window: its own controls, energy slider and entries.
     void log();

@@ -6,18 +6,17 @@
 
 #include "app/reports/planar_report_window.hpp"
 #include "app/widgets/place_layout.hpp"
+#include "app/widgets/screen_fit.hpp"
 #include "inventory/catalogue.hpp"
 
 namespace kelvarin {
 
 PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
-    : InputWindow(context, master, WindowKind::planar, kPlanarWindowSize) {
+    : InputWindow(context, master, WindowKind::planar, kPlanarWindowSize, kPlanarMinimumSize) {
     // Layout table; Place is {relx, rely, relwidth, relheight, width px, height px}, and each
     // element lies above those created before it.
     // clang-format off
-    auto* background = place(new QLabel, this, {0.5, 0, 1, 1, {}, {}});
-    background->setPixmap(context.pictures.background_image1);
-    background->setAlignment(Qt::AlignCenter);
+    place(new ScaledPicture(context.pictures.background_image1), this, {0.5, 0, 1, 1, {}, {}});
 
     auto* lower_frame = place(white_frame(1), this, {0.5, 0.22, 0.65, 0.72, {}, {}});
     auto* log_frame = place(white_frame(0), this, {0.52, 0.45, 0.6, 0.15, {}, {}});

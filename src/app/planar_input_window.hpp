@@ -10,6 +10,9 @@ namespace kelvarin {
 
 /// Drawing-area size of the planar input window, pixels.
 inline constexpr QSize kPlanarWindowSize{830, 860};
+/// The smallest size at which its controls and texts keep clear of each other, pixels (below
+/// 790 the menus run into the activity slider, below 650 the captions into the sliders).
+inline constexpr QSize kPlanarMinimumSize{790, 650};
 
 /// Planar input window (`linear_window`): a top-level window owned by `master` (the start
 /// window) that becomes the current input window as it opens. Its Solve runs the planar report.

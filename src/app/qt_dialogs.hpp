@@ -1,16 +1,27 @@
 // The modal dialogs of the desktop: Qt message boxes and the save-file dialog.
 #pragma once
 
+#include <QString>
+
 #include "inventory/dialogs.hpp"
 
 namespace kelvarin {
 
-/// Dialogs shown with Qt: a modal error box over the active window and the native save-file
-/// dialog. Tests use a recorder instead; nothing here may run in an offscreen test.
+/// Dialogs shown with Qt: a modal error box over the active window and the save-file dialog,
+/// which opens in the folder of the last file saved. Tests use a recorder instead.
 class QtDialogs final : public Dialogs {
   public:
     void error(const std::string& title, const std::string& message) override;
-    std::optional<std::string> save_file_name(const std::string& initial_name) override;
+    std::optional<std::string> save_file_name(const std::string& title,
+                                              const std::string& initial_name) override;
 };
+
+/// The folder the save dialogs open in: the folder of the last file saved, kept between runs in
+/// the application's QSettings; the working folder before the first save or when the kept
+/// folder no longer exists. Needs a QCoreApplication (whose names choose the settings file).
+QString save_folder();
+
+/// Remembers the folder of `saved_path` (a file the user chose to save) as the save_folder().
+void remember_save_folder(const QString& saved_path);
 
 }  // namespace kelvarin

@@ -5,18 +5,18 @@
 
 #include "app/reports/spherical_report_window.hpp"
 #include "app/widgets/place_layout.hpp"
+#include "app/widgets/screen_fit.hpp"
 #include "inventory/catalogue.hpp"
 
 namespace kelvarin {
 
 SphericalInputWindow::SphericalInputWindow(AppContext& context, QWidget* master)
-    : InputWindow(context, master, WindowKind::spherical, kSphericalWindowSize) {
+    : InputWindow(context, master, WindowKind::spherical, kSphericalWindowSize,
+                  kSphericalMinimumSize) {
     // Layout table; Place is {relx, rely, relwidth, relheight, width px, height px}, and each
     // element lies above those created before it.
     // clang-format off
-    auto* background = place(new QLabel, this, {0.5, 0, 1, 1, {}, {}});
-    background->setPixmap(context.pictures.background_image2);
-    background->setAlignment(Qt::AlignCenter);
+    place(new ScaledPicture(context.pictures.background_image2), this, {0.5, 0, 1, 1, {}, {}});
 
     auto* lower_frame = place(white_frame(1), this, {0.5, 0.22, 0.65, 0.88, {}, {}});
     log_area_ = place(new LogTextArea(60, 3), lower_frame, {0.52, 0.21, 0.8, 0.09, {}, {}});

@@ -8,6 +8,10 @@ namespace kelvarin {
 
 /// Drawing-area size of the spherical input window, pixels.
 inline constexpr QSize kSphericalWindowSize{1080, 860};
+/// The smallest size at which its controls and texts keep clear of each other, pixels: below
+/// 900 the energy caption runs into its slider; any lower, the radius caption slips under the
+/// particle-size picture (fixed at 160 px) and the decay caption onto its slider.
+inline constexpr QSize kSphericalMinimumSize{900, 860};
 
 /// Spherical input window (`spherical_window`): a top-level window owned by `master` (the start
 /// window) that becomes the current input window as it opens. Its Solve runs the spherical

@@ -3,11 +3,12 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QLabel>
 
 #include "app/planar_input_window.hpp"
 #include "app/spherical_input_window.hpp"
 #include "app/widgets/place_layout.hpp"
+#include "app/widgets/screen_fit.hpp"
+#include "app/window_titles.hpp"
 
 namespace kelvarin {
 
@@ -34,12 +35,14 @@ QPushButton* click_here(QWidget* window, double relx, double rely) {
 
 StartWindow::StartWindow(AppContext& context) : context_(context) {
     setWindowTitle(QStringLiteral("Kelvarin v1.1"));
-    resize(place_layout(this, QSize(WIDTH, HEIGHT))->sizeHint());
+    // On a smaller screen the window and its picture scale down together, so that the buttons
+    // stay under the picture's panels; below half its size the picture no longer shrinks but
+    // scrolls.
+    place_layout(this, QSize(WIDTH, HEIGHT))->set_minimum_content_size(QSize(WIDTH, HEIGHT) / 2);
+    fit_to_screen(this, QSize(WIDTH, HEIGHT), true);
     paint(this, QPalette::Window, Qt::black);
 
-    auto* background = place(new QLabel, this, {0.5, 0, 1, 1, {}, {}});
-    background->setPixmap(context.pictures.background_image);
-    background->setAlignment(Qt::AlignCenter);
+    place(new ScaledPicture(context.pictures.background_image), this, {0.5, 0, 1, 1, {}, {}});
 
     planar_button_ = click_here(this, 0.1, 0.495);
     spherical_button_ = click_here(this, 0.86, 0.495);
@@ -49,12 +52,14 @@ StartWindow::StartWindow(AppContext& context) : context_(context) {
 
 PlanarInputWindow* StartWindow::linear_window() {
     auto* window = new PlanarInputWindow(context_, this);
+    window->setWindowTitle(input_window_title(WindowKind::planar, ++planar_opened_));
     window->show();
     return window;
 }
 
 SphericalInputWindow* StartWindow::spherical_window() {
     auto* window = new SphericalInputWindow(context_, this);
+    window->setWindowTitle(input_window_title(WindowKind::spherical, ++spherical_opened_));
     window->show();
     return window;
 }

@@ -18,7 +18,8 @@ inline constexpr int HEIGHT = 875;
 
 /// The start window ("Kelvarin v1.1"), `master` of every other window: closing it closes them
 /// all and ends the event loop. Its left "Click here" opens a planar input window, its right
-/// one a spherical input window, a new one on every press.
+/// one a spherical input window, a new one on every press, titled with its kind and its number
+/// among the windows of that kind opened so far.
 class StartWindow final : public QWidget {
     Q_OBJECT
 
@@ -41,6 +42,8 @@ class StartWindow final : public QWidget {
     AppContext& context_;
     QPushButton* planar_button_;
     QPushButton* spherical_button_;
+    int planar_opened_ = 0;
+    int spherical_opened_ = 0;
 };
 
 }  // namespace kelvarin

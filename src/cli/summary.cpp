@@ -91,9 +91,9 @@ std::string with_error(const std::string& text, const std::string& unit, double 
     return text + " " + unit + "   " + relative_error_text(value, err);
 }
 
-/// The line that says how many decays would bring the total below 1 %, when it is above.
-void hint_row(Lines& lines, double value, double err, std::int64_t decays) {
-    const std::string hint = convergence_hint(value, err, decays);
+/// The sentence of the window's report on how many decays would bring the error of the totals
+/// below 1 % (empty when it is below): a line under the totals it is about.
+void hint_row(Lines& lines, const std::string& hint) {
     if (!hint.empty()) lines.row("", hint);
 }
 
@@ -136,7 +136,7 @@ std::string planar_summary(const PlanarReport& report, const RunInfo& run) {
               with_error(sci(report.Tot), report.unit, report.Tot, report.Tot_err));
     lines.row("Average dose rate within 30 μm",
               with_error(sci(report.Avg), report.unit, report.Avg, report.Avg_err));
-    hint_row(lines, report.Tot, report.Tot_err, report.number);
+    hint_row(lines, planar_texts(report).convergence_hint);
     lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C)");
     const auto rates = radiolysis_rates(report.Tot);
     for (std::size_t i = 0; i < G_VALUES.size(); ++i)
@@ -189,7 +189,7 @@ std::string spherical_summary(const SphericalReport& report, const RunInfo& run)
     lines.row("Total dose rate per particle",
               with_error(report.fixed_v_tot_particle_, report.unit, report.fixed_v_tot_particle,
                          report.fixed_v_tot_particle_err));
-    hint_row(lines, report.Tot, report.Tot_err, report.number);
+    hint_row(lines, spherical_texts(report).convergence_hint);
     lines.heading("Dosimetry results, diffusion layer (30 μm thick spherical shell)");
     lines.row("Particle dose rate", with_error(report.tot_particle_, report.unit,
                                                report.tot_particle, report.tot_particle_err));

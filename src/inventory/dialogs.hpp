@@ -21,9 +21,11 @@ class Dialogs {
     /// "Invalid input" and "Save failed".
     virtual void error(const std::string& title, const std::string& message) = 0;
 
-    /// Shows a modal save-file dialog offering `initial_name`, with the one filter
-    /// "All Files" ("*.*"). Returns the chosen path, or nothing when the user cancelled.
-    virtual std::optional<std::string> save_file_name(const std::string& initial_name) = 0;
+    /// Shows a modal save-file dialog titled `title`, which names what is saved ("Save the
+    /// dose-rate profile"), offering `initial_name`, with the one filter "All Files" ("*.*").
+    /// Returns the chosen path, or nothing when the user cancelled.
+    virtual std::optional<std::string> save_file_name(const std::string& title,
+                                                      const std::string& initial_name) = 0;
 };
 
 }  // namespace kelvarin

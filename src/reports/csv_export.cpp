@@ -132,8 +132,9 @@ bool write_csv(const std::string& path, const ExportArray& rows, std::string* er
         path, rows.size(), [&rows](std::size_t i) { return rows[i]; }, error);
 }
 
-void save(const ExportArray& rows, const std::string& name, Dialogs& dialogs) {
-    const std::optional<std::string> path = dialogs.save_file_name(name + ".csv");
+void save(const ExportArray& rows, const std::string& name, Dialogs& dialogs,
+          const std::string& title) {
+    const std::optional<std::string> path = dialogs.save_file_name(title, name + ".csv");
     if (!path) return;
     std::string why;
     if (!write_csv(*path, rows, &why))

@@ -33,9 +33,10 @@ bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
 /// write_csv of the rows of `rows`.
 bool write_csv(const std::string& path, const ExportArray& rows, std::string* error);
 
-/// Save: offers `name` + ".csv" in the save-file dialog and writes `rows` to the chosen file.
-/// Cancelling writes and shows nothing; a failure shows a "Save failed" box naming the file and
-/// the reason.
-void save(const ExportArray& rows, const std::string& name, Dialogs& dialogs);
+/// Save: offers `name` + ".csv" in a save-file dialog titled `title` (what the file holds, such
+/// as "Save the dose-rate profile") and writes `rows` to the chosen file. Cancelling writes and
+/// shows nothing; a failure shows a "Save failed" box naming the file and the reason.
+void save(const ExportArray& rows, const std::string& name, Dialogs& dialogs,
+          const std::string& title);
 
 }  // namespace kelvarin

@@ -38,7 +38,7 @@ std::string relative_error_text(double value, double err) {
     return "± " + std::string(percent, end) + " % (1σ, statistical)";
 }
 
-std::string convergence_hint(double value, double err, std::int64_t decays) {
+std::string convergence_hint(std::string_view what, double value, double err, std::int64_t decays) {
     if (!std::isfinite(value) || !std::isfinite(err) || value == 0.0 || decays <= 0) return {};
     const double relative = std::abs(err / value);
     if (!(relative > kTarget)) return {};
@@ -49,8 +49,8 @@ std::string convergence_hint(double value, double err, std::int64_t decays) {
     const double nearest = std::round(x);
     const double up = std::abs(x - nearest) <= 1e-9 * x ? nearest : std::ceil(x);
     const auto thousands = static_cast<std::uint64_t>(up);
-    return "above 1 %: about " + grouped(thousands * 1000) +
-           " decays per entry would bring it below 1 %";
+    return "The statistical error of " + std::string(what) + " is above 1 %: about " +
+           grouped(thousands * 1000) + " decays per entry would bring it below 1 %.";
 }
 
 }  // namespace kelvarin

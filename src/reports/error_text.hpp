@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kelvarin {
 
@@ -11,10 +12,12 @@ namespace kelvarin {
 /// or the value is 0, where no relative error exists.
 std::string relative_error_text(double value, double err);
 
-/// One short line when the relative error of `value` is above 1 %: how many decays per entry
-/// would bring it below 1 % ("above 1 %: about 250 000 decays per entry would bring it below
-/// 1 %"), from the present `decays` per entry and an error that falls as 1/√decays, rounded up
-/// to a whole thousand. Empty when the relative error is at most 1 % or not defined.
-std::string convergence_hint(double value, double err, std::int64_t decays);
+/// One sentence when the relative error of `value` is above 1 %, naming `what` it is about and
+/// how many decays per entry would bring it below 1 %: for `what` = "the total dose rate", "The
+/// statistical error of the total dose rate is above 1 %: about 250 000 decays per entry would
+/// bring it below 1 %." The count comes from the present `decays` per entry and an error that
+/// falls as 1/√decays, rounded up to a whole thousand. Empty when the relative error is at most
+/// 1 % or not defined.
+std::string convergence_hint(std::string_view what, double value, double err, std::int64_t decays);
 
 }  // namespace kelvarin

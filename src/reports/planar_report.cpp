@@ -215,7 +215,9 @@ PlanarTexts planar_texts(const PlanarReport& r) {
         r.unit;
     t.total_error = relative_error_text(r.Tot, r.Tot_err);
     t.average_error = relative_error_text(r.Avg, r.Avg_err);
-    t.convergence_hint = convergence_hint(r.Tot, r.Tot_err, r.number);
+    // The average is a fixed share of the total and has its relative error.
+    t.convergence_hint =
+        convergence_hint("the total and average dose rates", r.Tot, r.Tot_err, r.number);
     t.radiolysis_title = std::string(kRadiolysisTitle);
     t.radiolysis_caption = std::string(kPlanarRadiolysisCaption);
     t.species_column = std::string(kSpeciesColumn);

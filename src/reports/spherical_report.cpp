@@ -535,7 +535,9 @@ SphericalTexts spherical_texts(const SphericalReport& r) {
         relative_error_text(r.fixed_v_tot_particle, r.fixed_v_tot_particle_err);
     t.particle_dose_error = relative_error_text(r.tot_particle, r.tot_particle_err);
     t.average_dose_error = relative_error_text(r.Avg, r.Avg_err);
-    t.convergence_hint = convergence_hint(r.Tot, r.Tot_err, r.number);
+    // The total per particle is the total per gram times the particle's mass.
+    t.convergence_hint = convergence_hint("the total dose rates per gram and per particle", r.Tot,
+                                          r.Tot_err, r.number);
 
     t.radiolysis_title = std::string(kRadiolysisTitle);
     t.radiolysis_caption = std::string(kSphericalRadiolysisCaption);

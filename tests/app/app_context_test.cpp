@@ -1,4 +1,5 @@
-// Loading of the pictures at start-up: all four, in order, or the first missing one named.
+// Loading of the pictures at start-up: all four, in order, or the first missing one named on the
+// console and in an error box.
 #include "app/app_context.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <sstream>
+
+#include "recording_dialogs.hpp"
 
 namespace kelvarin {
 namespace {
@@ -29,13 +32,15 @@ TEST(LoadPictures, LoadsTheFourPicturesEachIntoItsPlace) {
     QTemporaryDir dir;
     write_pictures(dir);
     std::ostringstream console;
-    const auto pictures = load_pictures(dir.path(), console);
+    RecordingDialogs dialogs;
+    const auto pictures = load_pictures(dir.path(), console, dialogs);
     ASSERT_TRUE(pictures.has_value());
     EXPECT_EQ(pictures->background_image.size(), QSize(10, 11));
     EXPECT_EQ(pictures->background_image1.size(), QSize(11, 12));
     EXPECT_EQ(pictures->background_image2.size(), QSize(12, 13));
     EXPECT_EQ(pictures->size_image.size(), QSize(13, 14));
     EXPECT_EQ(console.str(), "");
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 TEST(LoadPictures, NamesTheFirstPictureThatCannotBeRead) {
@@ -59,16 +64,24 @@ TEST(LoadPictures, NamesTheFirstPictureThatCannotBeRead) {
             file.write("not a PNG");
         }
         std::ostringstream console;
-        EXPECT_FALSE(load_pictures(dir.path(), console).has_value()) << c.named;
+        RecordingDialogs dialogs;
+        EXPECT_FALSE(load_pictures(dir.path(), console, dialogs).has_value()) << c.named;
         EXPECT_NE(console.str().find(c.named), std::string::npos) << console.str();
         EXPECT_EQ(console.str().find(c.not_named), std::string::npos) << console.str();
+        // The same in an error box, for a program started without a console.
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].kind, RecordingDialogs::Call::Kind::error);
+        EXPECT_EQ(dialogs.calls[0].title, "Kelvarin cannot start");
+        EXPECT_NE(dialogs.calls[0].message.find(c.named), std::string::npos);
+        EXPECT_NE(dialogs.calls[0].message.find(dir.path().toStdString()), std::string::npos);
     }
 }
 
 TEST(LoadPictures, TheCommittedPicturesHaveTheirSizes) {
     // The tests run in the program's folder, beside the pictures the build copied there.
     std::ostringstream console;
-    const auto pictures = load_pictures(QDir::currentPath(), console);
+    RecordingDialogs dialogs;
+    const auto pictures = load_pictures(QDir::currentPath(), console, dialogs);
     if (!pictures) GTEST_SKIP() << "not run from the program's folder: " << console.str();
     EXPECT_EQ(pictures->background_image.size(), QSize(1450, 875));
     EXPECT_EQ(pictures->background_image1.size(), QSize(830, 860));

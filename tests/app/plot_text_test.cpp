@@ -81,6 +81,37 @@ TEST(PrintfNumber, RefusesFormatsThatAreNotOneDoubleConversion) {
     }
 }
 
+TEST(PrintfTickLabels, GetTheDigitsThatTellTheirTicksApart) {
+    struct Case {
+        const char* format;
+        QVector<double> ticks;
+        QVector<QString> labels;
+    };
+    const std::vector<Case> cases = {
+        // Steps of 2.5: "%1.0e" alone would read "2e-06", "8e-06", "1e-05" twice.
+        {"%1.0e",
+         {0.0, 2.5e-6, 5e-6, 7.5e-6, 1e-5},
+         {"0.0e+00", "2.5e-06", "5.0e-06", "7.5e-06", "1.0e-05"}},
+        {"%1.0e", {1e-5, 1.25e-5, 1.5e-5}, {"1.00e-05", "1.25e-05", "1.50e-05"}},
+        {"%1.0e", {8e-6, 1e-5, 1.2e-5}, {"8.0e-06", "1.0e-05", "1.2e-05"}},
+        // Ticks the format shows exactly keep its precision.
+        {"%1.0e", {0.0, 2e-6, 4e-6, 6e-6}, {"0e+00", "2e-06", "4e-06", "6e-06"}},
+        {"%1.0e", {1e-9, 1e-8, 1e-7}, {"1e-09", "1e-08", "1e-07"}},
+        {"%.1f", {0.25, 0.5, 0.75}, {"0.25", "0.50", "0.75"}},
+        // Text around the conversion stays; a lone tick is shown as its own value.
+        {"x=%.0f m", {1.5, 2.0}, {"x=1.5 m", "x=2.0 m"}},
+        {"%1.0e", {1.5e-5}, {"1.5e-05"}},
+        {"%g", {0.1, 0.2}, {"0.1", "0.2"}},
+        {"%1.0e", {}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto labels = printf_tick_labels(QString::fromUtf8(c.format), c.ticks);
+        ASSERT_TRUE(labels.has_value()) << c.format;
+        EXPECT_EQ(*labels, c.labels) << c.format << " " << labels->join(' ').toStdString();
+    }
+    EXPECT_FALSE(printf_tick_labels(QStringLiteral("%d"), {1.0, 2.0}).has_value());
+}
+
 TEST(CoordinateText, ReadsOutPlainOrExponentForm) {
     const std::vector<std::pair<double, const char*>> cases = {
         {12.3, "12.3"},       {0.0, "0"},       {99.95, "99.95"},          {0.05, "0.05"},

@@ -225,10 +225,95 @@ TEST_F(PlotViewTest, GridAndLogAxesToggle) {
     key(Qt::Key_L);
     EXPECT_EQ(view.canvas()->yAxis->scaleType(), QCPAxis::stLogarithmic);
     EXPECT_EQ(view.canvas()->xAxis->scaleType(), QCPAxis::stLinear);
+    EXPECT_TRUE(view.action(NavCommand::log_y)->isChecked());  // its button shows the state
     key(Qt::Key_L);
     EXPECT_EQ(view.canvas()->yAxis->scaleType(), QCPAxis::stLinear);
+    EXPECT_FALSE(view.action(NavCommand::log_y)->isChecked());
     key(Qt::Key_K);
     EXPECT_EQ(view.canvas()->xAxis->scaleType(), QCPAxis::stLogarithmic);
+}
+
+TEST_F(PlotViewTest, LTwiceRestoresTheLinearAxisZeroBaselineIncluded) {
+    // The profile plotted from a y axis fixed at 0, as the crack report does.
+    view.set_y_lower_limit(0.0);
+    view.draw();
+    QCPAxis* axis = view.canvas()->yAxis;
+    const PlotViewRange before = view.view();
+    ASSERT_EQ(before.y.lower, 0.0);
+    const auto ticker = axis->ticker();
+    const QVector<QString> labels = axis->tickVectorLabels();
+
+    key(Qt::Key_L);
+    // The logarithmic axis spans the positive data, not a thousandth of the top upwards.
+    EXPECT_GT(view.view().y.lower, 0.0);
+    EXPECT_LT(view.view().y.lower, y.back());
+    EXPECT_GT(view.view().y.upper, y.front());
+    key(Qt::Key_L);
+    EXPECT_EQ(axis->scaleType(), QCPAxis::stLinear);
+    EXPECT_EQ(view.view(), before);
+    EXPECT_EQ(axis->ticker(), ticker);
+    view.canvas()->replot();
+    EXPECT_EQ(axis->tickVectorLabels(), labels);
+
+    // A logarithmic view moved in the meantime is kept: the user chose it.
+    key(Qt::Key_L);
+    const PlotViewRange zoomed{view.view().x, {2e-6, 5e-6}};
+    view.set_view(zoomed);
+    key(Qt::Key_L);
+    EXPECT_EQ(view.view(), zoomed);
+}
+
+TEST_F(PlotViewTest, LogXLeavesOutThePointsAtAndBelowZeroAndKTwiceRestoresThem) {
+    ASSERT_EQ(x.front(), 0.0);
+    QCPGraph* graph = view.canvas()->graph(0);
+    key(Qt::Key_K);
+    ASSERT_EQ(graph->data()->size(), 999);
+    EXPECT_EQ(graph->data()->begin()->key, x[1]);
+    // The axis starts just before the first positive point, where the line starts.
+    EXPECT_GT(view.view().x.lower, 0.0);
+    EXPECT_LT(view.view().x.lower, x[1]);
+    EXPECT_GT(view.view().x.upper, x.back());
+
+    // Along a logarithmic y a value at or below zero leaves a gap.
+    std::vector<double> dip = y;
+    dip[500] = 0.0;
+    dip[501] = -1e-6;
+    view.add_line(x, dip, Qt::blue, 1, QString());
+    key(Qt::Key_L);
+    const auto& shown = *view.canvas()->graph(1)->data();
+    EXPECT_TRUE(std::isnan((shown.constBegin() + 499)->value));
+    EXPECT_TRUE(std::isnan((shown.constBegin() + 500)->value));
+    EXPECT_EQ((shown.constBegin() + 501)->value, dip[502]);
+
+    key(Qt::Key_K);
+    key(Qt::Key_L);
+    EXPECT_EQ(graph->data()->size(), 1000);
+    EXPECT_EQ(graph->data()->begin()->key, 0.0);
+    EXPECT_EQ((view.canvas()->graph(1)->data()->begin() + 501)->value, -1e-6);
+    EXPECT_EQ(view.view(), home_view);
+}
+
+TEST_F(PlotViewTest, GridAndLogAxesHaveButtonsWhoseTipsNameTheirKeys) {
+    const struct {
+        NavCommand command;
+        const char* key;
+    } cases[] = {{NavCommand::home, "(h)"},  {NavCommand::save, "(s)"},
+                 {NavCommand::grid, "(g)"},  {NavCommand::log_y, "(l)"},
+                 {NavCommand::log_x, "(k)"}, {NavCommand::bands, "(e)"}};
+    for (const auto& c : cases) {
+        auto* button =
+            qobject_cast<QToolButton*>(view.toolbar()->widgetForAction(view.action(c.command)));
+        ASSERT_NE(button, nullptr) << c.key;
+        EXPECT_TRUE(button->toolTip().endsWith(QString::fromLatin1(c.key)))
+            << button->toolTip().toStdString();
+    }
+    auto* log_x =
+        qobject_cast<QToolButton*>(view.toolbar()->widgetForAction(view.action(NavCommand::log_x)));
+    log_x->click();
+    EXPECT_EQ(view.canvas()->xAxis->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_TRUE(log_x->isChecked());
+    log_x->click();
+    EXPECT_EQ(view.view(), home_view);
 }
 
 TEST_F(PlotViewTest, YTickLabelsFollowThePrintfFormat) {
@@ -256,6 +341,7 @@ TEST_F(PlotViewTest, SavesTheFigureInTheFormatItsNameAsksFor) {
     for (int i = 0; i < 5; ++i) view.action(NavCommand::save)->trigger();
 
     EXPECT_EQ(dialogs.offered_names(), std::vector<std::string>(5, "Dose_rate_profile.png"));
+    EXPECT_EQ(dialogs.save_titles()[0], "Save the plot “Dose rate profile” as an image");
     const QImage image(png);
     EXPECT_EQ(image.size(), view.canvas()->size());
     QFile pdf_file(pdf);

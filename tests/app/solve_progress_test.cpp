@@ -158,10 +158,13 @@ TEST_F(RunSolveTest, ClosingTheReportWindowCancels) {
 }
 
 TEST_F(RunSolveTest, AJobThatRunsToItsEndUnderTheDialogSucceeds) {
-    ProgressDriver driver;
+    QString title;
+    ProgressDriver driver(
+        [&](ProgressDriver&, SolveProgressDialog& dialog) { title = dialog.windowTitle(); });
     EXPECT_TRUE(run_solve(&window, progress, endless_job(600ms)));
     EXPECT_TRUE(job_ended);
     EXPECT_FALSE(driver.looks().empty());
+    EXPECT_EQ(title, QString::fromUtf8("Kelvarin – solving"));
 }
 
 TEST_F(RunSolveTest, WhatTheJobThrowsComesBackAfterTheJoin) {

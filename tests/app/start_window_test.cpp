@@ -1,4 +1,5 @@
-// Start window: its title and size, its two buttons, and that it takes every window with it.
+// Start window: its title and size, its two buttons, the titles of the windows they open, and
+// that it takes every window with it.
 #include "app/start_window.hpp"
 
 #include <QPointer>
@@ -41,8 +42,12 @@ TEST_F(StartWindowTest, EachClickOpensAnotherTopLevelWindow) {
         EXPECT_TRUE(w->isWindow());
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(w->isModal());
-        EXPECT_TRUE(w->windowTitle().isEmpty());  // the toolkit's default title
     }
+    // Each kind is numbered on its own, in the order the windows opened.
+    EXPECT_EQ(planar[0]->windowTitle(), QString::fromUtf8("Kelvarin – planar input 1"));
+    EXPECT_EQ(planar[1]->windowTitle(), QString::fromUtf8("Kelvarin – planar input 2"));
+    EXPECT_EQ(spherical[0]->windowTitle(), QString::fromUtf8("Kelvarin – spherical input 1"));
+    EXPECT_EQ(start->windowTitle(), "Kelvarin v1.1");
     EXPECT_EQ(planar[0]->size(), QSize(830, 860));
     EXPECT_EQ(spherical[0]->size(), QSize(1080, 860));
     EXPECT_TRUE(start->isVisible());

@@ -123,14 +123,22 @@ TEST_F(CliErrors, SummaryShowsRelativeErrorsAndTheHintWhenNeeded) {
     const auto few = run(with({"planar", "--seed", "6", "--decays", "200"}, kAm241));
     ASSERT_EQ(few.status, 0) << few.err;
     std::size_t marked = 0;
+    std::size_t hints = 0;
     for (const auto& line : lines_of(few.out)) {
         if (line.find("dose rate") == std::string::npos) continue;
+        // The hint is a sentence that names the dose rates it is about.
+        if (line.find("The statistical error of the total and average dose rates is above 1 %: "
+                      "about ") != std::string::npos) {
+            EXPECT_NE(line.find(" decays per entry would bring it below 1 %."), std::string::npos)
+                << line;
+            ++hints;
+            continue;
+        }
         EXPECT_NE(line.find(" % (1σ, statistical)"), std::string::npos) << line;
         ++marked;
     }
     EXPECT_EQ(marked, 2u);
-    EXPECT_NE(few.out.find("decays per entry would bring it below 1 %"), std::string::npos)
-        << few.out;
+    EXPECT_EQ(hints, 1u) << few.out;
 
     const auto many = run(with({"planar", "--seed", "6", "--decays", "200000"}, kAm241));
     ASSERT_EQ(many.status, 0) << many.err;

@@ -51,10 +51,11 @@ TEST_F(TempFolder, SaveOffersTheNameWithCsvAndWritesEveryRow) {
     RecordingDialogs dialogs;
     const fs::path target = dir / "profile.csv";
     dialogs.save_answers.push_back(target.string());
-    save(rows, "Planar_Activity=500000000.0AvgEnergy=5.48", dialogs);
+    save(rows, "Planar_Activity=500000000.0AvgEnergy=5.48", dialogs, "Save the dose-rate profile");
 
     EXPECT_EQ(dialogs.offered_names(),
               std::vector<std::string>{"Planar_Activity=500000000.0AvgEnergy=5.48.csv"});
+    EXPECT_EQ(dialogs.save_titles(), std::vector<std::string>{"Save the dose-rate profile"});
     EXPECT_TRUE(dialogs.error_messages().empty());
     const std::string text = read_file(target);
     EXPECT_EQ(text, csv_text(rows));
@@ -64,7 +65,7 @@ TEST_F(TempFolder, SaveOffersTheNameWithCsvAndWritesEveryRow) {
 
 TEST_F(TempFolder, CancellingWritesAndShowsNothing) {
     RecordingDialogs dialogs;  // empty queue: every dialog is cancelled
-    save({{1.0, 2.0}}, "x", dialogs);
+    save({{1.0, 2.0}}, "x", dialogs, "Save x");
     EXPECT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(entries(), 0u);
 }
@@ -126,7 +127,7 @@ TEST_F(TempFolder, AFailedSaveIsReportedAndDestroysNothing) {
         SCOPED_TRACE(target.string());
         RecordingDialogs dialogs;
         dialogs.save_answers.push_back(target.string());
-        save({{1.0, 2.0}}, "name", dialogs);
+        save({{1.0, 2.0}}, "name", dialogs, "Save name");
         ASSERT_EQ(dialogs.calls.size(), 2u);
         const auto& box = dialogs.calls[1];
         EXPECT_EQ(box.kind, RecordingDialogs::Call::Kind::error);

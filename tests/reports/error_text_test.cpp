@@ -42,28 +42,37 @@ struct HintCase {
     const char* expected;
 };
 
+TEST(ConvergenceHint, IsASentenceNamingWhatItIsAbout) {
+    EXPECT_EQ(convergence_hint("the total dose rate", 100.0, 5.0, 10000),
+              "The statistical error of the total dose rate is above 1 %: about 250 000 decays "
+              "per entry would bring it below 1 %.");
+}
+
 TEST(ConvergenceHint, DecaysThatBringTheErrorBelowOnePercent) {
-    const std::string empty;
+    // `expected` is the count of decays the sentence names; empty where no sentence is due.
     const std::vector<HintCase> cases = {
         // 5 %: 25 times the decays.
-        {100.0, 5.0, 10000, "above 1 %: about 250 000 decays per entry would bring it below 1 %"},
+        {100.0, 5.0, 10000, "250 000"},
         // 2 %: exactly 4000, not rounded up past it.
-        {-100.0, 2.0, 1000, "above 1 %: about 4 000 decays per entry would bring it below 1 %"},
+        {-100.0, 2.0, 1000, "4 000"},
         // 1.1 %: 1210 decays, up to the next whole thousand.
-        {100.0, 1.1, 1000, "above 1 %: about 2 000 decays per entry would bring it below 1 %"},
-        {1.0, 10.0, 100000,
-         "above 1 %: about 100 000 000 000 decays per entry would bring it below 1 %"},
+        {100.0, 1.1, 1000, "2 000"},
+        {1.0, 10.0, 100000, "100 000 000 000"},
         // A result near 0 beside a large error: the count stops at 10^18.
-        {1.0, 1e6, 1000,
-         "above 1 %: about 1 000 000 000 000 000 000 decays per entry would bring it below 1 %"},
+        {1.0, 1e6, 1000, "1 000 000 000 000 000 000"},
         {100.0, 1.0, 1000, ""},  // exactly 1 %
         {100.0, 0.3, 1000, ""},
         {0.0, 1.0, 1000, ""},
         {100.0, kNaN, 1, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(convergence_hint(c.value, c.err, c.decays), c.expected)
+    for (const auto& c : cases) {
+        const std::string count = c.expected;
+        EXPECT_EQ(convergence_hint("x", c.value, c.err, c.decays),
+                  count.empty() ? ""
+                                : "The statistical error of x is above 1 %: about " + count +
+                                      " decays per entry would bring it below 1 %.")
             << c.value << ' ' << c.err << ' ' << c.decays;
+    }
 }
 
 }  // namespace

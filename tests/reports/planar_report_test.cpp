@@ -382,7 +382,8 @@ TEST(PlanarTexts, RelativeErrorsAndTheHint) {
     EXPECT_EQ(t.total_error, "± 2.50 % (1σ, statistical)");
     EXPECT_EQ(t.average_error, "± 2.50 % (1σ, statistical)");
     EXPECT_EQ(t.convergence_hint,
-              "above 1 %: about 7 000 decays per entry would bring it below 1 %");  // 6250
+              "The statistical error of the total and average dose rates is above 1 %: about "
+              "7 000 decays per entry would bring it below 1 %.");  // 6250
     r.Tot_err = 0.01;
     t = planar_texts(r);
     EXPECT_EQ(t.total_error, "± 0.50 % (1σ, statistical)");

@@ -415,7 +415,8 @@ TEST(SphericalTexts, RelativeErrorsAndTheHint) {
     EXPECT_EQ(t.average_dose_error, "± n/a (1σ, statistical)");
     // The hint follows the total per gram: 2 % with 4000 decays asks for 16 000.
     EXPECT_EQ(t.convergence_hint,
-              "above 1 %: about 16 000 decays per entry would bring it below 1 %");
+              "The statistical error of the total dose rates per gram and per particle is above "
+              "1 %: about 16 000 decays per entry would bring it below 1 %.");
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
+#include "app/widgets/screen_fit.hpp"
 #include "app/widgets/solve_progress.hpp"
+#include "app/window_titles.hpp"
 #include "inventory/entry_log.hpp"
 #include "model/run/random.hpp"
 #include "reports/planar_report.hpp"
@@ -52,8 +54,11 @@ PlanarReportWindow::PlanarReportWindow(Dialogs& dialogs, QWidget* master, std::o
     : QWidget(master, Qt::Window), dialogs_(dialogs), console_(console) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("linear_report"));
-    place_layout(this, QSize(kWidth, kHeight));
-    resize(kWidth, kHeight);
+    setWindowTitle(linear_report_title(kLinearReportTitle));
+    // The panels' texts are sized for the full window: on a smaller screen the window opens
+    // smaller and scrolls its contents rather than letting them overlap.
+    place_layout(this, QSize(kWidth, kHeight))->set_minimum_content_size(QSize(kWidth, kHeight));
+    fit_to_screen(this, QSize(kWidth, kHeight));
     place(panel_frame(true), this, rel(0.0, 0.0, 2.0, 2.0));
 
     auto* title = place(panel_frame(true), this, rel(0.5, 0.05, 0.5, 0.05));
@@ -73,6 +78,7 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     const PlanarTexts t = planar_texts(report);
     planar_ = planar_export(report);
     strin_ = report.strin;
+    crack_ = report.crack == 1;
 
     auto* plot_panel = place(panel_frame(true, "plot_panel"), this, rel(0.5, 0.1, 0.5, 0.6));
     // A crack report plots only the crack profile, from a y axis fixed at 0.
@@ -86,7 +92,8 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     if (profile_err.size() == profile.size()) {
         plot_->add_band(x, profile, profile_err, QColor("Blue"));
     }
-    plot_->set_legend_corner(LegendCorner::upper_right);
+    // Upper right unless the line passes there, as the crack profile does at the far wall.
+    plot_->set_legend_clear_of_lines(LegendCorner::upper_right);
     plot_->set_x_label(qstr(t.x_label));
     plot_->set_y_label(qstr(t.y_label));
     plot_->set_title(qstr(t.plot_title));
@@ -161,7 +168,9 @@ void PlanarReportWindow::on_key_press(QKeyEvent* event) {
 }
 
 void PlanarReportWindow::save_pressed() {
-    save(planar_, strin_, dialogs_);
+    // The dialog's title says which profile the file will hold.
+    save(planar_, strin_, dialogs_,
+         crack_ ? "Save the dose-rate profile across the crack" : "Save the dose-rate profile");
 }
 
 void PlanarReportWindow::set_source(const Inventory& inventory, const PlanarSetup& setup,

@@ -88,6 +88,7 @@ class PlanarReportWindow : public QWidget {
     std::optional<Source> source_;
     QAction* compare_action_ = nullptr;
     QCPGraph* comparison_line_ = nullptr;
+    bool crack_ = false;  ///< whether planar_ is the profile across a crack
 };
 
 }  // namespace kelvarin

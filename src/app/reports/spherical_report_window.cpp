@@ -16,7 +16,9 @@
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
+#include "app/widgets/screen_fit.hpp"
 #include "app/widgets/solve_progress.hpp"
+#include "app/window_titles.hpp"
 #include "inventory/entry_log.hpp"
 #include "model/run/random.hpp"
 #include "reports/spherical_report.hpp"
@@ -28,11 +30,13 @@ namespace {
 constexpr int kWidth = 1450;
 constexpr int kHeight = 875;
 
-/// One of the three small figures: 3 × 4 inches, grey solid grid at the major ticks.
+/// One of the three small figures: 3 × 4 inches, grey solid grid at the major ticks, with the
+/// navigation toolbar but without its "± 2σ", which the window has once for all three.
 PlotView* small_figure(Dialogs& dialogs, int dpi) {
-    auto* plot = new PlotView(dialogs, PlotView::Toolbar::none);
+    auto* plot = new PlotView(dialogs, PlotView::Toolbar::shown);
     plot->set_figure_size(3, 4, dpi);
     plot->set_grid(QColor("grey"), Qt::SolidLine, 0.5, false);
+    plot->set_bands_button_visible(false);
     return plot;
 }
 
@@ -42,6 +46,20 @@ void add_line_with_band(PlotView* plot, const std::vector<double>& x, const std:
                         const std::string& legend) {
     plot->add_line(x, y, colour, 1, qstr(legend));
     if (err.size() == y.size()) plot->add_band(x, y, err, colour);
+}
+
+/// `text` broken into two lines at the blank nearest its middle (unchanged without a blank).
+std::string two_lines(std::string text) {
+    const std::size_t middle = text.size() / 2;
+    const std::size_t before = text.rfind(' ', middle);
+    const std::size_t after = text.find(' ', middle);
+    std::size_t at = before;
+    if (before == std::string::npos ||
+        (after != std::string::npos && after - middle < middle - before)) {
+        at = after;
+    }
+    if (at != std::string::npos) text[at] = '\n';
+    return text;
 }
 
 /// The key that shows or hides the bands: e, without Ctrl, Alt or Meta.
@@ -56,8 +74,11 @@ SphericalReportWindow::SphericalReportWindow(Dialogs& dialogs, QWidget* master)
     : QWidget(master, Qt::Window), dialogs_(dialogs) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("full_report"));
-    place_layout(this, QSize(kWidth, kHeight));
-    resize(kWidth, kHeight);
+    setWindowTitle(full_report_title(kFullReportTitle));
+    // The panels' texts are sized for the full window: on a smaller screen the window opens
+    // smaller and scrolls its contents rather than letting them overlap.
+    place_layout(this, QSize(kWidth, kHeight))->set_minimum_content_size(QSize(kWidth, kHeight));
+    fit_to_screen(this, QSize(kWidth, kHeight));
     place(panel_frame(true), this, rel(0.0, 0.0, 2.0, 2.0));
 
     auto* title = place(panel_frame(true), this, rel(0.5, 0.0, 0.5, 0.05));
@@ -101,16 +122,19 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     par_ = report.par;
     fixv_ = report.fixv;
 
+    // The plot frames side by side: the parts of the window that frames at 0.16, 0.48 and 0.82,
+    // 0.34, 0.34 and 0.35 wide, leave visible (the first reaches past the window's left edge,
+    // and each later one covers the right end of the one before), so that no plot is cut off.
     QWidget* frames[3] = {
-        place(panel_frame(true, "plot_frame_1"), this, rel(0.16, 0.05, 0.34, 0.4)),
-        place(panel_frame(true, "plot_frame_2"), this, rel(0.48, 0.05, 0.34, 0.4)),
+        place(panel_frame(true, "plot_frame_1"), this, rel(0.155, 0.05, 0.31, 0.4)),
+        place(panel_frame(true, "plot_frame_2"), this, rel(0.4775, 0.05, 0.335, 0.4)),
         place(panel_frame(true, "plot_frame_3"), this, rel(0.82, 0.05, 0.35, 0.4)),
     };
 
     PlotView* dEdx = small_figure(dialogs_, 74);
     add_line_with_band(dEdx, report.x, report.Avg_dE_dx, report.Avg_dE_dx_err, QColor("red"),
                        t.legend);
-    dEdx->set_legend_corner(LegendCorner::upper_left);
+    dEdx->set_legend_clear_of_lines(LegendCorner::upper_left);
     dEdx->set_x_label(qstr(t.dEdx_x_label));
     dEdx->set_y_label(qstr(t.dEdx_y_label));
     dEdx->set_title(qstr(t.dEdx_title));
@@ -119,7 +143,7 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     particle->set_y_tick_format(qstr(t.particle_y_format));
     add_line_with_band(particle, report.x, report.f_x_particle, report.f_x_particle_err,
                        QColor("black"), t.legend);
-    particle->set_legend_corner(LegendCorner::upper_right);
+    particle->set_legend_clear_of_lines(LegendCorner::upper_right);
     particle->set_x_label(qstr(t.particle_x_label));
     particle->set_y_label(qstr(t.particle_y_label));
     particle->set_title(qstr(t.particle_title));
@@ -129,22 +153,27 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
                        QColor("blue"), t.legend);
     add_line_with_band(fixed, report.x, report.linear, report.linear_err, QColor("orange"),
                        t.linear_legend);
-    fixed->set_legend_corner(LegendCorner::upper_right);
+    fixed->set_legend_clear_of_lines(LegendCorner::upper_right);
     fixed->set_x_label(qstr(t.fixed_x_label));
     fixed->set_y_label(qstr(t.fixed_y_label));
     fixed->set_title(qstr(t.fixed_title));
 
     plots_ = {dEdx, particle, fixed};
-    // Each drawing area fills its frame from a top-left corner at (0.02, 0), (0.05, 0) and
-    // (0, 0): the first two stand a little to the right and are cut off at the frame's edge.
-    const double left[3] = {0.02, 0.05, 0.0};
+    // Each plot with its toolbar fills its frame, so that nothing is cut at the frame's right
+    // edge. The key e shows or hides the bands of all three, as the window's "± 2σ" does; the
+    // other keys act on the plot under the mouse.
     for (int i = 0; i < 3; ++i) {
-        place(plots_[i], frames[i], rel(left[i] + 0.5, 0.0, 1.0, 1.0));
-        plots_[i]->set_bands_visible(bands_action_->isChecked());
-        plots_[i]->set_key_press_handler([this](QKeyEvent* event) {
-            if (is_bands_key(*event)) bands_action_->trigger();
+        PlotView* plot = plots_[i];
+        place(plot, frames[i], rel(0.5, 0.0, 1.0, 1.0));
+        plot->set_bands_visible(bands_action_->isChecked());
+        plot->set_key_press_handler([this, plot](QKeyEvent* event) {
+            if (is_bands_key(*event)) {
+                bands_action_->trigger();
+            } else {
+                plot->handle_key(event);
+            }
         });
-        plots_[i]->draw();
+        plot->draw();
     }
     bands_button_->setEnabled(true);
     model_ = report.model;
@@ -200,8 +229,9 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     place(text_label(t.average_dose, 13, false, false, "average_dose"), dosimetry, at(0.5, 0.8));
     // The relative errors fill the free rows under each pair of results, named, since the rows
     // of the panel are too narrow to hold them beside their results; a smaller size keeps them
-    // apart from the results. The hint on the decays that would bring the total below 1 %
-    // stands under the panel's title.
+    // apart from the results. The sentence on the decays that would bring the error of the
+    // totals below 1 % names them and stands in two lines right above their heading, the one
+    // free room near them.
     constexpr int kNotePt = 11;
     const struct {
         const char* name;
@@ -218,8 +248,8 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
               at(0.5, note.rely));
     }
     if (!t.convergence_hint.empty()) {
-        place(text_label(t.convergence_hint, kNotePt, false, false, "convergence_hint"), dosimetry,
-              at(0.5, 0.15));
+        place(text_label(two_lines(t.convergence_hint), kNotePt, false, false, "convergence_hint"),
+              dosimetry, at(0.5, 0.135));
     }
 
     place(text_label(t.radiolysis_title, 18, true, false, "radiolysis_title"), heading,
@@ -271,9 +301,10 @@ void SphericalReportWindow::compare(bool shown) {
 }
 
 void SphericalReportWindow::savepress() {
-    save(dEdxsave_, A_dE_dx_, dialogs_);
-    save(partic_, par_, dialogs_);
-    save(useless_, fixv_, dialogs_);
+    // Each dialog's title says which of the three profiles its file will hold.
+    save(dEdxsave_, A_dE_dx_, dialogs_, "Save the average-LET profile");
+    save(partic_, par_, dialogs_, "Save the dose-rate profile per particle");
+    save(useless_, fixv_, dialogs_, "Save the standardised dose-rate profile");
 }
 
 QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {

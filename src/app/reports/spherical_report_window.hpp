@@ -31,9 +31,9 @@ QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* mast
 /// per particle, the standardised profile beside the planar model's), each line with its band of
 /// ± 2 standard errors, the properties, the dosimetry results with their relative errors, the
 /// radiolysis rates in two columns, and Save. A top-level window of 1450 × 875 pixels, owned by
-/// its master and deleted when closed. The plots have no navigation toolbar; the one control
-/// they share is "± 2σ" beside Save, which shows or hides the bands of all three, as does the
-/// key e over any of them (the only key the plots take).
+/// its master and deleted when closed. Each plot has the navigation toolbar and keys of the
+/// Linear Report's, but for "± 2σ": the one control the plots share is "± 2σ" beside Save, which
+/// shows or hides the bands of all three, as does the key e over any of them.
 ///
 /// Built in two stages: the constructor makes the shell (white background, title bar with
 /// Save), fill() the rest once the models have run.

@@ -79,8 +79,11 @@ void ErrorBand::draw(QCPPainter* painter) {
     applyFillAntialiasingHint(painter);
     painter->setPen(Qt::NoPen);
     painter->setBrush(mBrush);
-    const auto finite = [this](std::size_t i) {
-        return std::isfinite(keys_[i]) && std::isfinite(lower_[i]) && std::isfinite(upper_[i]);
+    // A logarithmic x axis cannot place x ≤ 0: such points leave a gap like non-finite ones.
+    const bool log_keys = keyAxis()->scaleType() == QCPAxis::stLogarithmic;
+    const auto finite = [this, log_keys](std::size_t i) {
+        return std::isfinite(keys_[i]) && std::isfinite(lower_[i]) && std::isfinite(upper_[i]) &&
+               (!log_keys || keys_[i] > 0.0);
     };
     // One polygon per run of finite points: along the upper edge, back along the lower one.
     std::size_t i = 0;

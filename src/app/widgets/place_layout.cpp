@@ -1,6 +1,11 @@
 // Tk-style placement layout.
 #include "app/widgets/place_layout.hpp"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QWidget>
 #include <QWidgetItem>
 
@@ -71,14 +76,78 @@ QSize PlaceLayout::minimumSize() const {
     return {0, 0};
 }
 
+void PlaceLayout::set_minimum_content_size(QSize size) {
+    minimum_content_ = size;
+    if (!size.isEmpty() && h_bar_ == nullptr && parentWidget() != nullptr) {
+        QWidget* parent = parentWidget();
+        h_bar_ = new QScrollBar(Qt::Horizontal, parent);
+        v_bar_ = new QScrollBar(Qt::Vertical, parent);
+        corner_ = new QWidget(parent);
+        corner_->setAutoFillBackground(true);
+        for (QWidget* w : {static_cast<QWidget*>(h_bar_), static_cast<QWidget*>(v_bar_), corner_}) {
+            w->setObjectName(w == corner_ ? QStringLiteral("scroll_corner")
+                                          : QStringLiteral("content_scroll_bar"));
+            w->hide();
+        }
+        const auto relayout = [this] {
+            if (QWidget* p = parentWidget()) setGeometry(p->contentsRect());
+        };
+        connect(h_bar_, &QScrollBar::valueChanged, this, relayout);
+        connect(v_bar_, &QScrollBar::valueChanged, this, relayout);
+        // Wheel turns that no child takes scroll the content.
+        parent->installEventFilter(this);
+    }
+    invalidate();
+}
+
+QRect PlaceLayout::content_area(const QRect& rect) {
+    if (minimum_content_.isEmpty() || h_bar_ == nullptr) return rect;
+    const int extent = parentWidget()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    bool need_h = rect.width() < minimum_content_.width();
+    bool need_v = rect.height() < minimum_content_.height();
+    // A bar along one edge takes room from the other direction.
+    need_v = need_v || (need_h && rect.height() - extent < minimum_content_.height());
+    need_h = need_h || (need_v && rect.width() - extent < minimum_content_.width());
+    const QRect view(rect.topLeft(), QSize(rect.width() - (need_v ? extent : 0),
+                                           rect.height() - (need_h ? extent : 0)));
+    const QSize content = view.size().expandedTo(minimum_content_);
+    const auto set_up = [](QScrollBar* bar, bool needed, int hidden, int page) {
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, needed ? hidden : 0);
+        bar->setPageStep(page);
+        bar->setSingleStep(20);
+        bar->setVisible(needed);
+        if (needed) bar->raise();
+    };
+    set_up(h_bar_, need_h, content.width() - view.width(), view.width());
+    set_up(v_bar_, need_v, content.height() - view.height(), view.height());
+    h_bar_->setGeometry(view.left(), view.bottom() + 1, view.width(), extent);
+    v_bar_->setGeometry(view.right() + 1, view.top(), extent, view.height());
+    corner_->setGeometry(view.right() + 1, view.bottom() + 1, extent, extent);
+    corner_->setVisible(need_h && need_v);
+    if (corner_->isVisible()) corner_->raise();
+    return {view.topLeft() - QPoint(h_bar_->value(), v_bar_->value()), content};
+}
+
+bool PlaceLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched == parentWidget()) {
+        QScrollBar* bar = v_bar_ != nullptr && v_bar_->isVisible()   ? v_bar_
+                          : h_bar_ != nullptr && h_bar_->isVisible() ? h_bar_
+                                                                     : nullptr;
+        if (bar != nullptr) return QCoreApplication::sendEvent(bar, event);
+    }
+    return QLayout::eventFilter(watched, event);
+}
+
 void PlaceLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
+    const QRect area = content_area(rect);
     for (const auto& entry : entries_) {
         const QSize hint =
             entry.item->widget() ? entry.item->widget()->sizeHint() : entry.item->sizeHint();
         entry.item->widget()
-            ? entry.item->widget()->setGeometry(geometry_for(entry.place, hint, rect))
-            : entry.item->setGeometry(geometry_for(entry.place, hint, rect));
+            ? entry.item->widget()->setGeometry(geometry_for(entry.place, hint, area))
+            : entry.item->setGeometry(geometry_for(entry.place, hint, area));
     }
 }
 

@@ -6,9 +6,12 @@
 
 #include <locale.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -115,13 +118,24 @@ class CNumbers {
     locale_t before_;
 };
 
-}  // namespace
+// Where the one double conversion of a printf format stands, and its precision.
+struct Conversion {
+    std::size_t begin = 0;      // the '%'
+    std::size_t precision = 0;  // where the precision's digits are (or would be put)
+    std::size_t digits = 0;     // how many precision digits the format has
+    bool has_precision = false;
+    std::size_t end = 0;  // one past the conversion character
+    char type = 'e';
+};
 
-std::optional<QString> printf_number(const QString& format, double value) {
-    const std::string f = format.toStdString();
-    int conversions = 0;
+// The one conversion of `f` that takes a double; nullopt when there is none or more than one,
+// or a conversion that does not take a double.
+std::optional<Conversion> parse_conversion(const std::string& f) {
+    std::optional<Conversion> found;
     for (std::size_t i = 0; i < f.size(); ++i) {
         if (f[i] != '%') continue;
+        Conversion c;
+        c.begin = i;
         ++i;
         if (i < f.size() && f[i] == '%') continue;
         while (i < f.size() && std::string_view("-+ #0").find(f[i]) != std::string_view::npos) {
@@ -131,26 +145,107 @@ std::optional<QString> printf_number(const QString& format, double value) {
         std::size_t digits = 0;
         while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++digits;
         if (digits > 2) return std::nullopt;
+        c.precision = i;
         if (i < f.size() && f[i] == '.') {
+            c.has_precision = true;
             ++i;
-            digits = 0;
-            while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++digits;
-            if (digits > 2) return std::nullopt;
+            c.precision = i;
+            while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++c.digits;
+            if (c.digits > 2) return std::nullopt;
         }
         if (i < f.size() && f[i] == 'l') ++i;
         if (i >= f.size() || std::string_view("eEfFgGaA").find(f[i]) == std::string_view::npos) {
             return std::nullopt;
         }
-        ++conversions;
+        c.type = f[i];
+        c.end = i + 1;
+        if (found) return std::nullopt;
+        found = c;
     }
-    if (conversions != 1) return std::nullopt;
-    const CNumbers c_numbers;
+    return found;
+}
+
+// `f` (a format with the conversion `c`) with the conversion's precision set to `precision`.
+std::string with_precision(const std::string& f, const Conversion& c, int precision) {
+    const std::string digits = std::to_string(precision);
+    if (c.has_precision)
+        return f.substr(0, c.precision) + digits + f.substr(c.precision + c.digits);
+    return f.substr(0, c.precision) + "." + digits + f.substr(c.precision);
+}
+
+// `value` written by the format `f`, which holds one conversion of a double, in the C locale.
+std::string format_double(const std::string& f, double value) {
     const int length = std::snprintf(nullptr, 0, f.c_str(), value);
-    if (length < 0) return std::nullopt;
+    if (length < 0) return {};
     std::string out(static_cast<std::size_t>(length) + 1, '\0');
     std::snprintf(out.data(), out.size(), f.c_str(), value);
     out.resize(static_cast<std::size_t>(length));
-    return QString::fromStdString(out);
+    return out;
+}
+
+// The number a conversion wrote, read back; nullopt when it cannot be read.
+std::optional<double> read_back(std::string text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '+')) text.erase(0, 1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<QString> printf_number(const QString& format, double value) {
+    const std::string f = format.toStdString();
+    if (!parse_conversion(f)) return std::nullopt;
+    const CNumbers c_numbers;
+    return QString::fromStdString(format_double(f, value));
+}
+
+std::optional<QVector<QString>> printf_tick_labels(const QString& format,
+                                                   const QVector<double>& ticks) {
+    const std::string f = format.toStdString();
+    const auto conversion = parse_conversion(f);
+    if (!conversion) return std::nullopt;
+    const CNumbers c_numbers;
+    // The conversion alone, whose text reads back as a number.
+    const std::string alone = f.substr(conversion->begin, conversion->end - conversion->begin);
+    const Conversion in_alone{0,
+                              conversion->precision - conversion->begin,
+                              conversion->digits,
+                              conversion->has_precision,
+                              conversion->end - conversion->begin,
+                              conversion->type};
+    const auto exact = [&](int precision) {
+        const std::string one = with_precision(alone, in_alone, precision);
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            // A label is close enough when it cannot be mistaken for a neighbouring tick.
+            double gap = std::numeric_limits<double>::infinity();
+            if (i > 0) gap = std::min(gap, std::abs(ticks[i] - ticks[i - 1]));
+            if (i + 1 < ticks.size()) gap = std::min(gap, std::abs(ticks[i + 1] - ticks[i]));
+            if (!std::isfinite(gap)) gap = std::abs(ticks[i]);
+            const auto shown = read_back(format_double(one, ticks[i]));
+            if (!shown || std::abs(*shown - ticks[i]) > 1e-3 * gap) return false;
+        }
+        return true;
+    };
+    // printf's own default precision is 6; "%.e" means 0.
+    int precision = 6;
+    if (conversion->has_precision) {
+        precision = conversion->digits > 0
+                        ? std::stoi(f.substr(conversion->precision, conversion->digits))
+                        : 0;
+    }
+    // Hexadecimal conversions are exact as they are.
+    if (conversion->type != 'a' && conversion->type != 'A') {
+        constexpr int kMostDigits = 17;  // enough for any double
+        while (precision < kMostDigits && !exact(precision)) ++precision;
+    }
+    const std::string chosen = with_precision(f, *conversion, precision);
+    QVector<QString> labels;
+    labels.reserve(ticks.size());
+    for (const double tick : ticks)
+        labels.append(QString::fromStdString(format_double(chosen, tick)));
+    return labels;
 }
 
 QString coordinate_text(double value) {

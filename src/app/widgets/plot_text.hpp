@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -20,6 +21,15 @@ QString key_name(const QKeyEvent& event);
 /// text around the one conversion is kept, "%%" gives "%". nullopt when `format` holds no or
 /// more than one conversion, or a conversion that does not take a double.
 std::optional<QString> printf_number(const QString& format, double value);
+
+/// The labels of the axis ticks `ticks` (in order) by the printf conversion `format`, as
+/// printf_number writes them, but with the conversion's precision raised, for every label alike,
+/// until each label reads back as its tick to within a thousandth of the distance to its nearest
+/// neighbour: "%1.0e" labels 0, 2.5e-06, 5e-06, 7.5e-06 as "0.0e+00", "2.5e-06", "5.0e-06",
+/// "7.5e-06", never as two "1e-05" or a "7e-06" at 7.5e-06. Ticks the format shows exactly keep
+/// its precision. nullopt when printf_number would refuse `format`.
+std::optional<QVector<QString>> printf_tick_labels(const QString& format,
+                                                   const QVector<double>& ticks);
 
 /// A data coordinate as the cursor read-out shows it: four significant digits for magnitudes
 /// from 0.01 to 100000 ("12.3", "0.05"), otherwise a mantissa of up to three digits with an

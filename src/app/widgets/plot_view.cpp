@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "app/widgets/error_band.hpp"
@@ -52,17 +53,32 @@ class PlotCanvas final : public QCustomPlot {
     }
 };
 
-/// Tick labels written by a printf conversion, on top of a linear or logarithmic ticker.
+/// Tick labels written by a printf conversion, on top of a linear or logarithmic ticker. Linear
+/// steps are 1, 2 or 5 × 10ⁿ, which a short conversion such as "%1.0e" can write exactly
+/// (QCustomPlot's readable steps include 2.5 × 10ⁿ); where the format still cannot tell the
+/// ticks apart, every label gets the digits it needs (printf_tick_labels).
 template <class Base>
 class PrintfTicker final : public Base {
   public:
     explicit PrintfTicker(QString format) : format_(std::move(format)) {}
 
   protected:
-    QString getTickLabel(double tick, const QLocale& locale, QChar format_char,
-                         int precision) override {
-        if (auto text = printf_number(format_, tick)) return *text;
-        return Base::getTickLabel(tick, locale, format_char, precision);
+    double getTickStep(const QCPRange& range) override {
+        if constexpr (!std::is_same_v<Base, QCPAxisTicker>) return Base::getTickStep(range);
+        const double exact = range.size() / (this->tickCount() + 1e-10);
+        double magnitude = 1.0;
+        const double mantissa = this->getMantissa(exact, &magnitude);
+        const double step = mantissa < 1.5   ? 1.0
+                            : mantissa < 3.5 ? 2.0
+                            : mantissa < 7.5 ? 5.0
+                                             : 10.0;
+        return step * magnitude;
+    }
+
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale,
+                                       QChar format_char, int precision) override {
+        if (auto labels = printf_tick_labels(format_, ticks)) return *labels;
+        return Base::createLabelVector(ticks, locale, format_char, precision);
     }
 
   private:
@@ -125,9 +141,30 @@ QIcon nav_icon(NavCommand command) {
             p.drawRect(QRectF(6, 13, 12, 8));
             break;
         case NavCommand::grid:
-        case NavCommand::log_y:
-        case NavCommand::log_x:
+            p.drawRect(QRectF(3, 3, 18, 18));
+            p.setPen(QPen(QColor(40, 40, 40), 1.0));
+            for (const double at : {9.0, 15.0}) {
+                p.drawLine(QPointF(at, 3), QPointF(at, 21));
+                p.drawLine(QPointF(3, at), QPointF(21, at));
+            }
             break;
+        case NavCommand::log_y:
+        case NavCommand::log_x: {
+            // An axis with the ticks of one decade, crowding towards its top (y) or its right
+            // end (x), as a logarithmic scale draws them.
+            const bool y = command == NavCommand::log_y;
+            const auto at = [y](double along, double across) {
+                return y ? QPointF(4 + across, 21 - along) : QPointF(3 + along, 20 - across);
+            };
+            p.drawLine(at(0, 0), at(18, 0));
+            p.setPen(QPen(QColor(40, 40, 40), 1.2));
+            for (int k = 1; k <= 10; ++k) {
+                const double along = 18.0 * std::log10(k);
+                const double length = k == 1 || k == 10 ? 8.0 : 4.5;
+                p.drawLine(at(along, 0), at(along, length));
+            }
+            break;
+        }
         case NavCommand::bands:
             return QIcon();  // its button shows its text
     }
@@ -151,8 +188,8 @@ constexpr std::array<ActionInfo, 10> kActionInfos = {{
     {NavCommand::zoom, "Zoom", "Zoom to rectangle", {"O", nullptr, nullptr}, true},
     {NavCommand::save, "Save", "Save the figure", {"S", "Ctrl+S", nullptr}, false},
     {NavCommand::grid, "Grid", "Toggle the grid", {"G", nullptr, nullptr}, false},
-    {NavCommand::log_y, "Log y", "Toggle a logarithmic y axis", {"L", nullptr, nullptr}, false},
-    {NavCommand::log_x, "Log x", "Toggle a logarithmic x axis", {"K", nullptr, nullptr}, false},
+    {NavCommand::log_y, "Log y", "Toggle a logarithmic y axis", {"L", nullptr, nullptr}, true},
+    {NavCommand::log_x, "Log x", "Toggle a logarithmic x axis", {"K", nullptr, nullptr}, true},
     {NavCommand::bands,
      "± 2σ",
      "Show or hide the bands of ± 2 standard errors",
@@ -191,6 +228,10 @@ PlotView::PlotView(Dialogs& dialogs, Toolbar toolbar, QWidget* parent)
     y_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
     x_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
     layout->addWidget(canvas_, 1);
+
+    // Once the layout has placed the plot area, and before anything is drawn, the legend moves
+    // to the corner where it hides the least.
+    connect(canvas_, &QCustomPlot::afterLayout, this, &PlotView::keep_legend_clear);
 
     // The bands lie on a layer of their own, under the lines and over the grid.
     canvas_->addLayer(QString::fromLatin1(kBandLayer), canvas_->layer(QStringLiteral("main")),
@@ -256,10 +297,13 @@ void PlotView::create_toolbar() {
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
     toolbar_->setIconSize(QSize(24, 24));
+    // Tight, so that every button and the read-out fit under a plot a third of a window wide.
+    toolbar_->layout()->setSpacing(1);
+    toolbar_->layout()->setContentsMargins(0, 0, 0, 0);
     toolbar_->setAutoFillBackground(true);
     toolbar_->setStyleSheet(
         QStringLiteral("QToolBar { background: white; border: none; }"
-                       "QToolButton { background: white; border: none; padding: 3px; }"
+                       "QToolButton { background: white; border: none; padding: 2px; }"
                        "QToolButton:hover { background: #e8e8e8; }"
                        "QToolButton:checked { background: #d0d0d0; }"));
     for (NavCommand command : {NavCommand::home, NavCommand::back, NavCommand::forward}) {
@@ -271,6 +315,10 @@ void PlotView::create_toolbar() {
     toolbar_->addSeparator();
     toolbar_->addAction(action(NavCommand::save));
     toolbar_->addSeparator();
+    for (NavCommand command : {NavCommand::grid, NavCommand::log_y, NavCommand::log_x}) {
+        toolbar_->addAction(action(command));
+    }
+    bands_separator_ = toolbar_->addSeparator();
     toolbar_->addAction(action(NavCommand::bands));
     if (auto* button =
             qobject_cast<QToolButton*>(toolbar_->widgetForAction(action(NavCommand::bands)))) {
@@ -288,7 +336,8 @@ void PlotView::create_toolbar() {
     message_->setObjectName(QStringLiteral("navigation_message"));
     message_->setStyleSheet(QStringLiteral("background: white; padding-right: 16px;"));
     message_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    message_->setMinimumWidth(180);
+    // Room for a read-out such as "x=12.3 y=4.5e-09" without the toolbar changing as it does.
+    message_->setMinimumWidth(130);
     toolbar_->addWidget(message_);
     // Buttons never take the focus away from the plot, where the keys act.
     for (QWidget* child : toolbar_->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
@@ -333,10 +382,10 @@ void PlotView::set_grid(const QColor& colour, Qt::PenStyle style, double width_p
 void PlotView::add_line(std::span<const double> x, std::span<const double> y, const QColor& colour,
                         double width_pt, const QString& legend) {
     Q_ASSERT(x.size() == y.size());
-    QVector<double> keys(x.begin(), x.end());
-    QVector<double> values(y.begin(), y.end());
     QCPGraph* graph = canvas_->addGraph();
-    graph->setData(keys, values);
+    lines_.push_back(
+        {graph, QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end())});
+    show_line(lines_.back());
     graph->setPen(QPen(colour, width_pt * dpi_ / 72.0));
     graph->setName(legend);
     if (legend.isEmpty()) {
@@ -373,7 +422,94 @@ void PlotView::show_bands(bool visible) {
     canvas_->replot();
 }
 
+void PlotView::set_legend_clear_of_lines(LegendCorner preferred) {
+    legend_preferred_ = preferred;
+    align_legend(preferred);
+}
+
+void PlotView::keep_legend_clear() {
+    if (!legend_preferred_ || !canvas_->legend->visible()) return;
+    // The corners in the order they are tried; the preferred one wins every tie.
+    std::vector<LegendCorner> corners = {*legend_preferred_, LegendCorner::upper_right,
+                                         LegendCorner::upper_left, LegendCorner::lower_left,
+                                         LegendCorner::lower_right};
+    const QRectF area = canvas_->axisRect()->rect();
+    const QSizeF size = canvas_->legend->outerRect().size();
+    LegendCorner best = *legend_preferred_;
+    int fewest = std::numeric_limits<int>::max();
+    for (const LegendCorner corner : corners) {
+        const bool top = corner == LegendCorner::upper_right || corner == LegendCorner::upper_left;
+        const bool left = corner == LegendCorner::upper_left || corner == LegendCorner::lower_left;
+        const QPointF at(left ? area.left() : area.right() - size.width(),
+                         top ? area.top() : area.bottom() - size.height());
+        const int covered = lines_covered(QRectF(at, size));
+        if (covered < fewest) {
+            fewest = covered;
+            best = corner;
+        }
+    }
+    if (best == legend_corner_) return;
+    align_legend(best);
+    canvas_->axisRect()->insetLayout()->update(QCPLayoutElement::upLayout);
+}
+
+int PlotView::lines_covered(const QRectF& area) const {
+    // Whether the segment from a to b crosses `area` (Liang–Barsky clipping).
+    const auto crosses = [&area](QPointF a, QPointF b) {
+        double t0 = 0.0, t1 = 1.0;
+        const double d[2] = {b.x() - a.x(), b.y() - a.y()};
+        const double p[4] = {-d[0], d[0], -d[1], d[1]};
+        const double q[4] = {a.x() - area.left(), area.right() - a.x(), a.y() - area.top(),
+                             area.bottom() - a.y()};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] < 0.0) return false;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0.0) {
+                t0 = std::max(t0, t);
+            } else {
+                t1 = std::min(t1, t);
+            }
+            if (t0 > t1) return false;
+        }
+        return true;
+    };
+    int covered = 0;
+    for (int g = 0; g < canvas_->graphCount(); ++g) {
+        const QCPGraph* graph = canvas_->graph(g);
+        QPointF previous;
+        bool after_gap = true;
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
+            if (!std::isfinite(it->key) || !std::isfinite(it->value)) {
+                after_gap = true;
+                continue;
+            }
+            const QPointF point(canvas_->xAxis->coordToPixel(it->key),
+                                canvas_->yAxis->coordToPixel(it->value));
+            if (after_gap ? area.contains(point) : crosses(previous, point)) ++covered;
+            previous = point;
+            after_gap = false;
+        }
+    }
+    return covered;
+}
+
+void PlotView::set_bands_button_visible(bool visible) {
+    if (toolbar_ == nullptr) return;
+    // The key stays: the view's key handling triggers the action whether it shows or not.
+    action(NavCommand::bands)->setVisible(visible);
+    bands_separator_->setVisible(visible);
+}
+
 void PlotView::set_legend_corner(LegendCorner corner) {
+    legend_preferred_.reset();
+    align_legend(corner);
+}
+
+void PlotView::align_legend(LegendCorner corner) {
+    legend_corner_ = corner;
     Qt::Alignment alignment;
     switch (corner) {
         case LegendCorner::upper_right:
@@ -477,8 +613,17 @@ PlotViewRange PlotView::view() const {
 }
 
 void PlotView::apply_view(const PlotViewRange& v) {
-    canvas_->xAxis->setRange(v.x);
-    canvas_->yAxis->setRange(v.y);
+    // A view kept from a linear axis may reach zero or below, which a logarithmic axis cannot
+    // show: its lower end then comes from the positive data.
+    const auto fitted = [this](QCPRange range, bool is_y) {
+        const QCPAxis* axis = is_y ? canvas_->yAxis : canvas_->xAxis;
+        if (axis->scaleType() != QCPAxis::stLogarithmic || range.lower > 0.0) return range;
+        const auto positive = positive_range(is_y);
+        if (!positive) return range;
+        return range.upper > positive->lower ? QCPRange(positive->lower, range.upper) : *positive;
+    };
+    canvas_->xAxis->setRange(fitted(v.x, false));
+    canvas_->yAxis->setRange(fitted(v.y, true));
     canvas_->replot();
 }
 
@@ -542,13 +687,65 @@ void PlotView::toggle_grid() {
 void PlotView::toggle_log(QCPAxis* axis, NavCommand command) {
     const bool to_log = axis->scaleType() == QCPAxis::stLinear;
     const bool is_y = command == NavCommand::log_y;
+    LogRoundTrip& trip = is_y ? y_trip_ : x_trip_;
+    if (to_log) trip.linear = axis->range();
+    const bool untouched = !to_log && axis->range() == trip.log;
     axis->setScaleType(to_log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
     if (is_y) {
         axis->setTicker(to_log ? y_log_ticker_ : y_linear_ticker_);
     } else {
         axis->setTicker(to_log ? x_log_ticker_ : x_linear_ticker_);
     }
+    for (const Line& line : lines_) show_line(line);
+    if (to_log) {
+        // The span of the positive data, rather than QCustomPlot's cut of the linear range at
+        // a thousandth of its top.
+        if (const auto positive = positive_range(is_y)) axis->setRange(*positive);
+        trip.log = axis->range();
+    } else if (untouched) {
+        // Back to the linear axis it was, zero baseline and all, unless the view moved since.
+        axis->setRange(trip.linear);
+    }
+    action(command)->setChecked(to_log);
     canvas_->replot();
+}
+
+void PlotView::show_line(const Line& line) {
+    // A logarithmic axis cannot place zero or a negative number: such points are left out (x)
+    // or leave a gap (y), instead of being drawn at the edge of the plot.
+    const bool log_x = canvas_->xAxis->scaleType() == QCPAxis::stLogarithmic;
+    const bool log_y = canvas_->yAxis->scaleType() == QCPAxis::stLogarithmic;
+    QVector<double> keys, values;
+    keys.reserve(line.x.size());
+    values.reserve(line.y.size());
+    for (qsizetype i = 0; i < line.x.size(); ++i) {
+        if (log_x && !(line.x[i] > 0.0)) continue;
+        keys.append(line.x[i]);
+        values.append(log_y && !(line.y[i] > 0.0) ? std::numeric_limits<double>::quiet_NaN()
+                                                  : line.y[i]);
+    }
+    line.graph->setData(keys, values);
+}
+
+std::optional<QCPRange> PlotView::positive_range(bool is_y) const {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double lo = inf, hi = -inf;
+    const QCPRange shown_x = canvas_->xAxis->range();
+    for (const Line& line : lines_) {
+        for (qsizetype i = 0; i < line.x.size(); ++i) {
+            const double key = line.x[i];
+            const double value = is_y ? line.y[i] : key;
+            if (!std::isfinite(key) || !std::isfinite(value) || !(value > 0.0)) continue;
+            // The y span is that of the points in view along x.
+            if (is_y && !shown_x.contains(key)) continue;
+            lo = std::min(lo, value);
+            hi = std::max(hi, value);
+        }
+    }
+    if (!(lo <= hi)) return std::nullopt;
+    // A margin of 5 % of the decades spanned on each side, as the linear axes have.
+    const double factor = hi > lo ? std::pow(hi / lo, 0.05) : 2.0;
+    return QCPRange(lo / factor, hi * factor);
 }
 
 void PlotView::show_cursor(const QPointF& position) {
@@ -570,7 +767,12 @@ QString PlotView::image_name() const {
 }
 
 void PlotView::save_figure() {
-    const auto path = dialogs_.save_file_name(image_name().toStdString());
+    const QString title = title_ != nullptr ? title_->text().trimmed() : QString();
+    const QString dialog_title =
+        title.isEmpty() ? QStringLiteral("Save the plot as an image")
+                        : QString::fromUtf8("Save the plot “%1” as an image").arg(title);
+    const auto path =
+        dialogs_.save_file_name(dialog_title.toStdString(), image_name().toStdString());
     if (!path) return;
     save_image(QString::fromStdString(*path));
 }

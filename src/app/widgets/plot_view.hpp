@@ -39,12 +39,17 @@ struct PlotViewRange {
 };
 
 /// A line chart (QCustomPlot) with a navigation toolbar underneath: home, back, forward, pan,
-/// zoom to rectangle, save image and "± 2σ" (the uncertainty bands on or off), and a message
-/// area that reads out the cursor's data coordinates. The keys that plotting users know drive
-/// the same actions (h, r or Home: home; c, Left or Backspace: back; v or Right: forward; p: pan;
-/// o: zoom; s or Ctrl+S: save image; g: grid; l: logarithmic y axis; k: logarithmic x axis;
-/// e: uncertainty bands), but only while the plot has the keyboard focus, and only when the view
-/// has its toolbar or a key-press handler.
+/// zoom to rectangle, save image, grid, logarithmic y and x axes and "± 2σ" (the uncertainty
+/// bands on or off), and a message area that reads out the cursor's data coordinates. The keys
+/// that plotting users know drive the same actions (h, r or Home: home; c, Left or Backspace:
+/// back; v or Right: forward; p: pan; o: zoom; s or Ctrl+S: save image; g: grid; l: logarithmic
+/// y axis; k: logarithmic x axis; e: uncertainty bands), but only while the plot has the keyboard
+/// focus, and only when the view has its toolbar or a key-press handler; each button's tool tip
+/// names its key.
+///
+/// A logarithmic axis leaves out the points it cannot place (x ≤ 0 along x; y ≤ 0 leaves a gap
+/// along y) and spans the positive data; switched back before its view has moved, the linear
+/// axis is the one it was, zero baseline included.
 ///
 /// Build the figure with the setters and add_line, then call draw(): the first draw scales the
 /// axes to the data and makes that view the home of the view history.
@@ -87,6 +92,17 @@ class PlotView : public QWidget {
     bool bands_visible() const;
     /// Shows the legend in `corner` of the plot area.
     void set_legend_corner(LegendCorner corner);
+    /// Shows the legend in the corner of the plot area where it covers the fewest stretches of
+    /// the lines: `preferred` where it covers none (or where no corner covers fewer), otherwise
+    /// the first of upper right, upper left, lower left and lower right that covers the least.
+    /// Chosen again at every redraw, so that the legend keeps out of the way of the lines after
+    /// a zoom, a pan or a change of scale.
+    void set_legend_clear_of_lines(LegendCorner preferred);
+    /// The corner the legend stands in.
+    LegendCorner legend_corner() const { return legend_corner_; }
+    /// Shows or hides the "± 2σ" button of the toolbar (its key e stays), for a window that
+    /// offers one button for the bands of several plots.
+    void set_bands_button_visible(bool visible);
     /// Axis labels and title, shown as given (Unicode, such as "μm").
     void set_x_label(const QString& text);
     void set_y_label(const QString& text);
@@ -118,7 +134,8 @@ class PlotView : public QWidget {
     void back();
     void forward();
 
-    /// Asks for a file name (offering `image_name`) and writes the figure there.
+    /// Asks for a file name (offering `image_name`, in a dialog titled with the plot's title, as
+    /// "Save the plot “Dose rate profile” as an image") and writes the figure there.
     void save_figure();
     /// Writes the figure at its on-screen size to `path`, in the format its suffix names:
     /// ".png" (also for a name without suffix, which gets ".png"), ".pdf", ".jpg"/".jpeg" or
@@ -151,7 +168,23 @@ class PlotView : public QWidget {
     void toggle_grid();
     void show_bands(bool visible);
     bool keys_enabled() const;
+    /// One line as given, and the graph that shows it.
+    struct Line {
+        QCPGraph* graph;
+        QVector<double> x, y;
+    };
+    /// The ranges of an axis on each side of its last switch to logarithmic, so that a switch
+    /// back gives the linear axis it was while the logarithmic view has not moved.
+    struct LogRoundTrip {
+        QCPRange linear;
+        QCPRange log;
+    };
     void toggle_log(QCPAxis* axis, NavCommand command);
+    void align_legend(LegendCorner corner);
+    void keep_legend_clear();
+    int lines_covered(const QRectF& area) const;
+    void show_line(const Line& line);
+    std::optional<QCPRange> positive_range(bool is_y) const;
     void autoscale();
     void apply_view(const PlotViewRange& view);
     void push_view_if_changed();
@@ -165,7 +198,12 @@ class PlotView : public QWidget {
     QToolBar* toolbar_ = nullptr;
     QLabel* message_ = nullptr;
     std::vector<QAction*> actions_;
+    std::vector<Line> lines_;
+    LegendCorner legend_corner_ = LegendCorner::upper_right;
+    std::optional<LegendCorner> legend_preferred_;  ///< set while the legend avoids the lines
+    QAction* bands_separator_ = nullptr;
     std::vector<ErrorBand*> bands_;
+    LogRoundTrip x_trip_, y_trip_;
     std::vector<PlotViewRange> history_;
     std::size_t history_pos_ = 0;
     bool needs_autoscale_ = true;

@@ -17,6 +17,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/window_titles.hpp"
+
 namespace kelvarin {
 
 std::vector<SolveRun> planar_solve_runs(int entries, bool crack) {
@@ -75,6 +77,7 @@ SolveProgressDialog::SolveProgressDialog(QWidget* parent)
       bar_(new QProgressBar),
       cancel_(new QPushButton(QStringLiteral("Cancel"))) {
     setObjectName(QStringLiteral("solve_progress"));
+    setWindowTitle(QString::fromUtf8(kSolvingTitle));
     setWindowModality(Qt::ApplicationModal);
     label_->setObjectName(QStringLiteral("progress_label"));
     bar_->setObjectName(QStringLiteral("progress_bar"));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -22,6 +23,7 @@
 #include "app/progress_driver.hpp"
 #include "app/reports/report_window_support.hpp"
 #include "app/widgets/error_band.hpp"
+#include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "comma_locale.hpp"
 #include "common/number_text.hpp"
@@ -41,9 +43,10 @@ constexpr const char* kMBq = "MBqg\u207b\u00b9";
 /// Records like RecordingDialogs and lets a test look at the world when a save dialog opens.
 struct SnoopingDialogs : RecordingDialogs {
     std::function<void()> on_save;
-    std::optional<std::string> save_file_name(const std::string& name) override {
+    std::optional<std::string> save_file_name(const std::string& title,
+                                              const std::string& name) override {
         if (on_save) on_save();
-        return RecordingDialogs::save_file_name(name);
+        return RecordingDialogs::save_file_name(title, name);
     }
 };
 
@@ -136,7 +139,7 @@ TEST_P(PlanarReportTexts, EveryLabelShowsTheReportsText) {
     }
     EXPECT_EQ(labels, static_cast<int>(expected.size()));
     EXPECT_EQ(window->save_button()->text(), "Save");
-    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Kelvarin – Linear Report"));
     EXPECT_EQ(window->size(), QSize(1400, 800));
 
     QCustomPlot* canvas = window->plot()->canvas();
@@ -192,8 +195,22 @@ TEST_F(PlanarReportWindowTest, CrackReportPlotsTheCrackProfileFromZeroAndSavesIt
     ASSERT_EQ(dialogs.offered_names().size(), 1u);
     EXPECT_EQ(dialogs.offered_names()[0].rfind("Crack_Activity=", 0), 0u);
     EXPECT_EQ(dialogs.offered_names()[0], report.strin + ".csv");
+    EXPECT_EQ(dialogs.save_titles(),
+              std::vector<std::string>{"Save the dose-rate profile across the crack"});
     EXPECT_EQ(read_file(path).toStdString(), csv_text(planar_export(report)));
     EXPECT_EQ(read_file(path).count('\n'), 11);
+}
+
+TEST_F(PlanarReportWindowTest, TheLegendHidesNoPartOfTheLine) {
+    // The planar profile, and crack profiles that rise towards the far wall on the right.
+    const struct { int crack, width; } cases[] = {{0, 1}, {1, 1}, {1, 5}, {1, 30}};
+    for (const auto& c : cases) {
+        controls.crack = c.crack;
+        controls.geometry = c.width;
+        const auto window = open(compute(static_cast<std::uint64_t>(70 + c.width)));
+        EXPECT_EQ(testing::line_points_under_legend(*window->plot()), 0)
+            << "crack " << c.crack << ", width " << c.width;
+    }
 }
 
 // A user in a comma-decimal locale: the window's texts and the saved file keep the decimal
@@ -236,6 +253,7 @@ TEST_F(PlanarReportWindowTest, SaveWritesTheProfileAndACancelledDialogWritesNoth
     QTest::mouseClick(window->save_button(), Qt::LeftButton);
     EXPECT_EQ(dialogs.offered_names(),
               std::vector<std::string>(2, "Planar_Activity=500000000.0AvgEnergy=5.48.csv"));
+    EXPECT_EQ(dialogs.save_titles(), std::vector<std::string>(2, "Save the dose-rate profile"));
     EXPECT_EQ(read_file(path).toStdString(), csv_text(planar_export(report)));
     EXPECT_EQ(read_file(path).count('\n'), 1000);
     EXPECT_TRUE(dialogs.error_messages().empty());
@@ -420,6 +438,38 @@ TEST_F(PlanarReportWindowTest, ErrorsStandBesideTheirResultsAndTheHintBelowWitho
     const auto precise = open(with_errors(compute(12), 0.005));
     EXPECT_EQ(precise->findChild<QLabel*>("convergence_hint"), nullptr);
     EXPECT_EQ(label_text(*precise, "total_error").toStdString(), "± 0.50 % (1σ, statistical)");
+}
+
+TEST_F(PlanarReportWindowTest, ASmallWindowScrollsRatherThanLetItsTextsOverlap) {
+    const auto window = open(with_errors(compute(13), 0.05));
+    const auto box = [&](const char* name) {
+        const auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? QRect(label->mapTo(window.get(), QPoint(0, 0)), label->size())
+                                : QRect();
+    };
+    const QRect total = box("total");
+    ASSERT_FALSE(total.intersects(box("total_error")));
+
+    // At 1000 × 600 the dose rate's exponent used to slip under its error.
+    window->resize(1000, 600);
+    window->layout()->activate();
+    EXPECT_FALSE(box("total").intersects(box("total_error")));
+    EXPECT_FALSE(box("average").intersects(box("average_error")));
+    EXPECT_EQ(box("total").size(), total.size());
+    const auto* layout = dynamic_cast<PlaceLayout*>(window->layout());
+    ASSERT_NE(layout, nullptr);
+    QScrollBar* v = layout->vertical_scroll_bar();
+    QScrollBar* h = layout->horizontal_scroll_bar();
+    ASSERT_TRUE(v->isVisible());
+    ASSERT_TRUE(h->isVisible());
+    // Scrolled to the end, the end of the dosimetry panel comes into view.
+    v->setValue(v->maximum());
+    h->setValue(h->maximum());
+    const QWidget* panel = window->findChild<QWidget*>("dosimetry");
+    const QPoint end = panel->mapTo(window.get(), QPoint(panel->width(), panel->height()));
+    EXPECT_LE(end.x(), window->width() - v->width());
+    EXPECT_LE(end.y(), window->height() - h->height());
+    EXPECT_GT(end.y(), 0);
 }
 
 TEST_F(PlanarReportWindowTest, BandSpansTwoStandardErrorsOfThePlottedProfile) {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QLineF>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -42,6 +43,32 @@ inline int pixels_of_colour(QWidget& window, PlotView& plot, const QColor& colou
                 std::abs(c.green() - colour.green()) < 60 &&
                 std::abs(c.blue() - colour.blue()) < 60) {
                 ++count;
+            }
+        }
+    }
+    return count;
+}
+
+/// How many points of the plotted lines of `plot`, taken every pixel or so along each segment
+/// between data points, fall inside its legend: 0 when the legend hides no part of a line.
+inline int line_points_under_legend(PlotView& plot) {
+    QCustomPlot* canvas = plot.canvas();
+    canvas->replot();
+    const QRectF legend = canvas->legend->outerRect();
+    int count = 0;
+    for (int g = 0; g < canvas->graphCount(); ++g) {
+        const auto& data = *canvas->graph(g)->data();
+        for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
+            const QPointF a(canvas->xAxis->coordToPixel(it->key),
+                            canvas->yAxis->coordToPixel(it->value));
+            const auto next = it + 1;
+            const QPointF b = next == data.constEnd()
+                                  ? a
+                                  : QPointF(canvas->xAxis->coordToPixel(next->key),
+                                            canvas->yAxis->coordToPixel(next->value));
+            const int steps = 1 + static_cast<int>(QLineF(a, b).length());
+            for (int s = 0; s < steps; ++s) {
+                if (legend.contains(a + (b - a) * (static_cast<double>(s) / steps))) ++count;
             }
         }
     }

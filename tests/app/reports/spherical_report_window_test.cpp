@@ -120,12 +120,19 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
     expected["average_dose_error"] = "average " + t.average_dose_error;
     if (!t.convergence_hint.empty()) expected["convergence_hint"] = t.convergence_hint;
     for (const auto& [name, text] : expected) {
-        EXPECT_EQ(label_text(*window, name.c_str()).toStdString(), text) << name;
+        // The hint's sentence is broken into two lines.
+        QString shown = label_text(*window, name.c_str());
+        if (name == "convergence_hint") shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_EQ(shown.toStdString(), text) << name;
     }
     EXPECT_TRUE(label_text(*window, "palph").startsWith("Probability of alpha escape = 0.2983"));
-    EXPECT_EQ(window->findChildren<QLabel*>().size(), static_cast<qsizetype>(expected.size()));
+    qsizetype labels = 0;  // beside the read-outs of the plots' toolbars
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->objectName() != "navigation_message") ++labels;
+    }
+    EXPECT_EQ(labels, static_cast<qsizetype>(expected.size()));
     EXPECT_EQ(window->save_button()->text(), "Save");
-    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Kelvarin – Full Report"));
     EXPECT_EQ(window->size(), QSize(1450, 875));
 
     struct Figure {
@@ -156,8 +163,7 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
     for (int i = 0; i < 3; ++i) {
         PlotView* plot = window->plots()[static_cast<std::size_t>(i)];
         const Figure& f = figures[i];
-        EXPECT_EQ(plot->toolbar(), nullptr);
-        EXPECT_EQ(plot->sizeHint(), f.natural) << i;
+        EXPECT_EQ(static_cast<QWidget*>(plot->canvas())->sizeHint(), f.natural) << i;
         QCustomPlot* canvas = plot->canvas();
         EXPECT_EQ(canvas->xAxis->label(), QString::fromUtf8(f.x_label)) << i;
         EXPECT_EQ(canvas->yAxis->label().toStdString(), f.y_label) << i;
@@ -170,25 +176,57 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
         }
     }
     // The per-particle dose rates are tiny: their tick labels read "2e-05" and the like.
-    const QRegularExpression printf_form(QStringLiteral("^-?\\de[-+]\\d\\d$"));
+    const QRegularExpression printf_form(QStringLiteral("^-?\\d(\\.\\d+)?e[-+]\\d\\d$"));
     for (const QString& label : window->plots()[1]->canvas()->yAxis->tickVectorLabels()) {
         EXPECT_TRUE(printf_form.match(label).hasMatch()) << label.toStdString();
     }
 }
 
+TEST_F(SphericalReportWindowTest, PerParticleTickLabelsAreDistinctAndReadAsTheirTicks) {
+    // Peaks whose axes QCustomPlot would step by 2.5 × 10ⁿ, and others.
+    const SphericalReport r = compute(21);
+    const double top = *std::max_element(r.f_x_particle.begin(), r.f_x_particle.end());
+    for (const double peak : {1e-5, 1.05e-5, 1.3e-5, 2.2e-5, 7.7e-6, 2.4e-9, 3.3e-3}) {
+        SCOPED_TRACE(peak);
+        SphericalReport scaled = r;
+        for (double& v : scaled.f_x_particle) v *= peak / top;
+        for (double& v : scaled.f_x_particle_err) v *= peak / top;
+        const auto window = open(scaled);
+        const QCPAxis* axis = window->plots()[1]->canvas()->yAxis;
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        ASSERT_GE(ticks.size(), 3);
+        ASSERT_EQ(labels.size(), ticks.size());
+        const double step = ticks[1] - ticks[0];
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            EXPECT_EQ(labels.count(labels[i]), 1) << labels[i].toStdString();
+            EXPECT_NEAR(labels[i].toDouble(), ticks[i], 1e-3 * step) << labels[i].toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, SphericalReportTexts, ::testing::Values("Gy/s", "Gy/h"));
 
-TEST_F(SphericalReportWindowTest, PlotsStandInTheirFramesAndRender) {
+TEST_F(SphericalReportWindowTest, PlotsFitTheirFramesSideBySideAndRender) {
     const auto window = open(compute(4));
     const auto& plots = window->plots();
-    // The first two drawing areas stand 2 % and 5 % of their frame to the right.
-    const std::array<double, 3> left = {0.02, 0.05, 0.0};
-    for (int i = 0; i < 3; ++i) {
-        const QWidget* frame = plots[static_cast<std::size_t>(i)]->parentWidget();
-        const QRect g = plots[static_cast<std::size_t>(i)]->geometry();
-        EXPECT_EQ(g.size(), frame->size()) << i;
+    std::vector<QRect> frames;
+    for (PlotView* plot : plots) {
+        const QWidget* frame = plot->parentWidget();
+        frames.emplace_back(frame->mapTo(window.get(), QPoint(0, 0)), frame->size());
         // Top-centre placement rounds the centre, so an odd width may shift a pixel.
-        EXPECT_NEAR(g.left(), left[static_cast<std::size_t>(i)] * frame->width(), 1.0) << i;
+        EXPECT_EQ(plot->size(), frame->size());
+        EXPECT_LE(std::abs(plot->x()), 1);
+        // Every button of the toolbar shows: none hides behind its extension arrow.
+        const auto* more = plot->toolbar()->findChild<QWidget*>("qt_toolbar_ext_button");
+        EXPECT_TRUE(more == nullptr || !more->isVisible());
+    }
+    // Nothing cut off: the frames lie inside the window and none covers another.
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(window->rect().contains(frames[i])) << i;
+        if (i > 0) {
+            EXPECT_LE(frames[i - 1].right(), frames[i].left()) << i;
+        }
     }
     EXPECT_GT(pixels_of_colour(*window, *plots[0], QColor(255, 0, 0)), 150);
     EXPECT_GT(pixels_of_colour(*window, *plots[1], QColor(0, 0, 0)), 150);
@@ -213,6 +251,11 @@ TEST_F(SphericalReportWindowTest, SaveExportsThreeProfilesInOrderAndSkipsOnlyACa
               (std::vector<std::string>{"Average_LET_R=50-Activity500000000.0Av_E=5.479.csv",
                                         "Particle_R=50-Activity500000000.0Av_E=5.479.csv",
                                         "FixedVol_R=50-Activity500000000.0Av_E=5.479.csv"}));
+    // Each dialog names the profile its file holds.
+    EXPECT_EQ(dialogs.save_titles(),
+              (std::vector<std::string>{"Save the average-LET profile",
+                                        "Save the dose-rate profile per particle",
+                                        "Save the standardised dose-rate profile"}));
     EXPECT_EQ(read_file(first).toStdString(), csv_text(r.dEdxsave));
     EXPECT_EQ(read_file(third).toStdString(), csv_text(r.useless));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
@@ -231,7 +274,7 @@ TEST_F(SphericalReportWindowTest, SaveExportsThreeProfilesInOrderAndSkipsOnlyACa
     EXPECT_TRUE(dialogs.error_messages().empty());
 }
 
-TEST_F(SphericalReportWindowTest, EachWindowSavesItsOwnProfilesAndIgnoresKeys) {
+TEST_F(SphericalReportWindowTest, EachWindowSavesItsOwnProfiles) {
     const SphericalReport first = compute(41);
     controls.dose_unit = "Gy/h";
     const SphericalReport second = compute(42);
@@ -244,12 +287,52 @@ TEST_F(SphericalReportWindowTest, EachWindowSavesItsOwnProfilesAndIgnoresKeys) {
     EXPECT_EQ(read_file(dir.filePath("old0.csv")).toStdString(), csv_text(first.dEdxsave));
     EXPECT_EQ(read_file(dir.filePath("old1.csv")).toStdString(), csv_text(first.partic));
     EXPECT_EQ(read_file(dir.filePath("old2.csv")).toStdString(), csv_text(first.useless));
+}
 
-    PlotView* plot = newer->plots()[2];
+TEST_F(SphericalReportWindowTest, EachPlotHasTheNavigationToolbarAndKeysOfItsOwn) {
+    const auto window = open(compute(43));
+    std::vector<PlotViewRange> homes;
+    for (PlotView* plot : window->plots()) homes.push_back(plot->view());
+    PlotView* plot = window->plots()[2];
+    for (const NavCommand command : {NavCommand::home, NavCommand::zoom, NavCommand::save}) {
+        EXPECT_NE(plot->toolbar()->widgetForAction(plot->action(command)), nullptr);
+    }
+    // "± 2σ" is the window's, beside Save, not each plot's.
+    EXPECT_FALSE(plot->action(NavCommand::bands)->isVisible());
+
     plot->set_view({{10, 20}, {0, 1}});
-    const PlotViewRange before = plot->view();
     QTest::keyClick(plot->canvas(), Qt::Key_H);
-    EXPECT_EQ(plot->view(), before);
+    EXPECT_EQ(plot->view(), homes[2]);
+    QTest::keyClick(window->plots()[0]->canvas(), Qt::Key_L);
+    EXPECT_EQ(window->plots()[0]->canvas()->yAxis->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_EQ(window->plots()[1]->canvas()->yAxis->scaleType(), QCPAxis::stLinear);
+
+    // Its save button saves that plot's figure.
+    QTemporaryDir dir;
+    const QString png = dir.filePath("particle.png");
+    dialogs.save_answers = {png.toStdString()};
+    QToolButton* save = qobject_cast<QToolButton*>(window->plots()[1]->toolbar()->widgetForAction(
+        window->plots()[1]->action(NavCommand::save)));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    EXPECT_EQ(dialogs.offered_names(),
+              std::vector<std::string>{"Dose_rate_profile_per_particle_of_UO₂.png"});
+    EXPECT_EQ(dialogs.save_titles(),
+              std::vector<std::string>{
+                  "Save the plot “Dose rate profile per particle of UO₂” as an image"});
+    EXPECT_FALSE(QImage(png).isNull());
+}
+
+TEST_F(SphericalReportWindowTest, LegendsHideNoPartOfTheirLines) {
+    // Radii whose energy deposition starts high on the left, where that legend was.
+    for (const int radius : {50, 5}) {
+        controls.geometry = radius;
+        const auto window = open(compute(static_cast<std::uint64_t>(60 + radius)));
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(testing::line_points_under_legend(*window->plots()[i]), 0)
+                << "radius " << radius << ", plot " << i + 1;
+        }
+    }
 }
 
 TEST_F(SphericalReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses) {
@@ -332,7 +415,9 @@ TEST_F(SphericalReportWindowTest, EveryLineHasItsBandAndEveryResultItsErrorWitho
               "per gram ± 3.00 % (1σ, statistical)");
     EXPECT_EQ(window->findChild<QLabel*>("average_dose_error")->text().toStdString(),
               "average ± 6.00 % (1σ, statistical)");
-    ASSERT_NE(window->findChild<QLabel*>("convergence_hint"), nullptr);
+    const QLabel* hint = window->findChild<QLabel*>("convergence_hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text().count(QLatin1Char('\n')), 1);
     const QWidget* panel = window->findChild<QWidget*>("dosimetry");
     const QList<QLabel*> labels = panel->findChildren<QLabel*>();
     EXPECT_EQ(labels.size(), 13);
