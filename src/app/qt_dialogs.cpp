@@ -20,4 +20,13 @@ std::optional<std::string> QtDialogs::save_file_name(const std::string& initial_
     return path.toStdString();
 }
 
+std::optional<std::string> QtDialogs::open_file_name(const std::string& title,
+                                                     const std::string& filters) {
+    const QString path =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                     QString(), QString::fromStdString(filters));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
 }  // namespace kelvarin
