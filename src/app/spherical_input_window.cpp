@@ -49,7 +49,7 @@ SphericalInputWindow::SphericalInputWindow(AppContext& context, QWidget* master)
     place(clear_button_, lower_frame, {0.7436, 0.16, {}, {}, 56, {}});
     place(entries_button_, lower_frame, {0.856, 0.16, {}, {}, 90, {}});
     place(decay_field_, lower_frame, {0.9217, 0.7715, {}, {}, 90, {}});
-    place(new Caption(kSeedFieldCaption), lower_frame, {0.1496, 0.81, {}, {}, 50, {}});
+    place(new Caption(kSeedFieldCaption), lower_frame, {0.12, 0.81, {}, {}, 50, {}});
     place(seed_field_, lower_frame, {0.3105, 0.81, {}, {}, 168, {}});
     // clang-format on
 

@@ -14,6 +14,7 @@
 
 #include "app/reports/planar_report_window.hpp"
 #include "app/reports/spherical_report_window.hpp"
+#include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app_fixture.hpp"
 #include "comma_locale.hpp"
@@ -83,6 +84,56 @@ class InputWindowTest : public AppFixture {
 
     QTemporaryDir dir;
 };
+
+// The new parts take free room only: none of them covers another control, or a slider's value
+// band and groove. (A slider's tick labels are painted under the groove; the screenshots are
+// where they were looked at.)
+TEST_F(InputWindowTest, TheTypedFieldsAndButtonsOverlapNoOtherControl) {
+    for (const WindowKind kind : {WindowKind::planar, WindowKind::spherical}) {
+        InputWindow* w = open(kind);
+        const auto window_rect = [w](QWidget* child) {
+            if (auto* slider = dynamic_cast<LabelledSlider*>(child)) {
+                const QRect groove = slider->slider()->geometry();
+                return QRect(child->mapTo(w, QPoint(0, 0)),
+                             QSize(child->width(), groove.bottom() + 1));
+            }
+            return QRect(child->mapTo(w, QPoint(0, 0)), child->size());
+        };
+        // The placed controls: what a placement layout holds, frames and empty labels (the
+        // pictures, empty in tests) left out; and the log text area, packed into its own frame.
+        std::vector<QWidget*> controls{w->log_area()};
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            const QWidget* parent = child->parentWidget();
+            if (parent == nullptr || dynamic_cast<PlaceLayout*>(parent->layout()) == nullptr ||
+                child->isWindow())
+                continue;
+            if (qobject_cast<QFrame*>(child) && !qobject_cast<QLabel*>(child) &&
+                !qobject_cast<QPlainTextEdit*>(child))
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(child); label && label->text().isEmpty())
+                continue;
+            controls.push_back(child);
+        }
+        std::vector<QWidget*> added = {w->activity_field(), w->decay_field(),
+                                       w->seed_field(),     w->remove_last_button(),
+                                       w->clear_button(),   w->entries_button()};
+        for (QLabel* label : w->findChildren<QLabel*>()) {
+            if (label->text() == kActivityFieldCaption || label->text() == kSeedFieldCaption)
+                added.push_back(label);
+        }
+        ASSERT_EQ(added.size(), 8u);
+        for (QWidget* part : added) {
+            for (QWidget* other : controls) {
+                if (other == part) continue;
+                EXPECT_FALSE(window_rect(part).intersects(window_rect(other)))
+                    << part->metaObject()->className() << " " << part->objectName().toStdString()
+                    << " at " << window_rect(part).x() << "," << window_rect(part).y() << " over "
+                    << other->metaObject()->className() << " at " << window_rect(other).x() << ","
+                    << window_rect(other).y();
+            }
+        }
+    }
+}
 
 // Typed activities beyond the slider's whole numbers are what Log stores, read with a decimal
 // point in a comma locale too; typed decays beyond the slider are what Solve runs.
