@@ -1,4 +1,4 @@
-// A Dialogs test double: records every modal call in order and answers save dialogs from a queue.
+// A Dialogs test double: records every modal call in order and answers file dialogs from queues.
 #pragma once
 
 #include <deque>
@@ -15,9 +15,9 @@ class RecordingDialogs : public Dialogs {
   public:
     /// One recorded call.
     struct Call {
-        enum class Kind { error, save_file_name } kind;
-        std::string title;    ///< title of the error box or of the save dialog
-        std::string message;  ///< error message, or the save dialog's offered name
+        enum class Kind { error, save_file_name, open_file_name } kind;
+        std::string title;    ///< title of the error box or of the save or open dialog
+        std::string message;  ///< error message, save dialog's offered name, open dialog's filters
         bool operator==(const Call&) const = default;
     };
 
@@ -32,6 +32,16 @@ class RecordingDialogs : public Dialogs {
         if (save_answers.empty()) return std::nullopt;
         auto answer = save_answers.front();
         save_answers.pop_front();
+        return answer;
+    }
+
+    /// Answers from `open_answers`, front first; an empty queue answers "cancelled".
+    std::optional<std::string> open_file_name(const std::string& title,
+                                              const std::string& filters) override {
+        calls.push_back({Call::Kind::open_file_name, title, filters});
+        if (open_answers.empty()) return std::nullopt;
+        auto answer = open_answers.front();
+        open_answers.pop_front();
         return answer;
     }
 
@@ -61,6 +71,7 @@ class RecordingDialogs : public Dialogs {
 
     std::vector<Call> calls;                              ///< every call, in order
     std::deque<std::optional<std::string>> save_answers;  ///< answers of the save dialogs
+    std::deque<std::optional<std::string>> open_answers;  ///< answers of the open dialogs
 };
 
 }  // namespace kelvarin

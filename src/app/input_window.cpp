@@ -1,14 +1,22 @@
-// Input window base: its entries, Log, and the parts both windows are built from.
+// Input window base: its entries, Log, session files, and the parts both windows are built from.
 #include "app/input_window.hpp"
 
+#include <QAction>
+#include <QFile>
 #include <QFrame>
+#include <QMenu>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/screen_fit.hpp"
+#include "inventory/catalogue.hpp"
+#include "inventory/typed_values.hpp"
 #include "model/models.hpp"
+#include "reports/csv_export.hpp"
+#include "reports/report_run.hpp"
 
 namespace kelvarin {
 
@@ -16,6 +24,36 @@ namespace {
 
 constexpr int kTextPointSize = 12;  // captions, headings and the log text area
 constexpr double kSmallestFittedPointSize = 8.0;
+
+// A session of 100 entries is a few kilobytes; a larger file is no session or table, and is
+// refused before it is read whole.
+constexpr qint64 kLargestEntriesFile = 1 << 20;
+
+// What the open dialog offers: sessions and tables together first, as the user looks for either.
+constexpr const char* kEntriesFilters =
+    "Sessions and tables (*.json *.csv);;Sessions (*.json);;Tables (*.csv);;All Files (*)";
+
+constexpr const char* kActivityExpected =
+    "The activity to log, in the chosen unit: any positive number, with a decimal point "
+    "(2.5, 1e3, 1500). The slider beside sets whole numbers from 0 to 1000.";
+constexpr const char* kDecaysExpected =
+    "Thousands of decays to simulate: a whole number from 1 to 1000000000. The slider beside "
+    "sets 1 to 100.";
+constexpr const char* kSeedExpected =
+    "Seed of the random draws: empty for a fresh seed at each Solve, or a whole number from 0 "
+    "to 18446744073709551615, which repeats a run exactly.";
+
+std::string kind_name(WindowKind kind) {
+    return kind == WindowKind::planar ? "planar" : "spherical";
+}
+
+/// Why `value` does not fit `slider`, naming the session's `field`; empty when it fits.
+std::string beyond(const char* field, std::int64_t value, const LabelledSlider& slider) {
+    const QSlider& s = *slider.slider();
+    if (value >= s.minimum() && value <= s.maximum()) return {};
+    return "its \"" + std::string(field) + "\" " + std::to_string(value) + " is not within " +
+           std::to_string(s.minimum()) + " to " + std::to_string(s.maximum());
+}
 
 QFont text_font(const QWidget* w) {
     QFont font = w->font();
@@ -36,6 +74,8 @@ void paint_white(QWidget* w) {
 
 LogTextArea::LogTextArea(int columns, int lines, QWidget* parent)
     : QPlainTextEdit(parent), columns_(columns), lines_(lines) {
+    // The text is what the entries are; typing into it would show entries that are not there.
+    setReadOnly(true);
     setFont(text_font(this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -83,8 +123,177 @@ InputWindow::InputWindow(AppContext& context, QWidget* master, WindowKind kind, 
     fit_to_screen(this, size);
 }
 
+double InputWindow::activity_value() const {
+    return typed_activity(activity_field_->text_utf8())
+        .value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+std::int64_t InputWindow::decay_value() const {
+    return typed_decays(decay_field_->text_utf8()).value_or(0);
+}
+
 void InputWindow::log() {
+    // Text that is no number gets its own message, rather than a log line that reads "nan".
+    const std::string typed = activity_field_->text_utf8();
+    if (!typed_activity(typed)) {
+        context_.dialogs.error(kInvalidInputTitle, activity_text_message(typed));
+        return;
+    }
     entries_.show_values(energy_slider_->value(), context_.dialogs, context_.console);
+    entries_changed();
+}
+
+bool InputWindow::solve_seed(std::optional<std::uint64_t>& seed) const {
+    const TypedSeed typed = typed_seed(seed_field_->text_utf8());
+    if (!typed.valid) {
+        context_.dialogs.error(kInvalidInputTitle, kSeedMessage);
+        return false;
+    }
+    seed = typed.seed;
+    return true;
+}
+
+void InputWindow::make_everyday_parts() {
+    activity_field_ = new TypedField(
+        [](std::string_view text) {
+            const auto v = typed_activity(text);
+            return v && *v > 0;
+        },
+        QString::fromUtf8(kActivityExpected));
+    activity_field_->bind(activity_slider_,
+                          [](std::string_view text) { return *typed_activity(text); });
+    decay_field_ =
+        new TypedField([](std::string_view text) { return typed_decays(text).has_value(); },
+                       QString::fromUtf8(kDecaysExpected));
+    decay_field_->bind(decay_slider_,
+                       [](std::string_view text) { return double(*typed_decays(text)); });
+    seed_field_ = new TypedField([](std::string_view text) { return typed_seed(text).valid; },
+                                 QString::fromUtf8(kSeedExpected));
+    seed_field_->setPlaceholderText(QStringLiteral("fresh"));
+
+    remove_last_button_ = white_button(QStringLiteral("Remove last"));
+    remove_last_button_->setToolTip(QStringLiteral("Removes the last entry from the log"));
+    clear_button_ = white_button(QStringLiteral("Clear"));
+    clear_button_->setToolTip(QStringLiteral("Removes every entry from the log"));
+    connect(remove_last_button_, &QPushButton::clicked, this, [this] {
+        entries_.remove_last();
+        entries_changed();
+    });
+    connect(clear_button_, &QPushButton::clicked, this, [this] {
+        entries_.clear();
+        entries_changed();
+    });
+
+    entries_button_ = white_button(QStringLiteral("Entries"));
+    entries_button_->setToolTip(
+        QStringLiteral("Save the entries and settings to a session file, or open a session file "
+                       "or a table of nuclide,value,unit rows"));
+    auto* menu = new QMenu(entries_button_);
+    save_entries_action_ =
+        menu->addAction(QString::fromUtf8("Save entries…"), this, &InputWindow::save_entries);
+    open_entries_action_ =
+        menu->addAction(QString::fromUtf8("Open entries…"), this, &InputWindow::open_entries);
+    entries_button_->setMenu(menu);
+    entries_changed();
+}
+
+void InputWindow::entries_changed() {
+    const bool any = !entries_.entries().empty();
+    remove_last_button_->setEnabled(any);
+    clear_button_->setEnabled(any);
+}
+
+void InputWindow::save_entries() {
+    Dialogs& dialogs = context_.dialogs;
+    // What the file would say must be what Solve would run, so fields in error are not saved.
+    const auto decays = typed_decays(decay_field_->text_utf8());
+    if (!decays) {
+        dialogs.error(kInvalidInputTitle, kDecaysMessage);
+        return;
+    }
+    const TypedSeed seed = typed_seed(seed_field_->text_utf8());
+    if (!seed.valid) {
+        dialogs.error(kInvalidInputTitle, kSeedMessage);
+        return;
+    }
+    Session session;
+    session.window = kind();
+    session.entries = entries_.entries();
+    session.energy_slider = energy_slider_->value();
+    session.decays_thousands = *decays;
+    session.dose_unit = dose_unit_text();
+    session.geometry_um = geometry_value();
+    session.crack = crack_value() == 1;
+    const std::string radius = radius_text();
+    session.radius_menu = radius == kRadiusPrompt ? std::string() : radius;
+    session.model = model_from_text(model_text()).value_or(Model::fitted);
+    session.seed = seed.seed;
+
+    const auto path = dialogs.save_file_name(
+        "Save the entries and settings",
+        kind() == WindowKind::planar ? "Planar_entries.json" : "Spherical_entries.json");
+    if (!path) return;
+    std::string why;
+    if (!write_text(*path, session_json(session), &why))
+        dialogs.error(kSaveFailedTitle, "Could not save \"" + *path + "\": " + why);
+}
+
+void InputWindow::open_entries() {
+    Dialogs& dialogs = context_.dialogs;
+    const auto path = dialogs.open_file_name("Open entries", kEntriesFilters);
+    if (!path) return;
+    const auto refuse = [&](const std::string& why) {
+        dialogs.error(kOpenFailedTitle, "Could not open \"" + *path + "\":\n" + why);
+    };
+    QFile file(QString::fromStdString(*path));
+    if (!file.open(QIODevice::ReadOnly)) return refuse(file.errorString().toStdString());
+    // Read up to one byte past the limit, so that a file without a size (a device) is bounded too.
+    const QByteArray bytes = file.read(kLargestEntriesFile + 1);
+    if (file.error() != QFileDevice::NoError) return refuse(file.errorString().toStdString());
+    if (bytes.size() > kLargestEntriesFile)
+        return refuse("it is larger than a session or a table of 100 entries can be");
+
+    const SessionRead read =
+        read_session(std::string_view(bytes.constData(), std::size_t(bytes.size())), kind());
+    if (!read.session) return refuse(read.error);
+    const std::string why = take_session(*read.session, read.table);
+    if (!why.empty()) refuse(why);
+}
+
+std::string InputWindow::take_session(const Session& s, bool entries_only) {
+    // Every setting is checked before anything changes, so that a refused file changes nothing.
+    if (!entries_only) {
+        if (s.window != kind()) {
+            return "it is a session of a " + kind_name(s.window) +
+                   " input window; open it in one of those";
+        }
+        for (const std::string& why :
+             {beyond("energy_slider", s.energy_slider, *energy_slider_),
+              beyond("geometry_um", s.geometry_um, *geometry_slider_), check_own_settings(s)}) {
+            if (!why.empty()) return why;
+        }
+        if (s.decays_thousands < 1 || s.decays_thousands > kMaxDecayThousands) {
+            return "its \"decays_thousands\" " + std::to_string(s.decays_thousands) +
+                   " is not within 1 to " + std::to_string(kMaxDecayThousands);
+        }
+    }
+    entries_.replace(s.entries);
+    entries_changed();
+    // The menus show the last entry, as after its Log, so that Solve finds them chosen.
+    if (!s.entries.empty()) {
+        isotope_menu_->choose(s.entries.back().isotope_text);
+        unit_menu_->choose(s.entries.back().unit_text);
+    }
+    if (entries_only) return {};
+
+    energy_slider_->set_value(s.energy_slider);
+    geometry_slider_->set_value(s.geometry_um);
+    decay_field_->setText(QString::number(s.decays_thousands));
+    dose_unit_menu_->choose(s.dose_unit);
+    model_menu_->choose(model_label(s.model));
+    seed_field_->setText(s.seed ? QString::number(*s.seed) : QString());
+    take_own_settings(s);
+    return {};
 }
 
 void InputWindow::set_log(const std::string& text) {

@@ -1,5 +1,5 @@
 // What the planar and spherical input windows have in common: the controls that Log and Solve
-// read, the window's own entries, and the window's parts.
+// read, the window's own entries and its session files, and the window's parts.
 #pragma once
 
 #include <QLabel>
@@ -7,18 +7,25 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "app/app_context.hpp"
 #include "app/widgets/labelled_slider.hpp"
 #include "app/widgets/option_menu.hpp"
+#include "app/widgets/typed_field.hpp"
 #include "inventory/entry_log.hpp"
+#include "reports/session.hpp"
 
+class QAction;
 class QFrame;
 
 namespace kelvarin {
 
 /// The log text area: a scrolled multi-line text in the default family at 12 pt, which Log
-/// appends to and the user may type into; nothing reads it back. Its natural size is
-/// `columns` characters by `lines` lines.
+/// appends to and the entries rewrite; read-only, its text can be selected and copied. Its
+/// natural size is `columns` characters by `lines` lines.
 class LogTextArea : public QPlainTextEdit {
   public:
     LogTextArea(int columns, int lines, QWidget* parent = nullptr);
@@ -45,15 +52,17 @@ class Caption : public QLabel {
 
 /// A top-level input window owned by the start window. It owns its entries: its Log and Solve
 /// read its own controls and its own inventory, whatever other windows are open or were closed.
-/// Subclasses build their controls in their constructors.
+/// Its entries can be removed (the last, or all), saved with the window's settings to a session
+/// file and replaced by those of a session file or a table. Subclasses build their controls in
+/// their constructors.
 class InputWindow : public QWidget, public InputControls {
     Q_OBJECT
 
   public:
     std::string isotope_text() const override { return isotope_menu_->current_text(); }
     std::string unit_text() const override { return unit_menu_->current_text(); }
-    double activity_value() const override { return activity_slider_->value(); }
-    std::int64_t decay_value() const override { return decay_slider_->value(); }
+    double activity_value() const override;
+    std::int64_t decay_value() const override;
     int geometry_value() const override { return geometry_slider_->value(); }
     std::string dose_unit_text() const override { return dose_unit_menu_->current_text(); }
     std::string model_text() const override { return model_menu_->current_text(); }
@@ -81,6 +90,33 @@ class InputWindow : public QWidget, public InputControls {
     LogTextArea* log_area() const { return log_area_; }
     QPushButton* log_button() const { return log_button_; }
     QPushButton* solve_button() const { return solve_button_; }
+    /// The activity as typed, bound to the activity slider: any positive number in the unit.
+    TypedField* activity_field() const { return activity_field_; }
+    /// Thousands of decays as typed, bound to the decay slider: a whole number up to
+    /// kMaxDecayThousands.
+    TypedField* decay_field() const { return decay_field_; }
+    /// The seed of Solve's random draws: empty for a fresh seed, or a whole number that repeats
+    /// a run exactly.
+    TypedField* seed_field() const { return seed_field_; }
+    /// Remove last and Clear, enabled while there are entries to remove.
+    QPushButton* remove_last_button() const { return remove_last_button_; }
+    QPushButton* clear_button() const { return clear_button_; }
+    /// "Entries", whose menu holds Save entries… and Open entries….
+    QPushButton* entries_button() const { return entries_button_; }
+    QAction* save_entries_action() const { return save_entries_action_; }
+    QAction* open_entries_action() const { return open_entries_action_; }
+
+    /// Save entries…: the window's entries, sliders, menus, model and seed as a session file,
+    /// written to the file the save dialog names. Refused with an error box while the decay or
+    /// seed field holds text they do not take; a file that cannot be written gets a "Save
+    /// failed" box.
+    void save_entries();
+    /// Open entries…: reads the file the open dialog names, a session (JSON) or a table of
+    /// "nuclide,value,unit" rows, and replaces the window's entries by its entries, and for a
+    /// session its settings too; the isotope and unit menus then show the last entry's. A file that
+    /// cannot be read, an entry that Log would refuse or a setting beyond the window's controls
+    /// refuses the whole file with one "Open failed" box, changing nothing.
+    void open_entries();
 
   protected:
     /// `size` is the drawing area that gives the window its size; on a screen too small for it
@@ -89,8 +125,20 @@ class InputWindow : public QWidget, public InputControls {
     InputWindow(AppContext& context, QWidget* master, WindowKind kind, QSize size,
                 QSize minimum_size);
 
-    /// Log of this window: its own controls, energy slider and entries.
+    /// Log of this window: its own controls, energy slider and entries. Activity text that is
+    /// no number is refused with an error box before Log reads anything.
     void log();
+    /// The seed for Solve, as the seed field gives it (nothing for a fresh seed); after an error
+    /// box, false, and Solve must not run.
+    bool solve_seed(std::optional<std::uint64_t>& seed) const;
+    /// Makes the typed fields, Remove last, Clear and the Entries menu, and connects them; the
+    /// sliders must exist. Subclasses call it before placing those parts.
+    void make_everyday_parts();
+    /// Sets the parts of a subclass's own (crack box, radius menu) from `session`, after
+    /// check_own_settings passed it.
+    virtual void take_own_settings(const Session& session) = 0;
+    /// Why `session`'s settings for a subclass's own parts are refused; empty when they fit.
+    virtual std::string check_own_settings(const Session& session) const = 0;
 
     AppContext& context_;
     QWidget* master_;
@@ -111,10 +159,28 @@ class InputWindow : public QWidget, public InputControls {
     LogTextArea* log_area_ = nullptr;
     QPushButton* log_button_ = nullptr;
     QPushButton* solve_button_ = nullptr;
+    TypedField* activity_field_ = nullptr;
+    TypedField* decay_field_ = nullptr;
+    TypedField* seed_field_ = nullptr;
+    QPushButton* remove_last_button_ = nullptr;
+    QPushButton* clear_button_ = nullptr;
+    QPushButton* entries_button_ = nullptr;
+    QAction* save_entries_action_ = nullptr;
+    QAction* open_entries_action_ = nullptr;
 
   private:
+    /// Enables Remove last and Clear while there are entries.
+    void entries_changed();
+    /// Takes `session` into the window, as Open entries does with a file's (only the entries when
+    /// `entries_only`). Returns why it was refused, changing nothing; empty when it was taken.
+    std::string take_session(const Session& session, bool entries_only);
+
     EntryLog entries_;
 };
+
+/// Captions of the typed fields of both input windows.
+inline constexpr const char* kActivityFieldCaption = "Activity:";
+inline constexpr const char* kSeedFieldCaption = "Seed:";
 
 /// Text of the energy caption of both input windows.
 inline constexpr const char* kEnergyCaption =

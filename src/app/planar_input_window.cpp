@@ -46,6 +46,19 @@ PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
     solve_button_ = place(white_button("Solve"), lower_frame, {0.5, 0.88, {}, {}, {}, {}});
     place(new Caption("Model:"), lower_frame, {0.36, 0.95, {}, {}, 70, {}});
     model_menu_ = place(new_model_menu(), lower_frame, {0.6, 0.95, {}, {}, 190, {}});
+
+    // The everyday parts fill free room of the rows above without moving anything: the typed
+    // activity and the entries' buttons beside Log, the typed decays at the decay slider's end,
+    // the seed and the Entries menu beside Solve.
+    make_everyday_parts();
+    place(new Caption(kActivityFieldCaption), lower_frame, {0.155, 0.26, {}, {}, 76, {}});
+    place(activity_field_, lower_frame, {0.32, 0.26, {}, {}, 96, {}});
+    place(remove_last_button_, lower_frame, {0.676, 0.26, {}, {}, 90, {}});
+    place(clear_button_, lower_frame, {0.815, 0.26, {}, {}, 56, {}});
+    place(decay_field_, lower_frame, {0.92, 0.806, {}, {}, 74, {}});
+    place(new Caption(kSeedFieldCaption), lower_frame, {0.05, 0.88, {}, {}, 50, {}});
+    place(seed_field_, lower_frame, {0.2574, 0.88, {}, {}, 168, {}});
+    place(entries_button_, lower_frame, {0.676, 0.88, {}, {}, 90, {}});
     // clang-format on
 
     // A gray box around a white indicator that fills dark when ticked.
@@ -56,8 +69,18 @@ PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
         "QCheckBox::indicator:checked { background: #1f4e79; }"));
 
     connect(log_button_, &QPushButton::clicked, this, [this] { log(); });
-    connect(solve_button_, &QPushButton::clicked, this,
-            [this] { linear_results_window(entries(), context_.dialogs, master_); });
+    connect(solve_button_, &QPushButton::clicked, this, [this] {
+        std::optional<std::uint64_t> seed;
+        if (solve_seed(seed)) linear_results_window(entries(), context_.dialogs, master_, seed);
+    });
+}
+
+std::string PlanarInputWindow::check_own_settings(const Session&) const {
+    return {};  // the crack box takes either state
+}
+
+void PlanarInputWindow::take_own_settings(const Session& session) {
+    crack_box_->setChecked(session.crack);
 }
 
 }  // namespace kelvarin

@@ -27,6 +27,10 @@ class PlanarInputWindow final : public InputWindow {
     /// Crack check box: ticked models a water-filled crack of the crack-width slider's width.
     QCheckBox* crack_box() const { return crack_box_; }
 
+  protected:
+    std::string check_own_settings(const Session& session) const override;
+    void take_own_settings(const Session& session) override;
+
   private:
     QCheckBox* crack_box_ = nullptr;
 };

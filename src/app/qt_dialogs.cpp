@@ -34,6 +34,17 @@ std::optional<std::string> QtDialogs::save_file_name(const std::string& title,
     return path.toStdString();
 }
 
+std::optional<std::string> QtDialogs::open_file_name(const std::string& title,
+                                                     const std::string& filters) {
+    // Files are opened from and saved to the same working folder, so both dialogs share it.
+    const QString path =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                     save_folder(), QString::fromStdString(filters));
+    if (path.isEmpty()) return std::nullopt;
+    remember_save_folder(path);
+    return path.toStdString();
+}
+
 QString save_folder() {
     const QString kept = QSettings().value(QLatin1String(kSaveFolderKey)).toString();
     if (!kept.isEmpty() && QFileInfo(kept).isDir()) return kept;

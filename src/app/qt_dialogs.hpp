@@ -1,4 +1,4 @@
-// The modal dialogs of the desktop: Qt message boxes and the save-file dialog.
+// The modal dialogs of the desktop: Qt message boxes and the save and open file dialogs.
 #pragma once
 
 #include <QString>
@@ -7,13 +7,16 @@
 
 namespace kelvarin {
 
-/// Dialogs shown with Qt: a modal error box over the active window and the save-file dialog,
-/// which opens in the folder of the last file saved. Tests use a recorder instead.
+/// Dialogs shown with Qt: a modal error box over the active window and the save and open file
+/// dialogs, which open in the folder of the last file saved or opened. Tests use a recorder
+/// instead.
 class QtDialogs final : public Dialogs {
   public:
     void error(const std::string& title, const std::string& message) override;
     std::optional<std::string> save_file_name(const std::string& title,
                                               const std::string& initial_name) override;
+    std::optional<std::string> open_file_name(const std::string& title,
+                                              const std::string& filters) override;
 };
 
 /// The folder the save dialogs open in: the folder of the last file saved, kept between runs in

@@ -38,13 +38,44 @@ SphericalInputWindow::SphericalInputWindow(AppContext& context, QWidget* master)
     solve_button_ = place(white_button("Solve"), lower_frame, {0.5, 0.81, {}, {}, {}, {}});
     place(new Caption("Model:"), lower_frame, {0.66, 0.81, {}, {}, 60, {}});
     model_menu_ = place(new_model_menu(), lower_frame, {0.84, 0.81, {}, {}, 190, {}});
+
+    // The everyday parts fill free room of the rows above without moving anything: the typed
+    // activity, the entries' buttons and the Entries menu beside Log, the typed decays at the
+    // decay slider's end, the seed beside Solve.
+    make_everyday_parts();
+    place(new Caption(kActivityFieldCaption), lower_frame, {0.232, 0.16, {}, {}, 76, {}});
+    place(activity_field_, lower_frame, {0.36, 0.16, {}, {}, 94, {}});
+    place(remove_last_button_, lower_frame, {0.631, 0.16, {}, {}, 90, {}});
+    place(clear_button_, lower_frame, {0.7436, 0.16, {}, {}, 56, {}});
+    place(entries_button_, lower_frame, {0.856, 0.16, {}, {}, 90, {}});
+    place(decay_field_, lower_frame, {0.9217, 0.7715, {}, {}, 90, {}});
+    place(new Caption(kSeedFieldCaption), lower_frame, {0.12, 0.81, {}, {}, 50, {}});
+    place(seed_field_, lower_frame, {0.3105, 0.81, {}, {}, 168, {}});
     // clang-format on
 
     size_picture->setPixmap(context.pictures.size_image);
 
     connect(log_button_, &QPushButton::clicked, this, [this] { log(); });
-    connect(solve_button_, &QPushButton::clicked, this,
-            [this] { spherical_results_window(entries(), context_.dialogs, master_); });
+    connect(solve_button_, &QPushButton::clicked, this, [this] {
+        std::optional<std::uint64_t> seed;
+        if (solve_seed(seed)) spherical_results_window(entries(), context_.dialogs, master_, seed);
+    });
+}
+
+std::string SphericalInputWindow::check_own_settings(const Session& session) const {
+    if (session.radius_menu.empty() ||
+        radius_menu_->options().contains(QString::fromStdString(session.radius_menu)))
+        return {};
+    return "its \"radius_menu\" \"" + session.radius_menu + "\" is none of the radius menu's";
+}
+
+void SphericalInputWindow::take_own_settings(const Session& session) {
+    // An empty menu text stands for the prompt, under which the slider decides the radius.
+    if (session.radius_menu.empty()) {
+        radius_menu_->setText(QString::fromUtf8(kRadiusPrompt.data(), kRadiusPrompt.size()));
+    } else {
+        radius_menu_->choose(session.radius_menu);
+    }
 }
 
 }  // namespace kelvarin

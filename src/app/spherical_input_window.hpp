@@ -27,6 +27,10 @@ class SphericalInputWindow final : public InputWindow {
     /// Radius menu: the prompt or a radius above 50 μm, which overrides the slider.
     OptionMenu* radius_menu() const { return radius_menu_; }
 
+  protected:
+    std::string check_own_settings(const Session& session) const override;
+    void take_own_settings(const Session& session) override;
+
   private:
     OptionMenu* radius_menu_ = nullptr;
 };

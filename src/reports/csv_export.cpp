@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string_view>
 
 namespace kelvarin {
@@ -78,18 +79,10 @@ bool write_all(int fd, const char* data, std::size_t size, int& err) {
     return true;
 }
 
-}  // namespace
-
-std::string csv_text(const ExportArray& rows) {
-    std::string out(rows.size() * kLongestRow, '\0');
-    char* at = out.data();
-    for (const auto& row : rows) at = put_row(at, row);
-    out.resize(static_cast<std::size_t>(at - out.data()));
-    return out;
-}
-
-bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
-               std::string* error) {
+// Writes `path` through a temporary file beside it: `fill` writes the contents to the open
+// descriptor (setting `err` on failure), and the file is renamed over `path` once whole.
+bool write_replacing(const std::string& path, const std::function<void(int fd, int& err)>& fill,
+                     std::string* error) {
     auto fail = [error](int err) {
         if (error != nullptr) *error = reason(err);
         return false;
@@ -106,16 +99,7 @@ bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
     if (fd < 0) return fail(errno);
     const mode_t mode = replacing ? (existing.st_mode & 0777) : (0666 & ~current_umask());
     int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
-
-    // Written in blocks, so that a profile of millions of layers never stands in memory as text.
-    constexpr std::size_t kBlockRows = 4096;
-    std::string block(kBlockRows * kLongestRow, '\0');
-    for (std::size_t i = 0; i < count && err == 0;) {
-        char* at = block.data();
-        const std::size_t end = std::min(count, i + kBlockRows);
-        for (; i < end; ++i) at = put_row(at, row(i));
-        write_all(fd, block.data(), static_cast<std::size_t>(at - block.data()), err);
-    }
+    if (err == 0) fill(fd, err);
     // The data must be on disk before the rename makes it the target.
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
@@ -127,9 +111,43 @@ bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
     return true;
 }
 
+}  // namespace
+
+std::string csv_text(const ExportArray& rows) {
+    std::string out(rows.size() * kLongestRow, '\0');
+    char* at = out.data();
+    for (const auto& row : rows) at = put_row(at, row);
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return out;
+}
+
+bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
+               std::string* error) {
+    return write_replacing(
+        path,
+        [&](int fd, int& err) {
+            // Written in blocks, so that a profile of millions of layers never stands in memory
+            // as text.
+            constexpr std::size_t kBlockRows = 4096;
+            std::string block(kBlockRows * kLongestRow, '\0');
+            for (std::size_t i = 0; i < count && err == 0;) {
+                char* at = block.data();
+                const std::size_t end = std::min(count, i + kBlockRows);
+                for (; i < end; ++i) at = put_row(at, row(i));
+                write_all(fd, block.data(), static_cast<std::size_t>(at - block.data()), err);
+            }
+        },
+        error);
+}
+
 bool write_csv(const std::string& path, const ExportArray& rows, std::string* error) {
     return write_csv(
         path, rows.size(), [&rows](std::size_t i) { return rows[i]; }, error);
+}
+
+bool write_text(const std::string& path, std::string_view text, std::string* error) {
+    return write_replacing(
+        path, [&](int fd, int& err) { write_all(fd, text.data(), text.size(), err); }, error);
 }
 
 void save(const ExportArray& rows, const std::string& name, Dialogs& dialogs,

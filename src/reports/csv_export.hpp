@@ -1,10 +1,12 @@
-// Two-column CSV export of a profile, written so that a failed save never destroys a good file.
+// Two-column CSV export of a profile, and text files, written so that a failed save never
+// destroys a good file.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inventory/dialogs.hpp"
@@ -29,6 +31,11 @@ using RowSource = std::function<std::array<double, 2>(std::size_t i)>;
 /// failure returns false and, when `error` is given, puts the reason there.
 bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
                std::string* error);
+
+/// Writes `text` to `path` as write_csv writes its rows: through a temporary file beside it,
+/// renamed over `path` once whole. On failure returns false and, when `error` is given, puts the
+/// reason there.
+bool write_text(const std::string& path, std::string_view text, std::string* error);
 
 /// write_csv of the rows of `rows`.
 bool write_csv(const std::string& path, const ExportArray& rows, std::string* error);

@@ -156,7 +156,9 @@ SessionRead read_csv(std::string_view text, WindowKind kind) {
     if (entries.empty()) return {std::nullopt, "The table holds no entries."};
     Session s;
     s.window = kind;
-    return checked(std::move(entries), std::move(s), kind);
+    SessionRead read = checked(std::move(entries), std::move(s), kind);
+    read.table = true;
+    return read;
 }
 
 }  // namespace

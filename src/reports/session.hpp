@@ -38,7 +38,8 @@ std::string session_json(const Session& session);
 /// A session read from a file's text, or the one clear reason it was refused.
 struct SessionRead {
     std::optional<Session> session;
-    std::string error;  ///< empty when `session` holds a value
+    std::string error;   ///< empty when `session` holds a value
+    bool table = false;  ///< read as a table: only its entries are the file's, not its settings
 };
 
 /// Reads a session file or an imported table, for a window of kind `kind` (whose wording Log's

@@ -207,16 +207,5 @@ TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWit
     EXPECT_EQ(canvas->graphCount(), lines + 1);
 }
 
-TEST_F(PlanarInputWindowTest, TextTypedIntoTheLogAreaStaysOutOfTheInventory) {
-    auto* w = start->linear_window();
-    QTest::keyClicks(w->log_area(), "Am-241 500 MBq");
-    EXPECT_EQ(w->entries().inventory().Iso_num, 0);
-    choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
-    QTest::mouseClick(w->log_button(), Qt::LeftButton);
-    EXPECT_EQ(w->entries().inventory().Iso_num, 1);
-    EXPECT_EQ(w->entries().inventory().activity_collector[0], 5e8);
-    EXPECT_TRUE(w->log_area()->toPlainText().startsWith("Am-241 500 MBq"));
-}
-
 }  // namespace
 }  // namespace kelvarin

@@ -144,5 +144,17 @@ TEST_F(TempFolder, AFailedSaveIsReportedAndDestroysNothing) {
     EXPECT_FALSE(error.empty());
 }
 
+// A session file goes the same way as a profile: whole, over the old file, or not at all.
+TEST_F(TempFolder, TextIsWrittenWholeOverTheOldFileOrNotAtAll) {
+    const fs::path target = dir / "entries.json";
+    std::ofstream(target) << "an older and much longer session text\n";
+    std::string error;
+    ASSERT_TRUE(write_text(target.string(), "{\"kelvarin_session\": 1}\n", &error)) << error;
+    EXPECT_EQ(read_file(target), "{\"kelvarin_session\": 1}\n");
+    EXPECT_FALSE(write_text((dir / "no_such_folder" / "x.json").string(), "{}", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(entries(), 1u);  // no temporary file left
+}
+
 }  // namespace
 }  // namespace kelvarin

@@ -29,6 +29,7 @@ TEST(Session, ASavedSessionReadsBackWhole) {
 
     const SessionRead read = read_session(text, WindowKind::spherical);
     ASSERT_TRUE(read.session) << read.error;
+    EXPECT_FALSE(read.table);
     const Session& r = *read.session;
     ASSERT_EQ(r.entries.size(), 2u);
     EXPECT_EQ(r.entries[0].isotope_text, " Am-241  ");
@@ -57,6 +58,7 @@ TEST(Session, TablesOfNuclideValueUnitAreImportedWithOrWithoutAHeader) {
         EXPECT_EQ(read.session->entries[1].value, 2500);
         EXPECT_EQ(read.session->entries[1].unit_text, "kBqg\u207b\u00b9");
         EXPECT_EQ(read.session->model, Model::fitted);  // a table sets no model
+        EXPECT_TRUE(read.table);                        // so its reader keeps its own settings
     }
 }
 

@@ -1,7 +1,12 @@
-// The model note on a report's plots and the other model's comparison line.
+// The model note on a report's plots, its seed, and the other model's comparison line.
 #include "app/reports/model_comparison.hpp"
 
+#include <QLabel>
+
+#include <string>
+
 #include "app/widgets/plot_view.hpp"
+#include "app/widgets/report_panel.hpp"
 
 namespace kelvarin {
 
@@ -29,6 +34,15 @@ void show_model_note(PlotView& plot, Model model) {
     note->setTextColor(QColor(0x50, 0x50, 0x50));
     layout->addElement(row, 0, note);
     layout->setRowSpacing(0);
+}
+
+QLabel* seed_label(std::uint64_t seed, bool white) {
+    QLabel* label = text_label("Seed = " + std::to_string(seed), 13, false, white, "seed");
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setToolTip(
+        QStringLiteral("The seed of this report's random draws: given in an input window's seed "
+                       "field, it repeats the run exactly"));
+    return label;
 }
 
 QString compare_text(Model other) {

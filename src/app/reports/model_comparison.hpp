@@ -1,5 +1,5 @@
-// What both report windows show of the model that made them, and the other model's line that a
-// researcher can add beside it.
+// What both report windows show of the model and the seed that made them, and the other model's
+// line that a researcher can add beside it.
 #pragma once
 
 #include <QAction>
@@ -15,6 +15,7 @@
 #include "model/models.hpp"
 
 class QCPGraph;
+class QLabel;
 
 namespace kelvarin {
 
@@ -33,6 +34,10 @@ QString model_note(Model model);
 
 /// Writes model_note(model) into the upper left corner of the plot area of `plot`.
 void show_model_note(PlotView& plot, Model model);
+
+/// "Seed = 42": a label (13 pt; white when `white`, on its panel's colour otherwise) whose text
+/// can be selected and copied into an input window's seed field to repeat the run.
+QLabel* seed_label(std::uint64_t seed, bool white);
 
 /// Text of the action that adds the other model's line: "Compare with Reference data (ICRU 49)".
 QString compare_text(Model other);

@@ -124,6 +124,7 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     place(text_label(t.density, 13, false, true, "density"), properties, at(0.5, 0.4));
     place(text_label(t.escape, 13, false, true, "escape"), properties, at(0.5, 0.55));
     place(text_label(t.decays, 13, false, true, "decays"), properties, at(0.5, 0.7));
+    if (source_) place(seed_label(source_->seed, true), properties, at(0.5, 0.87));
     fit_labels(properties, static_cast<int>(0.2 * kWidth));
 
     place(text_label(t.dosimetry_title, 16, true, true, "dosimetry_title"), dosimetry,
@@ -198,27 +199,28 @@ void PlanarReportWindow::compare(bool shown) {
     show_comparison(*plot_, comparison_line_, shown);
 }
 
-QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {
+QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master,
+                               std::optional<std::uint64_t> seed) {
     const auto setup = validate_planar(log, dialogs);
     if (!setup) return nullptr;
     const QPointer<PlanarReportWindow> window = new PlanarReportWindow(dialogs, master, std::cout);
     window->show();
     // The worker reads its own copy: nothing on this thread may change what the models see.
     const Inventory inventory = log.inventory();
-    // The seed is drawn here, so that the window can repeat the draws with the other model.
-    const std::uint64_t seed = entropy_seed();
+    // The seed is fixed here, so that the window can repeat the draws with the other model.
+    const std::uint64_t base_seed = seed ? *seed : entropy_seed();
     SolveProgress progress(planar_solve_runs(inventory.Iso_num, setup->crack == 1));
     std::optional<PlanarReport> report;
     const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
         ReportRunOptions seeded = options;
-        seeded.seed = seed;
+        seeded.seed = base_seed;
         report = compute_planar(inventory, *setup, seeded);
     });
     if (!ran || !report || window.isNull()) {
         if (window) window->close();
         return nullptr;
     }
-    window->set_source(inventory, *setup, seed);
+    window->set_source(inventory, *setup, base_seed);
     window->fill(*report, &log);
     return window;
 }

@@ -24,10 +24,12 @@ class PlotView;
 
 /// Solve of a planar input window: validates the bound controls and the inventory (error boxes
 /// through `dialogs`), opens a report window owned by `master`, runs the models on a worker
-/// thread under a progress dialog with Cancel (run_solve) and fills the window. Returns the
+/// thread under a progress dialog with Cancel (run_solve) and fills the window. The draws come
+/// from `seed`, or from a seed drawn from the system's entropy when there is none. Returns the
 /// report window, or nullptr when validation refused or the run was cancelled; a cancelled run
 /// closes its unfilled window and changes nothing else.
-QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master);
+QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master,
+                               std::optional<std::uint64_t> seed = std::nullopt);
 
 /// The planar report: the dose-rate profile (planar, or across a crack) with its band of ± 2
 /// standard errors and its navigation toolbar, the properties of the source, the dosimetry
@@ -58,7 +60,8 @@ class PlanarReportWindow : public QWidget {
     /// What the Solve ran on: its entries, setup and seed. With them, fill() puts an action into
     /// the plot's toolbar that adds the other model's profile for the same entries and seed as
     /// a second line (computed the first time it is asked for, under the progress dialog) and
-    /// shows or hides it. Call before fill().
+    /// shows or hides it. It also shows the seed under the properties
+    /// (seed_label), so that the run can be repeated. Call before fill().
     void set_source(const Inventory& inventory, const PlanarSetup& setup, std::uint64_t seed);
 
     /// The plot; nullptr before fill().

@@ -212,6 +212,7 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     place(text_label(t.mass, 13, false, false, "mass"), properties, at(0.5, 0.6));
     place(text_label(t.palph, 13, false, false, "palph"), properties, at(0.5, 0.73));
     place(text_label(t.prob_escape, 13, false, false, "prob_escape"), properties, at(0.5, 0.8));
+    if (source_) place(seed_label(source_->seed, false), properties, at(0.5, 0.93));
 
     place(text_label(t.dosimetry_title, 18, true, false, "dosimetry_title"), dosimetry,
           at(0.5, 0.05));
@@ -307,27 +308,28 @@ void SphericalReportWindow::savepress() {
     save(useless_, fixv_, dialogs_, "Save the standardised dose-rate profile");
 }
 
-QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master) {
+QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master,
+                                  std::optional<std::uint64_t> seed) {
     const auto setup = validate_spherical(log, dialogs);
     if (!setup) return nullptr;
     const QPointer<SphericalReportWindow> window = new SphericalReportWindow(dialogs, master);
     window->show();
     // The worker reads its own copy: nothing on this thread may change what the models see.
     const Inventory inventory = log.inventory();
-    // The seed is drawn here, so that the window can repeat the draws with the other model.
-    const std::uint64_t seed = entropy_seed();
+    // The seed is fixed here, so that the window can repeat the draws with the other model.
+    const std::uint64_t base_seed = seed ? *seed : entropy_seed();
     SolveProgress progress(spherical_solve_runs(inventory.Iso_num));
     std::optional<SphericalReport> report;
     const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
         ReportRunOptions seeded = options;
-        seeded.seed = seed;
+        seeded.seed = base_seed;
         report = compute_spherical(inventory, *setup, seeded);
     });
     if (!ran || !report || window.isNull()) {
         if (window) window->close();
         return nullptr;
     }
-    window->set_source(inventory, *setup, seed);
+    window->set_source(inventory, *setup, base_seed);
     window->fill(*report);
     return window;
 }

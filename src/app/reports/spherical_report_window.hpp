@@ -23,9 +23,11 @@ class PlotView;
 
 /// Solve of a spherical input window: validates, opens a report window owned by `master`, runs
 /// the models on a worker thread under a progress dialog with Cancel (run_solve) and fills the
-/// window. Returns the report window, or nullptr when validation refused or the run was
+/// window. The draws come from `seed`, or from a seed drawn from the system's entropy when there
+/// is none. Returns the report window, or nullptr when validation refused or the run was
 /// cancelled; a cancelled run closes its unfilled window and changes nothing else.
-QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master);
+QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master,
+                                  std::optional<std::uint64_t> seed = std::nullopt);
 
 /// The spherical report: three plots side by side (mean energy deposition per alpha, dose rate
 /// per particle, the standardised profile beside the planar model's), each line with its band of
@@ -63,7 +65,8 @@ class SphericalReportWindow : public QWidget {
     /// What the Solve ran on: its entries, setup and seed. With them, fill() puts a button into
     /// the title bar that adds the other model's profiles for the same entries and seed to the
     /// three plots (computed the first time it is asked for, under the progress dialog) and
-    /// shows or hides them. Call before fill().
+    /// shows or hides them. It also shows the seed under the properties
+    /// (seed_label), so that the run can be repeated. Call before fill().
     void set_source(const Inventory& inventory, const SphericalSetup& setup, std::uint64_t seed);
     /// The comparison action; nullptr without a source.
     QAction* compare_action() const { return compare_action_; }
