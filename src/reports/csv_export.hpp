@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -26,9 +27,11 @@ using RowSource = std::function<std::array<double, 2>(std::size_t i)>;
 /// written, synced and closed, so an existing file is either replaced whole or left untouched
 /// and no temporary file is left behind. A replaced regular file keeps its permission bits (not
 /// set-id or sticky bits); a symbolic link at `path` is replaced, never written through. On
-/// failure returns false and, when `error` is given, puts the reason there.
-bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
-               std::string* error);
+/// failure returns false and, when `error` is given, puts the reason there. When `cancel` is
+/// given and becomes true, the write stops within a few thousand rows and fails the same way
+/// (ECANCELED), leaving `path` untouched.
+bool write_csv(const std::string& path, std::size_t count, const RowSource& row, std::string* error,
+               const std::atomic<bool>* cancel = nullptr);
 
 /// write_csv of the rows of `rows`.
 bool write_csv(const std::string& path, const ExportArray& rows, std::string* error);
