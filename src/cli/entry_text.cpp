@@ -7,6 +7,8 @@
 #include <cmath>
 #include <utility>
 
+#include "cli/field_text.hpp"
+#include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
 
 namespace kelvarin::cli {
@@ -21,28 +23,22 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-/// The whole text as a finite double, or nothing (trailing characters, "inf" and "nan" refused).
-std::optional<double> finite_number(std::string_view text) {
-    double v = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+// Control characters come out escaped: the text goes into an error line on a terminal.
 std::string quoted(std::string_view text) {
     std::string q(1, '\'');
-    q += text;
+    q += shown_text(text);
     q += '\'';
     return q;
+}
+
+/// Why a number field was refused: "<what> '<text>' is not a number" or "... is out of range".
+std::string number_refusal(std::string_view what, std::string_view text, FieldRead status) {
+    std::string why(what);
+    why += ' ';
+    why += quoted(text);
+    why += status == FieldRead::out_of_range ? " is out of range" : " is not a number";
+    return why;
 }
 
 }  // namespace
@@ -115,20 +111,23 @@ EntryParse parse_entry(std::string_view text) {
     const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
     if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos)
         return refuse("expected NUCLIDE:VALUE:UNIT or E=MEV:VALUE:UNIT");
-    const std::string_view source = trimmed(text.substr(0, first));
-    const std::string_view value_text = trimmed(text.substr(first + 1, second - first - 1));
-    const std::string_view unit = trimmed(text.substr(second + 1));
+    const std::string_view source = trim_blanks(text.substr(0, first));
+    const std::string_view value_text = trim_blanks(text.substr(first + 1, second - first - 1));
+    const std::string_view unit = trim_blanks(text.substr(second + 1));
 
     CliEntry entry;
-    if (source.size() >= 2 && lower(source[0]) == 'e' && source[1] == '=') {
-        const std::string_view energy_text = source.substr(2);
-        const auto E = finite_number(energy_text);
-        if (!E) return refuse("energy " + quoted(energy_text) + " is not a number");
-        if (*E < kMinEntryEnergy_MeV || *E > kMaxEntryEnergy_MeV)
+    const std::size_t equals = source.find('=');
+    if (equals != std::string_view::npos &&
+        same_ignoring_case(trim_blanks(source.substr(0, equals)), "E")) {
+        const std::string_view energy_text = trim_blanks(source.substr(equals + 1));
+        const auto E = read_number(energy_text);
+        if (E.status != FieldRead::ok)
+            return refuse(number_refusal("energy", energy_text, E.status));
+        if (E.value < kMinEntryEnergy_MeV || E.value > kMaxEntryEnergy_MeV)
             return refuse("energy " + quoted(energy_text) + " MeV is outside 0.01 to 10 MeV");
-        entry.name = "E=" + std::string(energy_text);
+        entry.name = "E=" + std::string(energy_text.substr(energy_text.front() == '+' ? 1 : 0));
         entry.option_text = std::string(kAvgEOption);
-        entry.E_MeV = *E;
+        entry.E_MeV = E.value;
     } else {
         const auto match = std::find_if(NUCLIDES.begin(), NUCLIDES.end(), [&](const Nuclide& n) {
             return same_ignoring_case(nuclide_name(n.text), source);
@@ -149,17 +148,25 @@ EntryParse parse_entry(std::string_view text) {
         entry.E_MeV = match->E_MeV;
     }
 
-    const auto value = finite_number(value_text);
-    if (!value) return refuse("activity " + quoted(value_text) + " is not a number");
-    if (*value <= 0.0) return refuse("activity " + quoted(value_text) + " must be positive");
+    const auto value = read_number(value_text);
+    if (value.status != FieldRead::ok)
+        return refuse(number_refusal("activity", value_text, value.status));
+    if (value.value <= 0.0) return refuse("activity " + quoted(value_text) + " must be positive");
     const auto unit_text = catalogue_unit_text(unit);
     if (!unit_text)
         return refuse("unknown unit " + quoted(unit) + "; use one of " + std::string(kUnitNames));
-    entry.value = *value;
+    entry.value = value.value;
     entry.unit_text = std::string(*unit_text);
-    entry.activity = *activity_of(*value, *unit_text);
-    if (!std::isfinite(entry.activity))
-        return refuse("activity " + quoted(value_text) + " " + std::string(unit) + " is too large");
+    entry.activity = *activity_of(value.value, *unit_text);
+    // Outside these bounds the sums of activities, the mean energy or the profiles' errors would
+    // overflow or lose their precision in subnormal numbers.
+    const std::string given = "activity " + quoted(value_text) + " " + std::string(unit);
+    if (!(entry.activity <= kMaxActivity_Bq_per_g))
+        return refuse(given + " is too large: at most " + plain_number(kMaxActivity_Bq_per_g) +
+                      " Bq/g");
+    if (entry.activity < kMinActivity_Bq_per_g)
+        return refuse(given + " is too small: at least " + plain_number(kMinActivity_Bq_per_g) +
+                      " Bq/g");
     return EntryParse{std::move(entry), {}};
 }
 

@@ -17,6 +17,15 @@ inline constexpr double kMinEntryEnergy_MeV = 0.01;
 /// Highest mean decay energy an "E=" entry accepts, MeV (the end of the energy slider).
 inline constexpr double kMaxEntryEnergy_MeV = 10.0;
 
+/// Lowest specific activity an entry accepts, Bq/g. Far below any measurable activity, and far
+/// enough above the subnormal doubles that the mean energy, the profiles and the squares of
+/// their standard errors keep their full precision.
+inline constexpr double kMinActivity_Bq_per_g = 1e-30;
+/// Highest specific activity an entry accepts, Bq/g: above any nuclide of the catalogue in pure
+/// form (Po-212, the shortest-lived, has about 7·10^27), and low enough that the sum of 100
+/// entries, the profiles and the squares of their standard errors stay finite.
+inline constexpr double kMaxActivity_Bq_per_g = 1e30;
+
 /// One checked entry of a run.
 struct CliEntry {
     std::string name;         ///< nuclide name without blanks ("Am-241"), or "E=5.2" for an energy
@@ -34,8 +43,10 @@ struct EntryParse {
 };
 
 /// Reads one "--entry" text: "NUCLIDE:VALUE:UNIT" (nuclide as in the catalogue without its
-/// blanks, any case) or "E=MEV:VALUE:UNIT" (0.01 to 10 MeV). VALUE is any positive finite
-/// number; UNIT one of the command-line unit names of catalogue_unit_text.
+/// blanks, any case) or "E=MEV:VALUE:UNIT" (0.01 to 10 MeV). VALUE is a positive number (a
+/// leading '+' allowed) whose activity lies from kMinActivity_Bq_per_g to kMaxActivity_Bq_per_g;
+/// UNIT one of the command-line unit names of catalogue_unit_text. Blanks around each field are
+/// ignored (trim_blanks). The error names the entry with its control characters escaped.
 EntryParse parse_entry(std::string_view text);
 
 /// The catalogue's activity unit text for a command-line unit name: "GBq/g", "MBq/g", "kBq/g",

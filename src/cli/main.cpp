@@ -1,30 +1,36 @@
 // kelvarin-cli: batch runs of the planar, crack and spherical reports from the command line, on
 // the same core as the desktop, repeatable through an explicit seed.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <charconv>
-#include <csignal>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <limits>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/entry_text.hpp"
+#include "cli/field_text.hpp"
+#include "cli/interrupts.hpp"
+#include "cli/output_folder.hpp"
+#include "cli/run_time.hpp"
 #include "cli/summary.hpp"
 #include "cli/terminal_output.hpp"
+#include "common/number_text.hpp"
 #include "model/run/random.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/planar_report.hpp"
@@ -37,10 +43,8 @@ using namespace kelvarin::cli;
 
 /// Exit status of a refused command line: nothing ran and nothing was written.
 constexpr int kExitBadInput = 2;
-/// Exit status when the results could not be written.
+/// Exit status when the results could not be written: files or standard output.
 constexpr int kExitWriteFailed = 1;
-/// Exit status after an interrupt (128 + SIGINT, as shells report it).
-constexpr int kExitInterrupted = 130;
 
 // Bounds that keep track counts and profile lengths far from integer overflow and memory limits.
 constexpr std::int64_t kMaxDecays = 1000000000000;  // 10^12 per model run
@@ -48,45 +52,124 @@ constexpr std::int64_t kMaxWidth_um = 1000000;      // 1 m: a crack profile of 1
 constexpr std::int64_t kMaxRadius_um = 1000000000;  // 1 km
 constexpr std::int64_t kMaxThreads = 4096;
 
-std::atomic<bool> interrupted{false};
+/// Seeds drawn from the system stay below 2^53, so that every JSON reader, those that hold
+/// numbers as doubles included, reads them back exactly.
+constexpr std::uint64_t kDrawnSeedMask = (std::uint64_t{1} << 53) - 1;
 
-/// First interrupt: stop the models cleanly. A second one ends the program at once.
-extern "C" void on_interrupt(int signal_number) {
-    interrupted.store(true);
-    std::signal(signal_number, SIG_DFL);
+/// Runs of at least this many decays × entries are timed before they start: below it even the
+/// slowest model on a slow machine takes well under a minute.
+constexpr double kTimedRunDecays = 1e7;
+/// Decays of the two short runs that time a long one: long enough (tens of milliseconds at the
+/// fastest) that warm-up and timer noise do not decide the estimate, short next to a run that is
+/// timed at all.
+constexpr std::array<std::int64_t, 2> kTimingDecays = {100000, 500000};
+/// A run estimated to take longer than this, in seconds, says so before it starts.
+constexpr double kLongRun_s = 60.0;
+/// How often the progress bar's elapsed time is redrawn; it changes once a second.
+constexpr std::chrono::milliseconds kTickPeriod{200};
+
+/// Standard output was closed when the program started: whatever it printed is lost.
+bool stdout_was_closed = false;
+
+/// One line on standard error, "kelvarin-cli: " first, control characters escaped. Written
+/// straight to the descriptor, so that it gets out whatever state the streams are in.
+void stderr_line(std::string_view message) {
+    std::string line = "kelvarin-cli: " + shown_text(message) + "\n";
+    const char* at = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
 }
 
-void fail_line(const std::string& message) {
-    std::cerr << "kelvarin-cli: " << message << '\n';
+/// Standard streams that were closed get /dev/null, so that no file the run opens takes their
+/// number and receives the summary or a message. A closed standard output is remembered: the
+/// summary is lost, and the run must not end with status 0.
+void keep_standard_descriptors_open() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == STDOUT_FILENO) stdout_was_closed = true;
+        // open gives the lowest free number, which is fd: the lower ones are open by now.
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
 }
 
-/// A CLI11 check that the text is a whole number from `lo` to `hi`; its message is the error line.
+/// Flushes standard output and checks that everything printed got out (a full disk, /dev/full,
+/// a closed descriptor); if not, says so and turns a status of 0 into 1.
+int finish_standard_output(int status) {
+    if (status == kExitBadInput) return status;  // nothing was printed
+    errno = 0;
+    std::cout.flush();
+    bool failed = !std::cout;
+    int err = errno;
+    if (std::fflush(stdout) != 0) failed = true;
+    if (err == 0) err = errno;
+    if (std::ferror(stdout) != 0) failed = true;
+    if (!failed && !stdout_was_closed) return status;
+    stderr_line(std::string("cannot write to standard output: ") + (stdout_was_closed
+                                                                        ? "it is closed"
+                                                                    : err != 0 ? std::strerror(err)
+                                                                               : "write error"));
+    return status == 0 ? kExitWriteFailed : status;
+}
+
+/// A CLI11 transform that checks that the text is a whole number from `lo` to `hi` (blanks
+/// around it and a leading '+' allowed) and leaves its plain digits for the option to read. Its
+/// message is the error line.
 CLI::Validator whole_in(std::int64_t lo, std::int64_t hi) {
     return CLI::Validator(
         [lo, hi](std::string& text) -> std::string {
-            std::int64_t v = 0;
-            const char* end = text.data() + text.size();
-            const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-            if (text.empty() || ptr != end || ec == std::errc::invalid_argument)
+            const auto field = read_whole(text);
+            if (field.status == FieldRead::not_a_number)
                 return "'" + text + "' is not a whole number";
-            if (ec == std::errc::result_out_of_range || v < lo || v > hi)
+            if (field.status == FieldRead::out_of_range || field.value < lo || field.value > hi)
                 return "'" + text + "' is outside " + std::to_string(lo) + " to " +
                        std::to_string(hi);
+            text = std::to_string(field.value);
             return {};
         },
         "");  // the option's help text states the range
 }
 
-/// A CLI11 check that the text is a whole number that fits 64 bits unsigned.
+/// A CLI11 transform that checks that the text is a whole number that fits 64 bits unsigned,
+/// read and rewritten as whole_in does.
 CLI::Validator seed_text() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            std::uint64_t v = 0;
-            const char* end = text.data() + text.size();
-            const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-            if (text.empty() || ptr != end || ec != std::errc())
+            const auto field = read_unsigned(text);
+            if (field.status == FieldRead::not_a_number)
                 return "'" + text + "' is not a whole number from 0 to 18446744073709551615";
+            if (field.status == FieldRead::out_of_range)
+                return "'" + text + "' is out of range: seeds run from 0 to 18446744073709551615";
+            text = std::to_string(field.value);
             return {};
+        },
+        "");
+}
+
+/// A CLI11 transform that drops the blanks around a name, as every field is read.
+CLI::Validator without_blanks() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            text = std::string(trim_blanks(text));
+            return {};
+        },
+        "");
+}
+
+/// A CLI11 check that a folder name is not empty: "" names no folder (it is not "." either).
+CLI::Validator folder_name() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return text.empty() ? "an empty text names no folder" : std::string();
         },
         "");
 }
@@ -102,7 +185,7 @@ struct RunArgs {
     std::string unit = "Gy/s";
     std::string seed;      // empty: drawn from the system's entropy
     unsigned threads = 0;  // 0: every core
-    std::string out;
+    std::string out;       // empty: no files (an empty --out is refused while parsing)
     bool json = false;
     bool trace = false;
 };
@@ -116,60 +199,40 @@ void add_run_options(CLI::App& sub, RunArgs& args, Geometry geometry) {
         ->required()
         ->type_name("NUCLIDE:VALUE:UNIT");
     sub.add_option("--decays", args.decays, "Alpha decays simulated per model run, 1 to 10^12")
-        ->check(whole_in(1, kMaxDecays))
+        ->transform(whole_in(1, kMaxDecays))
         ->type_name("N")
         ->capture_default_str();
     if (geometry == Geometry::crack)
         sub.add_option("--width", args.width_um, "Crack width, whole μm, 1 to 1000000")
             ->required()
-            ->check(whole_in(1, kMaxWidth_um))
+            ->transform(whole_in(1, kMaxWidth_um))
             ->type_name("UM");
     if (geometry == Geometry::sphere)
         sub.add_option("--radius", args.radius_um, "Particle radius, whole μm, 1 to 10^9")
             ->required()
-            ->check(whole_in(1, kMaxRadius_um))
+            ->transform(whole_in(1, kMaxRadius_um))
             ->type_name("UM");
     sub.add_option("--unit", args.unit, "Dose-rate unit")
+        ->transform(without_blanks())
         ->check(CLI::IsMember({"Gy/s", "Gy/h"}))
         ->capture_default_str();
     sub.add_option("--seed", args.seed,
-                   "Seed of the random draws; the same seed repeats a run exactly "
-                   "(default: drawn from the system, and printed)")
-        ->check(seed_text())
+                   "Seed of the random draws, 0 to 2^64 - 1; the same seed repeats a run exactly "
+                   "(default: drawn from the system, below 2^53, and printed)")
+        ->transform(seed_text())
         ->type_name("N");
     sub.add_option("--threads", args.threads, "Worker threads, 1 to 4096 (default: every core)")
-        ->check(whole_in(1, kMaxThreads))
+        ->transform(whole_in(1, kMaxThreads))
         ->type_name("N");
     sub.add_option("--out", args.out,
                    "Folder for the CSV files: the same files as the desktop's Save and, beside "
                    "each profile file, its standard errors (1σ) per layer in a file named as it "
-                   "with _stderr before .csv (the folder is created when missing)")
+                   "with _stderr before .csv (the folder is created when missing). The files of "
+                   "a run appear together or not at all")
+        ->check(folder_name())
         ->type_name("DIR");
     sub.add_flag("--json", args.json, "Print the summary as JSON");
     sub.add_flag("--trace", args.trace, "Write the models' console trace to standard error");
-}
-
-/// Makes sure that files can be created in `dir` (creating it when missing), before any model
-/// runs. Gives the error line, or nothing when the folder is usable.
-std::optional<std::string> check_out_dir(const std::string& dir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path path(dir);
-    if (fs::exists(path, ec)) {
-        if (!fs::is_directory(path, ec)) return "--out '" + dir + "' is not a folder";
-    } else if (!fs::create_directories(path, ec) && ec) {
-        return "cannot create the --out folder '" + dir + "': " + ec.message();
-    }
-    // Only creating a file shows that one can be created (permissions, read-only mounts, ACLs).
-    std::string probe = (path / ".kelvarin-cli-probe-XXXXXX").string();
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0) {
-        const int error = errno;  // before any allocation can change it
-        return "cannot write in the --out folder '" + dir + "': " + std::strerror(error);
-    }
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return std::nullopt;
 }
 
 /// One CSV file of a report: its name text (without ".csv") and its rows, made as they are
@@ -201,51 +264,131 @@ std::vector<Export> profiles_then_errors(std::vector<Export> exports) {
     return exports;
 }
 
-/// Writes the exports into `dir`; on failure writes the error line and gives false.
-bool write_exports(const std::string& dir, const std::vector<Export>& exports,
-                   std::vector<std::string>& files) {
-    for (const Export& e : exports) {
-        const std::string path = (std::filesystem::path(dir) / (e.name + ".csv")).string();
-        std::string error;
-        if (!write_csv(path, e.rows, e.row, &error)) {
-            fail_line("cannot write '" + path + "': " + error);
-            return false;
-        }
-        files.push_back(path);
+/// Ends a run that a signal stopped before its files were in place: no folder it made is left.
+[[noreturn]] void end_interrupted(OutputFolder& folder) {
+    folder.remove_created();
+    stderr_line("interrupted; nothing written");
+    end_by_signal(interrupt_signal());
+}
+
+/// Writes the exports into the --out folder as one set and lists them in `run`; gives the exit
+/// status so far: 0, or kExitWriteFailed after the error line. An interrupt ends the program.
+int write_exports(OutputFolder& folder, const std::vector<Export>& exports, RunInfo& run) {
+    std::vector<SetFile> files;
+    files.reserve(exports.size());
+    for (const Export& e : exports) files.push_back({e.name + ".csv", e.rows, e.row});
+    // The writes stop within milliseconds of a first signal and clean up after themselves; a
+    // second one must not cut that short.
+    hold_second_signals(true);
+    std::string error;
+    auto written = folder.write_set(files, interrupt_flag(), error);
+    if (!written && interrupt_flag().load()) end_interrupted(folder);
+    if (!written) {
+        stderr_line(error + "; no file of this run was written");
+        return kExitWriteFailed;
     }
+    run.files = std::move(*written);
+    return 0;
+}
+
+/// Runs the report once on `inventory` with `decays` decays per model run; false when
+/// interrupted.
+using ReportRun =
+    std::function<bool(const Inventory& inventory, std::int64_t decays, const ReportRunOptions&)>;
+
+/// Times two short runs of the report on the entry with the highest energy (the longest
+/// tracks) and, when the whole run would take more than a minute, says how long on standard
+/// error. Runs too small to matter are not timed. False when interrupted meanwhile.
+bool announce_long_run(const ReportRun& run_report_once, const std::vector<CliEntry>& entries,
+                       std::int64_t decays, ReportRunOptions options) {
+    const auto n = static_cast<double>(decays);
+    const auto entry_count = static_cast<double>(entries.size());
+    if (n * entry_count < kTimedRunDecays || decays < 10 * kTimingDecays[1]) return true;
+    const auto slowest =
+        std::max_element(entries.begin(), entries.end(),
+                         [](const CliEntry& a, const CliEntry& b) { return a.E_MeV < b.E_MeV; });
+    const Inventory one = inventory_of({*slowest});
+    options.trace = nullptr;
+    options.progress = nullptr;
+    std::array<double, 2> seconds{};
+    for (std::size_t k = 0; k < kTimingDecays.size(); ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!run_report_once(one, kTimingDecays[k], options)) return false;
+        seconds[k] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double estimate =
+        entry_count * extrapolated_seconds(static_cast<double>(kTimingDecays[0]), seconds[0],
+                                           static_cast<double>(kTimingDecays[1]), seconds[1], n);
+    if (estimate > kLongRun_s)
+        stderr_line("this run will take " + duration_text(estimate) + " (" + plain_number(decays) +
+                    " decays for " +
+                    (entries.size() == 1 ? std::string("1 entry")
+                                         : std::to_string(entries.size()) + " entries") +
+                    "); Ctrl-C stops it");
     return true;
 }
 
+/// Runs the report with the progress bar moving, its elapsed time redrawn between the models'
+/// reports when standard error is a terminal. The bar shows `first_model` at 0 % until the
+/// models report: their first report comes only once a chunk is done.
+template <class Compute>
+auto with_progress(ProgressBar& bar, bool drawn, std::string_view first_model, int entries,
+                   Compute compute) {
+    bar.update(first_model, 1, entries, 0.0);
+    std::optional<ProgressTicker> ticker;
+    if (drawn) ticker.emplace(bar, kTickPeriod);
+    auto report = compute();
+    ticker.reset();
+    bar.finish();
+    return report;
+}
+
+/// The JSON text of a summary. Paths may hold bytes that are not UTF-8: each is written as
+/// U+FFFD, so that the JSON stays valid.
+std::string json_text(const nlohmann::ordered_json& j) {
+    return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
 int run_report(Geometry geometry, const RunArgs& args) {
+    install_interrupt_handlers();
     // Every check comes before any model runs, so a refused command line writes nothing.
     if (args.entries.size() > static_cast<std::size_t>(kInventorySlots)) {
-        fail_line(std::to_string(args.entries.size()) +
-                  " entries given; the inventory holds at most " + std::to_string(kInventorySlots));
+        stderr_line(std::to_string(args.entries.size()) +
+                    " entries given; the inventory holds at most " +
+                    std::to_string(kInventorySlots));
         return kExitBadInput;
     }
     RunInfo run;
     for (const auto& text : args.entries) {
         EntryParse parsed = parse_entry(text);
         if (!parsed.entry) {
-            fail_line(parsed.error);
+            stderr_line(parsed.error);
             return kExitBadInput;
         }
         run.entries.push_back(std::move(*parsed.entry));
     }
+    OutputFolder folder;
     if (!args.out.empty()) {
-        if (auto error = check_out_dir(args.out)) {
-            fail_line(*error);
+        if (auto error = folder.prepare(args.out)) {
+            stderr_line(*error);
             return kExitBadInput;
         }
     }
 
-    if (args.seed.empty())
-        run.seed = entropy_seed();
-    else  // checked by seed_text() while parsing
-        std::from_chars(args.seed.data(), args.seed.data() + args.seed.size(), run.seed);
+    if (args.seed.empty()) {
+        run.seed = entropy_seed() & kDrawnSeedMask;
+        // Also here, so that the seed survives a lost standard output.
+        const std::string seed = std::to_string(run.seed);
+        stderr_line("seed " + seed + " (drawn from the system; --seed " + seed +
+                    " repeats this run)");
+    } else {
+        run.seed = read_unsigned(args.seed).value;  // checked by seed_text() while parsing
+    }
     const Inventory inventory = inventory_of(run.entries);
 
-    ProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0);
+    const bool drawn = ::isatty(STDERR_FILENO) != 0;
+    ProgressBar bar(stderr, drawn);
     TraceBuffer trace_buffer(stderr, bar);
     std::ostream trace_stream(&trace_buffer);
     ReportRunOptions options;
@@ -255,61 +398,64 @@ int run_report(Geometry geometry, const RunArgs& args) {
     options.progress = [&bar](std::string_view model, int entry, int entries, double fraction) {
         bar.update(model, entry, entries, fraction);
     };
-    options.cancel = &interrupted;
-    std::signal(SIGINT, on_interrupt);
-    std::signal(SIGTERM, on_interrupt);
+    options.cancel = &interrupt_flag();
 
     // The desktop reads the activity unit menu at Solve; here that is the last entry's unit.
     const std::string activity_unit_text = run.entries.back().unit_text;
-
-    if (geometry == Geometry::sphere) {
-        const SphericalSetup setup{args.radius_um, args.decays, args.unit, activity_unit_text,
-                                   false};
-        const auto report = compute_spherical(inventory, setup, options);
-        bar.clear();
-        if (!report) {
-            fail_line("interrupted; nothing written");
-            return kExitInterrupted;
+    const PlanarSetup planar_setup{args.decays, args.unit, geometry == Geometry::crack ? 1 : 0,
+                                   args.width_um};
+    const SphericalSetup sphere_setup{args.radius_um, args.decays, args.unit, activity_unit_text,
+                                      false};
+    const ReportRun run_once = [&](const Inventory& inv, std::int64_t decays,
+                                   const ReportRunOptions& opts) {
+        if (geometry == Geometry::sphere) {
+            SphericalSetup setup = sphere_setup;
+            setup.number = decays;
+            return compute_spherical(inv, setup, opts).has_value();
         }
+        PlanarSetup setup = planar_setup;
+        setup.number = decays;
+        return compute_planar(inv, setup, opts).has_value();
+    };
+    if (!announce_long_run(run_once, run.entries, args.decays, options)) end_interrupted(folder);
+
+    int status = 0;
+    std::string summary;
+    if (geometry == Geometry::sphere) {
+        const auto report = with_progress(bar, drawn, "Spherical model", inventory.Iso_num, [&] {
+            return compute_spherical(inventory, sphere_setup, options);
+        });
+        if (!report) end_interrupted(folder);
         const auto x = [&](std::size_t i) { return report->x[i]; };
         std::vector<Export> exports;
         add_profile(exports, report->A_dE_dx, x, report->Avg_dE_dx, report->Avg_dE_dx_err);
         add_profile(exports, report->par, x, report->f_x_particle, report->f_x_particle_err);
         add_profile(exports, report->fixv, x, report->Fixed_volume, report->Fixed_volume_err);
-        if (!args.out.empty() &&
-            !write_exports(args.out, profiles_then_errors(std::move(exports)), run.files))
-            return kExitWriteFailed;
-        if (args.json)
-            std::cout << spherical_json(*report, run).dump(2) << '\n';
-        else
-            std::cout << spherical_summary(*report, run);
-        return 0;
+        if (!args.out.empty())
+            status = write_exports(folder, profiles_then_errors(std::move(exports)), run);
+        default_interrupts();
+        summary =
+            args.json ? json_text(spherical_json(*report, run)) : spherical_summary(*report, run);
+    } else {
+        // A crack report, too, runs the planar model first.
+        const auto report = with_progress(bar, drawn, "Planar model", inventory.Iso_num, [&] {
+            return compute_planar(inventory, planar_setup, options);
+        });
+        if (!report) end_interrupted(folder);
+        // The desktop's planar Solve ends its trace with the activity unit text.
+        if (options.trace != nullptr) *options.trace << activity_unit_text << std::endl;
+        std::vector<Export> exports;
+        add_profile(exports, report->strin, slot_distance, shown_profile(*report),
+                    shown_errors(*report));
+        if (!args.out.empty()) status = write_exports(folder, exports, run);
+        default_interrupts();
+        summary = args.json ? json_text(planar_json(*report, run)) : planar_summary(*report, run);
     }
-
-    const PlanarSetup setup{args.decays, args.unit, geometry == Geometry::crack ? 1 : 0,
-                            args.width_um};
-    const auto report = compute_planar(inventory, setup, options);
-    bar.clear();
-    if (!report) {
-        fail_line("interrupted; nothing written");
-        return kExitInterrupted;
-    }
-    // The desktop's planar Solve ends its trace with the activity unit text.
-    if (options.trace != nullptr) *options.trace << activity_unit_text << std::endl;
-    std::vector<Export> exports;
-    add_profile(exports, report->strin, slot_distance, shown_profile(*report),
-                shown_errors(*report));
-    if (!args.out.empty() && !write_exports(args.out, exports, run.files)) return kExitWriteFailed;
-    if (args.json)
-        std::cout << planar_json(*report, run).dump(2) << '\n';
-    else
-        std::cout << planar_summary(*report, run);
-    return 0;
+    std::cout << summary;
+    return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_command_line(int argc, char** argv) {
     CLI::App app{"Kelvarin: alpha dose rates to water at UO2 fuel, computed in batch.",
                  "kelvarin-cli"};
     app.require_subcommand(1);
@@ -334,18 +480,31 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-        fail_line(e.what());
+        stderr_line(e.what());
         return kExitBadInput;
     }
 
     if (isotopes->parsed()) {
-        if (isotopes_json_flag)
-            std::cout << isotopes_json().dump(2) << '\n';
-        else
-            std::cout << isotopes_table();
+        std::cout << (isotopes_json_flag ? json_text(isotopes_json()) : isotopes_table());
         return 0;
     }
     if (planar->parsed()) return run_report(Geometry::planar, args);
     if (crack->parsed()) return run_report(Geometry::crack, args);
     return run_report(Geometry::sphere, args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    install_fatal_handlers();
+    keep_standard_descriptors_open();
+    int status = 0;
+    try {
+        status = run_command_line(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // The run's folders are gone by now: OutputFolder cleans up as the stack unwinds.
+        stderr_line(kOutOfMemoryMessage);
+        status = kExitOutOfMemory;
+    }
+    return finish_standard_output(status);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "cli/field_text.hpp"
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
 #include "model/units.hpp"
@@ -72,7 +73,7 @@ void entry_rows(Lines& lines, const RunInfo& run) {
 void file_rows(Lines& lines, const RunInfo& run) {
     if (run.files.empty()) return;
     lines.heading("Files written");
-    for (const auto& file : run.files) lines.heading("  " + file);
+    for (const auto& file : run.files) lines.heading("  " + shown_text(file));
 }
 
 nlohmann::ordered_json entries_json(const RunInfo& run) {
@@ -149,6 +150,7 @@ nlohmann::ordered_json planar_json(const PlanarReport& report, const RunInfo& ru
     nlohmann::ordered_json j;
     j["report"] = report.crack == 1 ? "crack" : "planar";
     j["seed"] = run.seed;
+    j["seed_text"] = std::to_string(run.seed);
     j["decays"] = report.number;
     j["unit"] = report.unit;
     if (report.crack == 1) j["crack_width_um"] = report.width;
@@ -214,6 +216,7 @@ nlohmann::ordered_json spherical_json(const SphericalReport& report, const RunIn
     nlohmann::ordered_json j;
     j["report"] = "sphere";
     j["seed"] = run.seed;
+    j["seed_text"] = std::to_string(run.seed);
     j["decays"] = report.number;
     j["unit"] = report.unit;
     j["radius_um"] = report.Radius;

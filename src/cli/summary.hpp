@@ -22,7 +22,8 @@ struct RunInfo {
 };
 
 /// Readable summary of a planar or crack report: seed, entries, properties, dosimetry results
-/// and radiolysis rates with their units, one value per line, values in one column. Dose rates,
+/// and radiolysis rates with their units, one value per line, values in one column; the files
+/// written with their control characters escaped (shown_text). Dose rates,
 /// activities and rates in the window's scientific text ("5.000 x10⁸"); each dose rate followed
 /// by its relative statistical error, and the total by a line on the decays that would bring
 /// that error below 1 % when it is above.
@@ -30,7 +31,10 @@ std::string planar_summary(const PlanarReport& report, const RunInfo& run);
 
 /// The same values as planar_summary, as JSON numbers (dose rates in report.unit). Each dose
 /// rate "key" has a sibling "key_stderr" with its standard error (1σ) in the same unit, null
-/// where it is not defined, and "radiolysis_rates_stderr" mirrors "radiolysis_rates".
+/// where it is not defined, and "radiolysis_rates_stderr" mirrors "radiolysis_rates". The seed
+/// is given twice: "seed" as a number and "seed_text" as its decimal text, which a reader that
+/// holds numbers as doubles cannot round. File paths are kept as they are; dump the JSON with
+/// an error handler that replaces bytes that are not UTF-8.
 nlohmann::ordered_json planar_json(const PlanarReport& report, const RunInfo& run);
 
 /// Readable summary of a spherical report, laid out as planar_summary.

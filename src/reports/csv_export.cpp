@@ -121,8 +121,8 @@ std::string csv_text(const ExportArray& rows) {
     return out;
 }
 
-bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
-               std::string* error) {
+bool write_csv(const std::string& path, std::size_t count, const RowSource& row, std::string* error,
+               const std::atomic<bool>* cancel) {
     return write_replacing(
         path,
         [&](int fd, int& err) {
@@ -131,6 +131,10 @@ bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
             constexpr std::size_t kBlockRows = 4096;
             std::string block(kBlockRows * kLongestRow, '\0');
             for (std::size_t i = 0; i < count && err == 0;) {
+                if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+                    err = ECANCELED;
+                    break;
+                }
                 char* at = block.data();
                 const std::size_t end = std::min(count, i + kBlockRows);
                 for (; i < end; ++i) at = put_row(at, row(i));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -28,9 +29,11 @@ using RowSource = std::function<std::array<double, 2>(std::size_t i)>;
 /// written, synced and closed, so an existing file is either replaced whole or left untouched
 /// and no temporary file is left behind. A replaced regular file keeps its permission bits (not
 /// set-id or sticky bits); a symbolic link at `path` is replaced, never written through. On
-/// failure returns false and, when `error` is given, puts the reason there.
-bool write_csv(const std::string& path, std::size_t count, const RowSource& row,
-               std::string* error);
+/// failure returns false and, when `error` is given, puts the reason there. When `cancel` is
+/// given and becomes true, the write stops within a few thousand rows and fails the same way
+/// (ECANCELED), leaving `path` untouched.
+bool write_csv(const std::string& path, std::size_t count, const RowSource& row, std::string* error,
+               const std::atomic<bool>* cancel = nullptr);
 
 /// Writes `text` to `path` as write_csv writes its rows: through a temporary file beside it,
 /// renamed over `path` once whole. On failure returns false and, when `error` is given, puts the

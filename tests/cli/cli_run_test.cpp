@@ -1,4 +1,5 @@
 // End-to-end runs of kelvarin-cli: files and names, repeatability by seed, JSON, refused input.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -174,6 +175,18 @@ TEST_F(CliRun, IsotopesListsTheCatalogue) {
     EXPECT_NE(table.out.find("Am-242m    5.20757734113712\n"), std::string::npos);
 }
 
+TEST_F(CliRun, BlanksAndPlusSignsAreReadAlikeInEveryField) {
+    const auto plain =
+        run({"planar", "--json", "--seed", "7", "--decays", "200", "--threads", "1", "--unit",
+             "Gy/h", "--entry", "Am-241:5:Bq/g", "--entry", "E=5.2:1:Ci/g"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const auto padded = run({"planar", "--json", "--seed", " +7 ", "--decays", "+200\t",
+                             "--threads", " 1", "--unit", " Gy/h ", "--entry",
+                             " am-241 : +5 : Bq/g ", "--entry", " E = +5.2 :1: Ci/g"});
+    ASSERT_EQ(padded.status, 0) << padded.err;
+    EXPECT_EQ(padded.out, plain.out);
+}
+
 TEST_F(CliRun, AFullInventoryOf100EntriesRuns) {
     std::vector<std::string> args = {"planar", "--decays", "1", "--seed", "1", "--json"};
     for (int k = 0; k < 100; ++k) args.insert(args.end(), {"--entry", "Am-241:1:Bq/g"});
@@ -204,6 +217,11 @@ TEST_P(CliRefuses, WithOneLineStatus2AndNoFile) {
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
     EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
     EXPECT_EQ(r.err.rfind("kelvarin-cli: ", 0), 0u) << r.err;
+    // Text from the command line comes out escaped: nothing but the line break reaches the
+    // terminal as a control character.
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end() - (r.err.empty() ? 0 : 1), control))
+        << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(files_in("."), std::set<std::string>{"blocker"});
 }
@@ -258,7 +276,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"OutUnderAFile",
                  {"planar", "--out", "blocker/out", "--entry", "Am-241:1:Bq/g"},
                  "cannot create the --out folder"},
-        BadInput{"NoSubcommand", {}, "subcommand"}),
+        BadInput{"NoSubcommand", {}, "subcommand"},
+        BadInput{"EmptyOut", {"planar", "--out", "", "--entry", "Am-241:1:Bq/g"}, "--out"},
+        BadInput{"ActivitySumOverflows",
+                 {"planar", "--out", "out", "--entry", "Am-241:1.7e308:Bq/g", "--entry",
+                  "Am-241:1.7e308:Bq/g"},
+                 "is too large"},
+        BadInput{"ActivitySubnormal",
+                 {"planar", "--out", "out", "--entry", "Am-241:4.9e-324:Bq/g"},
+                 "is too small"},
+        BadInput{"ValueOutOfRange",
+                 {"planar", "--out", "out", "--entry", "Am-241:1e400:Bq/g"},
+                 "activity '1e400' is out of range"},
+        BadInput{"EscapeSequenceInEntry",
+                 {"planar", "--out", "out", "--entry", "Am-241\x1b[2J:1:Bq/g"},
+                 "unknown nuclide 'Am-241\\x1b[2J'"},
+        BadInput{"LineBreakInUnit",
+                 {"planar", "--out", "out", "--entry", "Am-241:1:Bq/g", "--unit", "Gy/s\nrm"},
+                 "Gy/s\\nrm"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.label; });
 
 }  // namespace

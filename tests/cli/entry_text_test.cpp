@@ -31,6 +31,12 @@ TEST(ParseEntry, ReadsNuclidesEnergiesAndEveryUnit) {
         {"E=5.2:1:Ci/g", "E=5.2", " Avg E ", 5.2, "Cig⁻¹", 37000000000.0},
         {"e=0.01:1e3:Bq/g", "E=0.01", " Avg E ", 0.01, "Bqg⁻¹", 1000.0},
         {"E=10:0.5:Bq/g", "E=10", " Avg E ", 10.0, "Bqg⁻¹", 0.5},
+        // Blanks around every field, and '+' signs.
+        {" Am-241 : +5 : Bq/g ", "Am-241", " Am-241  ", 5.47905653355526, "Bqg⁻¹", 5.0},
+        {"e = +5.2\t:1:Ci/g", "E=5.2", " Avg E ", 5.2, "Cig⁻¹", 37000000000.0},
+        // The bounds of the activity, Bq/g.
+        {"Am-241:1e-30:Bq/g", "Am-241", " Am-241  ", 5.47905653355526, "Bqg⁻¹", 1e-30},
+        {"Am-241:1e30:Bq/g", "Am-241", " Am-241  ", 5.47905653355526, "Bqg⁻¹", 1e30},
     };
     for (const auto& c : cases) {
         const EntryParse parsed = parse_entry(c.text);
@@ -58,6 +64,13 @@ TEST(ParseEntry, RefusesWithTheReason) {
         {"E=0:1:Bq/g", "outside 0.01 to 10 MeV"},
         {"E=10.01:1:Bq/g", "outside 0.01 to 10 MeV"},
         {"E=:1:Bq/g", "energy '' is not a number"},
+        {"Am-241:1e400:Bq/g", "activity '1e400' is out of range"},
+        {"E=1e-400:1:Bq/g", "energy '1e-400' is out of range"},
+        {"Am-241:2e30:Bq/g", "is too large: at most 1e+30 Bq/g"},
+        {"Am-241:1e28:Ci/g", "is too large"},
+        {"Am-241:9e-31:Bq/g", "is too small: at least 1e-30 Bq/g"},
+        {"Am-241:4.9e-324:Bq/g", "is too small"},
+        {"Am\x1b[31m:1:Bq/g", "entry 'Am\\x1b[31m:1:Bq/g': unknown nuclide 'Am\\x1b[31m'"},
     };
     for (const auto& [text, reason] : cases) {
         const EntryParse parsed = parse_entry(text);
@@ -89,6 +102,10 @@ TEST(InventoryOf, FillsSlotsInLogOrder) {
 
 TEST(ProgressBarText, FillsTenCellsAndClampsTheFraction) {
     EXPECT_EQ(ProgressBar::text("Planar model", 1, 2, 0.0), "Planar model  1/2  [----------]  0%");
+    EXPECT_EQ(ProgressBar::text("Planar model", 1, 2, 0.0, std::chrono::seconds(7)),
+              "Planar model  1/2  [----------]  0%  0:07");
+    EXPECT_EQ(ProgressBar::text("Spherical model", 2, 2, 0.5, std::chrono::seconds(3723)),
+              "Spherical model  2/2  [#####-----]  50%  1:02:03");
     EXPECT_EQ(ProgressBar::text("Planar model", 1, 2, 0.57),
               "Planar model  1/2  [#####-----]  57%");
     EXPECT_EQ(ProgressBar::text("Crack model", 3, 3, 1.5), "Crack model  3/3  [##########]  100%");

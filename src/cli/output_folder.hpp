@@ -1,0 +1,63 @@
+// The --out folder of a run: made ready before the models run, then given the run's files as one
+// set, all of them or none.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reports/csv_export.hpp"
+
+namespace kelvarin::cli {
+
+/// One file of a set: its name in the folder ("Planar_….csv") and its rows, made as they are
+/// written.
+struct SetFile {
+    std::string name;
+    std::size_t rows = 0;
+    RowSource row;
+};
+
+/// The folder that a run writes its files into. Made ready before the models run, so that a
+/// folder that cannot be used refuses the command line; the files are written later, all at once.
+/// A folder that this object created and that holds nothing when it is destroyed is removed
+/// again, so a run that wrote nothing (refused, interrupted, failed) leaves no folder behind.
+class OutputFolder {
+  public:
+    OutputFolder() = default;
+    ~OutputFolder();
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    /// Makes `dir` usable: creates it and any missing parent folder (remembering which), and
+    /// checks that entries can be created in it. Gives the error line, or nothing when the folder
+    /// is ready. Until this object is destroyed, the folders it created are also removed when
+    /// the program is ended abruptly (remove_on_abrupt_end).
+    std::optional<std::string> prepare(const std::string& dir);
+
+    /// Writes `files` as one set, all or none. Each file is written whole (write_csv) into a new
+    /// folder made with mkdtemp inside the target folder; once all are complete, the target
+    /// folder is locked against other runs (flock, so two runs' sets never mix), each existing
+    /// file of the same name is moved aside into the new folder and the new file moved into
+    /// place (rename, which replaces a symbolic link and never follows it). A replaced regular
+    /// file's permission bits (never set-id or sticky bits) pass to the new file. On any failure
+    /// — a folder or a file that may not be written at a target name, a failed write, `cancel`
+    /// becoming true — every move is undone, so each old file is back byte for byte, and nothing
+    /// of the set remains. Gives the paths written, in the order of `files`, or nothing with the
+    /// reason in `error` (cancellation: empty `error`).
+    std::optional<std::vector<std::string>> write_set(const std::vector<SetFile>& files,
+                                                      const std::atomic<bool>& cancel,
+                                                      std::string& error);
+
+    /// Removes the folders that prepare created, deepest first, where they are empty.
+    void remove_created();
+
+  private:
+    std::string dir_;
+    std::vector<std::string> created_;  ///< outermost first
+    bool wrote_ = false;
+};
+
+}  // namespace kelvarin::cli
