@@ -8,12 +8,14 @@ QString input_window_title(WindowKind kind, int number) {
     return QString::fromUtf8("Kelvarin – %1 input %2").arg(QLatin1String(what)).arg(number);
 }
 
-QString linear_report_title(const char* base) {
-    return QString::fromUtf8(base);
-}
-
-QString full_report_title(const char* base) {
-    return QString::fromUtf8(base);
+QString report_title(const char* base, std::optional<Model> model) {
+    QString title = QString::fromUtf8(base);
+    if (model) {
+        const std::string_view label = model_label(*model);
+        title += QString::fromUtf8(" – ") +
+                 QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+    }
+    return title;
 }
 
 }  // namespace kelvarin

@@ -3,7 +3,10 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "inventory/entry_log.hpp"
+#include "model/models.hpp"
 
 namespace kelvarin {
 
@@ -11,16 +14,15 @@ namespace kelvarin {
 inline constexpr const char* kLinearReportTitle = "Kelvarin – Linear Report";
 inline constexpr const char* kFullReportTitle = "Kelvarin – Full Report";
 inline constexpr const char* kSolvingTitle = "Kelvarin – solving";
+inline constexpr const char* kOverTimeTitle = "Kelvarin – over time";
 
 /// Title of the `number`-th input window of `kind` opened (from 1): "Kelvarin – planar input 2",
 /// "Kelvarin – spherical input 1".
 QString input_window_title(WindowKind kind, int number);
 
-/// Title of a Linear Report window, built from `base` (kLinearReportTitle): the one place that
-/// makes it, so that what tells one report from another can be added to it.
-QString linear_report_title(const char* base);
-
-/// Title of a Full Report window, built from `base` (kFullReportTitle), as linear_report_title.
-QString full_report_title(const char* base);
+/// Title of a report window (`base`: kLinearReportTitle, kFullReportTitle or kOverTimeTitle),
+/// with the name of the model that made it once that is known: "Kelvarin – Linear Report –
+/// Reference data (ICRU 49)".
+QString report_title(const char* base, std::optional<Model> model = std::nullopt);
 
 }  // namespace kelvarin

@@ -5,11 +5,15 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
+#include "app/reports/over_time_window.hpp"
 #include "app/reports/planar_report_window.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app_fixture.hpp"
+#include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
 
 namespace kelvarin {
@@ -180,6 +184,8 @@ TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWit
     auto* note = canvas->findChild<QCPTextElement*>(QStringLiteral("model_note"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), QStringLiteral("Model: Reference data (ICRU 49)"));
+    EXPECT_EQ(report->windowTitle(),
+              QString::fromUtf8("Kelvarin – Linear Report – Reference data (ICRU 49)"));
     dialogs.save_answers.clear();  // cancelled: only the offered name matters
     QTest::mouseClick(report->save_button(), Qt::LeftButton);
     EXPECT_EQ(dialogs.offered_names(),
@@ -205,6 +211,36 @@ TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWit
     compare->trigger();  // shown again, not computed again
     EXPECT_TRUE(other->visible());
     EXPECT_EQ(canvas->graphCount(), lines + 1);
+}
+
+// "Over time…" opens the history of the report's log with the report's model, setup and seed:
+// at discharge it gives the report's total dose rate.
+TEST_F(PlanarInputWindowTest, OverTimeOpensTheHistoryOfTheReportsEntries) {
+    auto* w = start->linear_window();
+    choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(w->log_button(), Qt::LeftButton);
+    ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49)"));
+    w->solve_button()->click();
+    const auto reports = start->findChildren<PlanarReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_NE(reports[0]->over_time_action(), nullptr);
+    reports[0]->over_time_action()->trigger();
+    const auto windows = reports[0]->findChildren<OverTimeWindow*>();
+    ASSERT_EQ(windows.size(), 1);
+    OverTimeWindow* over_time = windows[0];
+    EXPECT_TRUE(over_time->isVisible());
+    EXPECT_EQ(over_time->windowTitle(),
+              QString::fromUtf8("Kelvarin – over time – Reference data (ICRU 49)"));
+    ASSERT_EQ(over_time->entries_table()->rowCount(), 1);
+    EXPECT_EQ(over_time->entries_table()->item(0, 0)->text(), QStringLiteral("Am-241"));
+    over_time->times_field()->setText(QStringLiteral("0,100y"));
+    ASSERT_TRUE(over_time->compute()) << ::testing::PrintToString(dialogs.error_messages());
+    const auto* total = reports[0]->findChild<QLabel*>(QStringLiteral("total"));
+    ASSERT_NE(total, nullptr);
+    // "Total dose rate from the interface = 1.234 x10⁵ Gy/s": the table shows the same value.
+    const double Tot = over_time->history()->at(0).Tot;
+    EXPECT_TRUE(total->text().contains(QString::fromStdString(sci_notation(Tot, 3))))
+        << total->text().toStdString() << " " << Tot;
 }
 
 }  // namespace

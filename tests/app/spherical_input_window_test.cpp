@@ -2,10 +2,12 @@
 #include "app/spherical_input_window.hpp"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTest>
 
 #include <array>
 
+#include "app/reports/over_time_window.hpp"
 #include "app/reports/spherical_report_window.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app_fixture.hpp"
@@ -114,6 +116,16 @@ TEST_F(SphericalInputWindowTest, TheFullReportComparesItsThreePlotsWithTheOtherM
     }
     report->compare_action()->trigger();
     EXPECT_FALSE(report->plots()[1]->canvas()->graph(lines[1])->visible());
+
+    // The same entries over time: a sphere of the report's radius.
+    ASSERT_NE(report->over_time_action(), nullptr);
+    report->over_time_action()->trigger();
+    const auto windows = report->findChildren<OverTimeWindow*>();
+    ASSERT_EQ(windows.size(), 1);
+    windows[0]->times_field()->setText(QStringLiteral("0"));
+    ASSERT_TRUE(windows[0]->compute()) << ::testing::PrintToString(dialogs.error_messages());
+    EXPECT_EQ(windows[0]->history()->setup().geometry, Geometry::sphere);
+    EXPECT_EQ(windows[0]->history()->setup().radius_um, 20);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/reports/model_comparison.hpp"
+#include "app/reports/over_time_window.hpp"
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
@@ -54,7 +55,7 @@ PlanarReportWindow::PlanarReportWindow(Dialogs& dialogs, QWidget* master, std::o
     : QWidget(master, Qt::Window), dialogs_(dialogs), console_(console) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("linear_report"));
-    setWindowTitle(linear_report_title(kLinearReportTitle));
+    setWindowTitle(report_title(kLinearReportTitle));
     // The panels' texts are sized for the full window: on a smaller screen the window opens
     // smaller and scrolls its contents rather than letting them overlap.
     place_layout(this, QSize(kWidth, kHeight))->set_minimum_content_size(QSize(kWidth, kHeight));
@@ -100,6 +101,7 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     if (t.y_from_zero) plot_->set_y_lower_limit(0.0);
     place(plot_, plot_panel, rel(0.5, 0.0, 1.0, 1.0));
     model_ = report.model;
+    setWindowTitle(report_title(kLinearReportTitle, model_));
     show_model_note(*plot_, model_);
     if (source_ && plot_->toolbar() != nullptr) {
         compare_action_ = new QAction(compare_text(other_model(model_)), this);
@@ -109,6 +111,9 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
                                     QStringLiteral(": its profile for the same entries and seed"));
         connect(compare_action_, &QAction::toggled, this, &PlanarReportWindow::compare);
         plot_->toolbar()->addAction(compare_action_);
+        over_time_action_ = kelvarin::over_time_action(this, dialogs_, source_->entries,
+                                                       history_setup(source_->setup), source_->seed);
+        plot_->toolbar()->addAction(over_time_action_);
     }
     plot_->draw();
 
@@ -175,8 +180,9 @@ void PlanarReportWindow::save_pressed() {
 }
 
 void PlanarReportWindow::set_source(const Inventory& inventory, const PlanarSetup& setup,
-                                    std::uint64_t seed) {
-    source_ = Source{inventory, setup, seed};
+                                    std::uint64_t seed,
+                                    std::vector<LoggedEntry> entries) {
+    source_ = Source{inventory, setup, seed, std::move(entries)};
 }
 
 void PlanarReportWindow::compare(bool shown) {
@@ -220,7 +226,7 @@ QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master,
         if (window) window->close();
         return nullptr;
     }
-    window->set_source(inventory, *setup, base_seed);
+    window->set_source(inventory, *setup, base_seed, log.entries());
     window->fill(*report, &log);
     return window;
 }

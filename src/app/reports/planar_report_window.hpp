@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "reports/csv_export.hpp"
 #include "reports/planar_report.hpp"
@@ -61,14 +62,19 @@ class PlanarReportWindow : public QWidget {
     /// the plot's toolbar that adds the other model's profile for the same entries and seed as
     /// a second line (computed the first time it is asked for, under the progress dialog) and
     /// shows or hides it. It also shows the seed under the properties
-    /// (seed_label), so that the run can be repeated. Call before fill().
-    void set_source(const Inventory& inventory, const PlanarSetup& setup, std::uint64_t seed);
+    /// (seed_label), so that the run can be repeated, and gives the window "Over time…"
+    /// (over_time_action), which opens the history of the logged `entries` with this setup and
+    /// seed. Call before fill().
+    void set_source(const Inventory& inventory, const PlanarSetup& setup, std::uint64_t seed,
+                    std::vector<LoggedEntry> entries = {});
 
     /// The plot; nullptr before fill().
     PlotView* plot() const { return plot_; }
     QPushButton* save_button() const { return save_button_; }
     /// The comparison action; nullptr without a source.
     QAction* compare_action() const { return compare_action_; }
+    /// "Over time…"; nullptr without a source.
+    QAction* over_time_action() const { return over_time_action_; }
     /// The other model's line; nullptr until it has been computed.
     QCPGraph* comparison_line() const { return comparison_line_; }
 
@@ -79,6 +85,7 @@ class PlanarReportWindow : public QWidget {
         Inventory inventory;
         PlanarSetup setup;
         std::uint64_t seed;
+        std::vector<LoggedEntry> entries;
     };
 
     Dialogs& dialogs_;
@@ -90,6 +97,7 @@ class PlanarReportWindow : public QWidget {
     Model model_ = Model::fitted;
     std::optional<Source> source_;
     QAction* compare_action_ = nullptr;
+    QAction* over_time_action_ = nullptr;
     QCPGraph* comparison_line_ = nullptr;
     bool crack_ = false;  ///< whether planar_ is the profile across a crack
 };

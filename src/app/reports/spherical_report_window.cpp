@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/reports/model_comparison.hpp"
+#include "app/reports/over_time_window.hpp"
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
@@ -74,7 +75,7 @@ SphericalReportWindow::SphericalReportWindow(Dialogs& dialogs, QWidget* master)
     : QWidget(master, Qt::Window), dialogs_(dialogs) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("full_report"));
-    setWindowTitle(full_report_title(kFullReportTitle));
+    setWindowTitle(report_title(kFullReportTitle));
     // The panels' texts are sized for the full window: on a smaller screen the window opens
     // smaller and scrolls its contents rather than letting them overlap.
     place_layout(this, QSize(kWidth, kHeight))->set_minimum_content_size(QSize(kWidth, kHeight));
@@ -177,6 +178,7 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     }
     bands_button_->setEnabled(true);
     model_ = report.model;
+    setWindowTitle(report_title(kFullReportTitle, model_));
     for (PlotView* plot : plots_) show_model_note(*plot, model_);
     if (source_) {
         // Over the first plot, left of the title bar: for the three plots at once, as "± 2σ" is.
@@ -192,6 +194,15 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
         compare_button->setObjectName(QStringLiteral("compare_button"));
         compare_button->setFocusPolicy(Qt::NoFocus);
         compare_button->setStyleSheet(bands_button_->styleSheet());
+        // Beside it, the same entries and settings over the years after discharge.
+        over_time_action_ = kelvarin::over_time_action(this, dialogs_, source_->entries,
+                                                       history_setup(source_->setup), source_->seed);
+        auto* over_time_frame = place(panel_frame(true), this, {0.27, 0.01, {}, {}, 130, 30});
+        auto* over_time_button = place(new QToolButton, over_time_frame, at(0.5, 0.0));
+        over_time_button->setDefaultAction(over_time_action_);
+        over_time_button->setObjectName(QStringLiteral("over_time_button"));
+        over_time_button->setFocusPolicy(Qt::NoFocus);
+        over_time_button->setStyleSheet(bands_button_->styleSheet());
     }
 
     auto* properties = place(panel_frame(false, "properties"), this, rel(0.166, 0.55, 0.33, 0.4));
@@ -274,8 +285,9 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
 }
 
 void SphericalReportWindow::set_source(const Inventory& inventory, const SphericalSetup& setup,
-                                       std::uint64_t seed) {
-    source_ = Source{inventory, setup, seed};
+                                       std::uint64_t seed,
+                                       std::vector<LoggedEntry> entries) {
+    source_ = Source{inventory, setup, seed, std::move(entries)};
 }
 
 void SphericalReportWindow::compare(bool shown) {
@@ -329,7 +341,7 @@ QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* mast
         if (window) window->close();
         return nullptr;
     }
-    window->set_source(inventory, *setup, base_seed);
+    window->set_source(inventory, *setup, base_seed, log.entries());
     window->fill(*report);
     return window;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "reports/csv_export.hpp"
 #include "reports/spherical_report.hpp"
@@ -66,10 +67,15 @@ class SphericalReportWindow : public QWidget {
     /// the title bar that adds the other model's profiles for the same entries and seed to the
     /// three plots (computed the first time it is asked for, under the progress dialog) and
     /// shows or hides them. It also shows the seed under the properties
-    /// (seed_label), so that the run can be repeated. Call before fill().
-    void set_source(const Inventory& inventory, const SphericalSetup& setup, std::uint64_t seed);
+    /// (seed_label), so that the run can be repeated, and gives the window "Over time…"
+    /// (over_time_action), which opens the history of the logged `entries` with this setup and
+    /// seed. Call before fill().
+    void set_source(const Inventory& inventory, const SphericalSetup& setup, std::uint64_t seed,
+                    std::vector<LoggedEntry> entries = {});
     /// The comparison action; nullptr without a source.
     QAction* compare_action() const { return compare_action_; }
+    /// "Over time…"; nullptr without a source.
+    QAction* over_time_action() const { return over_time_action_; }
 
   private:
     void compare(bool shown);
@@ -78,6 +84,7 @@ class SphericalReportWindow : public QWidget {
         Inventory inventory;
         SphericalSetup setup;
         std::uint64_t seed;
+        std::vector<LoggedEntry> entries;
     };
 
     Dialogs& dialogs_;
@@ -90,6 +97,7 @@ class SphericalReportWindow : public QWidget {
     Model model_ = Model::fitted;
     std::optional<Source> source_;
     QAction* compare_action_ = nullptr;
+    QAction* over_time_action_ = nullptr;
     std::array<QCPGraph*, 3> comparison_lines_{};
 };
 

@@ -227,6 +227,8 @@ PlotView::PlotView(Dialogs& dialogs, Toolbar toolbar, QWidget* parent)
     x_linear_ticker_ = canvas_->xAxis->ticker();
     y_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
     x_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
+    y2_linear_ticker_ = canvas_->yAxis2->ticker();
+    y2_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
     layout->addWidget(canvas_, 1);
 
     // Once the layout has placed the plot area, and before anything is drawn, the legend moves
@@ -358,7 +360,7 @@ void PlotView::set_figure_size(double width_in, double height_in, int dpi) {
 
 void PlotView::apply_fonts() {
     const QFont base = font();
-    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis}) {
+    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis, canvas_->yAxis2}) {
         axis->setTickLabelFont(pixel_font(base, kTickPt, dpi_));
         axis->setLabelFont(pixel_font(base, kLabelPt, dpi_));
     }
@@ -380,9 +382,24 @@ void PlotView::set_grid(const QColor& colour, Qt::PenStyle style, double width_p
 }
 
 void PlotView::add_line(std::span<const double> x, std::span<const double> y, const QColor& colour,
-                        double width_pt, const QString& legend) {
+                        double width_pt, const QString& legend, YAxis axis) {
     Q_ASSERT(x.size() == y.size());
-    QCPGraph* graph = canvas_->addGraph();
+    QCPAxis* right = canvas_->yAxis2;
+    if (axis == YAxis::right && !has_right_axis()) {
+        // The right axis mirrors the left one until it gets a quantity of its own.
+        disconnect(canvas_->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), right,
+                   qOverload<const QCPRange&>(&QCPAxis::setRange));
+        right->setTicks(true);
+        right->setTickLabels(true);
+        right->setScaleType(canvas_->yAxis->scaleType());
+        right->setTicker(canvas_->yAxis->scaleType() == QCPAxis::stLogarithmic ? y2_log_ticker_
+                                                                                : y2_linear_ticker_);
+        QCPAxisRect* rect = canvas_->axisRect();
+        rect->setRangeDragAxes({canvas_->xAxis}, {canvas_->yAxis, right});
+        rect->setRangeZoomAxes({canvas_->xAxis}, {canvas_->yAxis, right});
+    }
+    QCPGraph* graph =
+        canvas_->addGraph(canvas_->xAxis, axis == YAxis::right ? right : canvas_->yAxis);
     lines_.push_back(
         {graph, QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end())});
     show_line(lines_.back());
@@ -487,7 +504,7 @@ int PlotView::lines_covered(const QRectF& area) const {
                 continue;
             }
             const QPointF point(canvas_->xAxis->coordToPixel(it->key),
-                                canvas_->yAxis->coordToPixel(it->value));
+                                graph->valueAxis()->coordToPixel(it->value));
             if (after_gap ? area.contains(point) : crosses(previous, point)) ++covered;
             previous = point;
             after_gap = false;
@@ -537,6 +554,24 @@ void PlotView::set_y_label(const QString& text) {
     canvas_->yAxis->setLabel(text);
 }
 
+void PlotView::set_right_y_label(const QString& text) {
+    canvas_->yAxis2->setLabel(text);
+}
+
+bool PlotView::has_right_axis() const {
+    for (const Line& line : lines_)
+        if (line.graph->valueAxis() == canvas_->yAxis2) return true;
+    return false;
+}
+
+void PlotView::set_log_axes(bool x, bool y) {
+    if ((canvas_->xAxis->scaleType() == QCPAxis::stLogarithmic) != x)
+        toggle_log(canvas_->xAxis, NavCommand::log_x);
+    if ((canvas_->yAxis->scaleType() == QCPAxis::stLogarithmic) != y)
+        toggle_log(canvas_->yAxis, NavCommand::log_y);
+    needs_autoscale_ = true;
+}
+
 void PlotView::set_title(const QString& text) {
     if (title_ == nullptr) {
         canvas_->plotLayout()->insertRow(0);
@@ -564,21 +599,23 @@ void PlotView::set_y_lower_limit(std::optional<double> lower) {
 
 void PlotView::autoscale() {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    double x_lo = inf, x_hi = -inf, y_lo = inf, y_hi = -inf;
+    double x_lo = inf, x_hi = -inf, y_lo = inf, y_hi = -inf, y2_lo = inf, y2_hi = -inf;
     for (int g = 0; g < canvas_->graphCount(); ++g) {
+        const bool right = canvas_->graph(g)->valueAxis() == canvas_->yAxis2;
         for (const QCPGraphData& point : *canvas_->graph(g)->data()) {
             if (!std::isfinite(point.key) || !std::isfinite(point.value)) continue;
             x_lo = std::min(x_lo, point.key);
             x_hi = std::max(x_hi, point.key);
-            y_lo = std::min(y_lo, point.value);
-            y_hi = std::max(y_hi, point.value);
+            (right ? y2_lo : y_lo) = std::min(right ? y2_lo : y_lo, point.value);
+            (right ? y2_hi : y_hi) = std::max(right ? y2_hi : y_hi, point.value);
         }
     }
     if (!(x_lo <= x_hi)) {  // no finite point at all
         x_lo = 0.0;
         x_hi = 1.0;
-        y_lo = y_hi = y_lower_.value_or(0.0);
     }
+    if (!(y_lo <= y_hi)) y_lo = y_hi = y_lower_.value_or(0.0);
+    if (!(y2_lo <= y2_hi)) y2_lo = y2_hi = 0.0;
     // A 5 % margin on each free side keeps the line off the frame; a flat line gets a span of
     // its own size (or 1 at zero) so that it stands in the middle instead of on an axis.
     const auto padded = [](double lo, double hi, std::optional<double> fixed_lo) {
@@ -590,6 +627,13 @@ void PlotView::autoscale() {
     };
     canvas_->xAxis->setRange(padded(x_lo, x_hi, std::nullopt));
     canvas_->yAxis->setRange(padded(y_lo, y_hi, y_lower_));
+    if (has_right_axis()) canvas_->yAxis2->setRange(padded(y2_lo, y2_hi, std::nullopt));
+    // A logarithmic axis spans its positive data, with the same margin in decades; x first,
+    // since the y spans are those of the points in view.
+    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis, canvas_->yAxis2}) {
+        if (axis->scaleType() != QCPAxis::stLogarithmic) continue;
+        if (const auto positive = positive_range(axis)) axis->setRange(*positive);
+    }
 }
 
 void PlotView::draw() {
@@ -609,21 +653,22 @@ QSize PlotView::sizeHint() const {
 }
 
 PlotViewRange PlotView::view() const {
-    return {canvas_->xAxis->range(), canvas_->yAxis->range()};
+    return {canvas_->xAxis->range(), canvas_->yAxis->range(),
+            has_right_axis() ? canvas_->yAxis2->range() : QCPRange()};
 }
 
 void PlotView::apply_view(const PlotViewRange& v) {
     // A view kept from a linear axis may reach zero or below, which a logarithmic axis cannot
     // show: its lower end then comes from the positive data.
-    const auto fitted = [this](QCPRange range, bool is_y) {
-        const QCPAxis* axis = is_y ? canvas_->yAxis : canvas_->xAxis;
+    const auto fitted = [this](QCPRange range, const QCPAxis* axis) {
         if (axis->scaleType() != QCPAxis::stLogarithmic || range.lower > 0.0) return range;
-        const auto positive = positive_range(is_y);
+        const auto positive = positive_range(axis);
         if (!positive) return range;
         return range.upper > positive->lower ? QCPRange(positive->lower, range.upper) : *positive;
     };
-    canvas_->xAxis->setRange(fitted(v.x, false));
-    canvas_->yAxis->setRange(fitted(v.y, true));
+    canvas_->xAxis->setRange(fitted(v.x, canvas_->xAxis));
+    canvas_->yAxis->setRange(fitted(v.y, canvas_->yAxis));
+    if (has_right_axis()) canvas_->yAxis2->setRange(fitted(v.y2, canvas_->yAxis2));
     canvas_->replot();
 }
 
@@ -687,24 +732,33 @@ void PlotView::toggle_grid() {
 void PlotView::toggle_log(QCPAxis* axis, NavCommand command) {
     const bool to_log = axis->scaleType() == QCPAxis::stLinear;
     const bool is_y = command == NavCommand::log_y;
-    LogRoundTrip& trip = is_y ? y_trip_ : x_trip_;
-    if (to_log) trip.linear = axis->range();
-    const bool untouched = !to_log && axis->range() == trip.log;
-    axis->setScaleType(to_log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    // The right y axis, when the plot has one, changes scale with the left one.
+    std::vector<std::pair<QCPAxis*, LogRoundTrip*>> axes = {{axis, is_y ? &y_trip_ : &x_trip_}};
+    if (is_y && has_right_axis()) axes.emplace_back(canvas_->yAxis2, &y2_trip_);
+    std::vector<bool> untouched;
+    for (auto [a, trip] : axes) {
+        if (to_log) trip->linear = a->range();
+        untouched.push_back(!to_log && a->range() == trip->log);
+        a->setScaleType(to_log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    }
     if (is_y) {
         axis->setTicker(to_log ? y_log_ticker_ : y_linear_ticker_);
+        canvas_->yAxis2->setTicker(to_log ? y2_log_ticker_ : y2_linear_ticker_);
     } else {
         axis->setTicker(to_log ? x_log_ticker_ : x_linear_ticker_);
     }
     for (const Line& line : lines_) show_line(line);
-    if (to_log) {
-        // The span of the positive data, rather than QCustomPlot's cut of the linear range at
-        // a thousandth of its top.
-        if (const auto positive = positive_range(is_y)) axis->setRange(*positive);
-        trip.log = axis->range();
-    } else if (untouched) {
-        // Back to the linear axis it was, zero baseline and all, unless the view moved since.
-        axis->setRange(trip.linear);
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        auto [a, trip] = axes[i];
+        if (to_log) {
+            // The span of the positive data, rather than QCustomPlot's cut of the linear range
+            // at a thousandth of its top.
+            if (const auto positive = positive_range(a)) a->setRange(*positive);
+            trip->log = a->range();
+        } else if (untouched[i]) {
+            // Back to the linear axis it was, zero baseline and all, unless the view moved since.
+            a->setRange(trip->linear);
+        }
     }
     action(command)->setChecked(to_log);
     canvas_->replot();
@@ -714,7 +768,7 @@ void PlotView::show_line(const Line& line) {
     // A logarithmic axis cannot place zero or a negative number: such points are left out (x)
     // or leave a gap (y), instead of being drawn at the edge of the plot.
     const bool log_x = canvas_->xAxis->scaleType() == QCPAxis::stLogarithmic;
-    const bool log_y = canvas_->yAxis->scaleType() == QCPAxis::stLogarithmic;
+    const bool log_y = line.graph->valueAxis()->scaleType() == QCPAxis::stLogarithmic;
     QVector<double> keys, values;
     keys.reserve(line.x.size());
     values.reserve(line.y.size());
@@ -727,11 +781,13 @@ void PlotView::show_line(const Line& line) {
     line.graph->setData(keys, values);
 }
 
-std::optional<QCPRange> PlotView::positive_range(bool is_y) const {
+std::optional<QCPRange> PlotView::positive_range(const QCPAxis* axis) const {
     constexpr double inf = std::numeric_limits<double>::infinity();
     double lo = inf, hi = -inf;
     const QCPRange shown_x = canvas_->xAxis->range();
+    const bool is_y = axis != canvas_->xAxis;
     for (const Line& line : lines_) {
+        if (is_y && line.graph->valueAxis() != axis) continue;
         for (qsizetype i = 0; i < line.x.size(); ++i) {
             const double key = line.x[i];
             const double value = is_y ? line.y[i] : key;

@@ -35,6 +35,7 @@ enum class NavCommand { home, back, forward, pan, zoom, save, grid, log_y, log_x
 struct PlotViewRange {
     QCPRange x;
     QCPRange y;
+    QCPRange y2{};  ///< the right y axis, for plots that have one
     friend bool operator==(const PlotViewRange&, const PlotViewRange&) = default;
 };
 
@@ -72,11 +73,15 @@ class PlotView : public QWidget {
     /// colour, pen style and width in points (1/72 inch at the figure's dpi, so call
     /// set_figure_size first).
     void set_grid(const QColor& colour, Qt::PenStyle style, double width_pt, bool minor);
+    /// The y axis a line is measured on: the left one, or a right one with its own scale for a
+    /// second quantity.
+    enum class YAxis { left, right };
     /// Adds one line through the points (x[i], y[i]); `x` and `y` have the same length. Width in
     /// points, as for the grid. Non-finite values leave a gap. An empty `legend` keeps the line
-    /// out of the legend.
+    /// out of the legend. A line on the right axis shows that axis with its ticks; both y axes
+    /// are scaled to their own lines, pan and zoom together, and turn logarithmic together.
     void add_line(std::span<const double> x, std::span<const double> y, const QColor& colour,
-                  double width_pt, const QString& legend);
+                  double width_pt, const QString& legend, YAxis axis = YAxis::left);
     /// Adds a band of ± 2 standard errors around the line through (x[i], y[i]): `err` holds the
     /// standard error of each y, in the unit of y; the three spans have the same length. The
     /// band is the line's `colour` at low opacity, drawn under every line, never in the legend;
@@ -106,7 +111,11 @@ class PlotView : public QWidget {
     /// Axis labels and title, shown as given (Unicode, such as "μm").
     void set_x_label(const QString& text);
     void set_y_label(const QString& text);
+    void set_right_y_label(const QString& text);
     void set_title(const QString& text);
+    /// Makes the x and y axes logarithmic or linear before the first draw, as pressing k and l
+    /// would: for data that spans decades.
+    void set_log_axes(bool x, bool y);
     /// Formats the y tick labels with a printf conversion of a double (such as "%1.0e").
     /// Returns false, leaving the labels as they were, when `format` is not one such conversion.
     bool set_y_tick_format(const QString& format);
@@ -184,7 +193,8 @@ class PlotView : public QWidget {
     void keep_legend_clear();
     int lines_covered(const QRectF& area) const;
     void show_line(const Line& line);
-    std::optional<QCPRange> positive_range(bool is_y) const;
+    std::optional<QCPRange> positive_range(const QCPAxis* axis) const;
+    bool has_right_axis() const;
     void autoscale();
     void apply_view(const PlotViewRange& view);
     void push_view_if_changed();
@@ -203,7 +213,7 @@ class PlotView : public QWidget {
     std::optional<LegendCorner> legend_preferred_;  ///< set while the legend avoids the lines
     QAction* bands_separator_ = nullptr;
     std::vector<ErrorBand*> bands_;
-    LogRoundTrip x_trip_, y_trip_;
+    LogRoundTrip x_trip_, y_trip_, y2_trip_;
     std::vector<PlotViewRange> history_;
     std::size_t history_pos_ = 0;
     bool needs_autoscale_ = true;
@@ -214,6 +224,8 @@ class PlotView : public QWidget {
     QSharedPointer<QCPAxisTicker> y_log_ticker_;
     QSharedPointer<QCPAxisTicker> x_linear_ticker_;
     QSharedPointer<QCPAxisTicker> x_log_ticker_;
+    QSharedPointer<QCPAxisTicker> y2_linear_ticker_;
+    QSharedPointer<QCPAxisTicker> y2_log_ticker_;
 };
 
 }  // namespace kelvarin

@@ -139,7 +139,7 @@ TEST_P(PlanarReportTexts, EveryLabelShowsTheReportsText) {
     }
     EXPECT_EQ(labels, static_cast<int>(expected.size()));
     EXPECT_EQ(window->save_button()->text(), "Save");
-    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Kelvarin – Linear Report"));
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Kelvarin – Linear Report – Fitted (v1.1)"));
     EXPECT_EQ(window->size(), QSize(1400, 800));
 
     QCustomPlot* canvas = window->plot()->canvas();

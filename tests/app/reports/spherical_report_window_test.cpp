@@ -132,7 +132,7 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
     }
     EXPECT_EQ(labels, static_cast<qsizetype>(expected.size()));
     EXPECT_EQ(window->save_button()->text(), "Save");
-    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Kelvarin – Full Report"));
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Kelvarin – Full Report – Fitted (v1.1)"));
     EXPECT_EQ(window->size(), QSize(1450, 875));
 
     struct Figure {

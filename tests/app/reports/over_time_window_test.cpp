@@ -1,0 +1,152 @@
+// The "Over time" window: its entries from a report's log, nuclides added by name, the one set
+// of model runs for any times, the table at discharge against the report, and Save.
+#include "app/reports/over_time_window.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/reports/report_window_support.hpp"
+#include "app/widgets/plot_view.hpp"
+#include "inventory/catalogue.hpp"
+#include "inventory/decay.hpp"
+#include "recording_dialogs.hpp"
+#include "reports/planar_report.hpp"
+
+namespace kelvarin {
+namespace {
+
+using testing::read_file;
+
+constexpr std::uint64_t kSeed = 77;
+
+HistorySetup planar_setup() {
+    return history_setup(PlanarSetup{2000, "Gy/h", 0, 0, Model::fitted});
+}
+
+// A log of Am-241 at 500 MBq/g and an entry given by its mean energy.
+std::vector<LoggedEntry> am241_log() {
+    return {{" Am-241  ", *isotope_energy(" Am-241  ", 0), 500.0, "MBqg⁻¹", ""},
+            {" Avg E ", 5.0, 1.0, "MBqg⁻¹", ""}};
+}
+
+double cell(const QTableWidget& table, int row, int col) {
+    return table.item(row, col)->text().toDouble();
+}
+
+TEST(OverTimeWindow, TakesTheLogAndAddsNuclidesByNameRefusingUnknownOnes) {
+    RecordingDialogs dialogs;
+    QWidget master;
+    OverTimeWindow window(dialogs, &master, history_entries(am241_log()), planar_setup(), kSeed);
+    ASSERT_EQ(window.entries_table()->rowCount(), 1);
+    EXPECT_EQ(window.entries_table()->item(0, 0)->text(), QStringLiteral("Am-241"));
+    EXPECT_EQ(window.entries_table()->item(0, 1)->text().toDouble(), 5e8);
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("notes"))->text().contains("5.00 MeV"));
+    EXPECT_EQ(window.times_field()->text(), QStringLiteral("1y..1e6y:7"));
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Fitted (v1.1)")));
+
+    window.nuclide_field()->setText(QStringLiteral("pu-241"));
+    window.activity_field()->setText(QStringLiteral("3.5e10"));
+    ASSERT_TRUE(window.add_entry());
+    ASSERT_EQ(window.entries_table()->rowCount(), 2);
+    EXPECT_EQ(window.entries_table()->item(1, 0)->text(), QStringLiteral("Pu-241"));
+
+    for (const auto& [name, activity] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("Xx-999"), QStringLiteral("1")},
+             {QStringLiteral("Pb-208"), QStringLiteral("1")},  // stable
+             {QStringLiteral("Cm-244"), QStringLiteral("-3")},
+             {QStringLiteral("Cm-244"), QStringLiteral("1,5")}}) {
+        window.nuclide_field()->setText(name);
+        window.activity_field()->setText(activity);
+        EXPECT_FALSE(window.add_entry()) << name.toStdString() << " " << activity.toStdString();
+    }
+    EXPECT_EQ(window.entries_table()->rowCount(), 2);
+    EXPECT_EQ(dialogs.error_messages().size(), 4u);
+}
+
+// At discharge the window's table gives the report of the same entries and seed; the times alone
+// change without a new model run; a bad time list changes nothing.
+TEST(OverTimeWindow, AtDischargeTheTableIsTheReportAndNewTimesNeedNoNewRuns) {
+    RecordingDialogs dialogs;
+    QWidget master;
+    const std::vector<LoggedEntry> log = {am241_log()[0]};
+    OverTimeWindow window(dialogs, &master, history_entries(log), planar_setup(), kSeed);
+    window.show();  // a hidden window is one the user closed: its runs would stop
+    window.times_field()->setText(QStringLiteral("0, 10y, 1000y"));
+    ASSERT_TRUE(window.compute()) << ::testing::PrintToString(dialogs.error_messages());
+    ASSERT_EQ(window.values_table()->rowCount(), 3);
+    EXPECT_EQ(window.model_runs(), 1);
+
+    Inventory inventory;
+    inventory.data_collector[0] = log[0].E_MeV;
+    inventory.activity_collector[0] = 5e8;
+    inventory.Iso_num = 1;
+    ReportRunOptions options;
+    options.seed = kSeed;
+    options.trace = nullptr;
+    const auto report = compute_planar(inventory, PlanarSetup{2000, "Gy/h", 0, 0}, options);
+    ASSERT_TRUE(report);
+    const DoseHistory& history = *window.history();
+    EXPECT_NEAR(history.at(0).Tot, report->Tot, 1e-12 * report->Tot);
+    // The table shows four digits of the same value.
+    EXPECT_NEAR(cell(*window.values_table(), 0, 2), report->Tot, 1e-3 * report->Tot);
+    EXPECT_NEAR(cell(*window.values_table(), 0, 1), 5e8, 1e-3 * 5e8);
+    // Am-241 decays with its half-life of 432.6 years, Np-237 grows in.
+    EXPECT_NEAR(cell(*window.values_table(), 2, 1) / 5e8, std::exp2(-1000 / 432.6), 0.01);
+
+    window.times_field()->setText(QStringLiteral("1y..1e5y:6"));
+    ASSERT_TRUE(window.compute());
+    EXPECT_EQ(window.model_runs(), 1);
+    EXPECT_EQ(window.values_table()->rowCount(), 6);
+    ASSERT_NE(window.rate_plot(), nullptr);
+    ASSERT_NE(window.dose_plot(), nullptr);
+
+    window.times_field()->setText(QStringLiteral("10y, 1e9"));
+    EXPECT_FALSE(window.compute());
+    EXPECT_EQ(window.values_table()->rowCount(), 6);
+    ASSERT_FALSE(dialogs.error_messages().empty());
+    EXPECT_EQ(dialogs.error_messages().back().rfind("Times after discharge: ", 0), 0u)
+        << dialogs.error_messages().back();
+
+    // A nuclide added by name changes the inventory: the models run again.
+    window.times_field()->setText(QStringLiteral("1y..1e5y:6"));
+    window.nuclide_field()->setText(QStringLiteral("Pu-241"));
+    window.activity_field()->setText(QStringLiteral("3.5e10"));
+    ASSERT_TRUE(window.add_entry());
+    ASSERT_TRUE(window.compute());
+    EXPECT_EQ(window.model_runs(), 2);
+    // Am-241 from Pu-241 (14.3 y) makes the alpha activity rise over the first century.
+    EXPECT_GT(cell(*window.values_table(), 2, 1), 2 * cell(*window.values_table(), 0, 1));
+}
+
+TEST(OverTimeWindow, SaveWritesTheHistoryTableOfTheShownTimes) {
+    RecordingDialogs dialogs;
+    QWidget master;
+    OverTimeWindow window(dialogs, &master, history_entries(am241_log()), planar_setup(), kSeed);
+    window.show();
+    window.times_field()->setText(QStringLiteral("0,100y"));
+    ASSERT_TRUE(window.compute());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.csv"));
+    dialogs.save_answers.push_back(path.toStdString());
+    window.save_pressed();
+    EXPECT_EQ(dialogs.offered_names().back(), "history.csv");
+    EXPECT_EQ(read_file(path).toStdString(), history_csv(*window.history(), window.times()));
+    EXPECT_EQ(window.times().size(), 2u);
+
+    dialogs.save_answers.push_back(dir.filePath(QStringLiteral("missing/history.csv")).toStdString());
+    window.save_pressed();
+    ASSERT_FALSE(dialogs.error_messages().empty());
+    EXPECT_NE(dialogs.error_messages().back().find("Could not save"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvarin
