@@ -44,21 +44,7 @@ std::string number_refusal(std::string_view what, std::string_view text, FieldRe
 }  // namespace
 
 std::optional<std::string_view> catalogue_unit_text(std::string_view cli_unit) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kUnits = {{
-        {"GBq/g", "GBqg⁻¹"},
-        {"MBq/g", "MBqg⁻¹"},
-        {"kBq/g", "kBqg⁻¹"},
-        {"Bq/g", "Bqg⁻¹"},
-        {"Ci/g", "Cig⁻¹"},
-        {"mCi/g", "mCig⁻¹"},
-        {"uCi/g", "μCig⁻¹"},
-        {"μCi/g", "μCig⁻¹"},  // Greek mu, U+03BC
-        {"µCi/g", "μCig⁻¹"},  // micro sign, U+00B5, which some keyboards type instead
-        {"nCi/g", "nCig⁻¹"},
-    }};
-    for (const auto& [name, text] : kUnits)
-        if (name == cli_unit) return text;
-    return std::nullopt;
+    return unit_text_of(cli_unit);
 }
 
 std::string nuclide_name(std::string_view option_text) {
@@ -111,15 +97,15 @@ EntryParse parse_entry(std::string_view text) {
     const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
     if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos)
         return refuse("expected NUCLIDE:VALUE:UNIT or E=MEV:VALUE:UNIT");
-    const std::string_view source = trim_blanks(text.substr(0, first));
-    const std::string_view value_text = trim_blanks(text.substr(first + 1, second - first - 1));
-    const std::string_view unit = trim_blanks(text.substr(second + 1));
+    const std::string_view source = trimmed(text.substr(0, first));
+    const std::string_view value_text = trimmed(text.substr(first + 1, second - first - 1));
+    const std::string_view unit = trimmed(text.substr(second + 1));
 
     CliEntry entry;
     const std::size_t equals = source.find('=');
     if (equals != std::string_view::npos &&
-        same_ignoring_case(trim_blanks(source.substr(0, equals)), "E")) {
-        const std::string_view energy_text = trim_blanks(source.substr(equals + 1));
+        same_ignoring_case(trimmed(source.substr(0, equals)), "E")) {
+        const std::string_view energy_text = trimmed(source.substr(equals + 1));
         const auto E = read_number(energy_text);
         if (E.status != FieldRead::ok)
             return refuse(number_refusal("energy", energy_text, E.status));

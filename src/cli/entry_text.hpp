@@ -46,7 +46,7 @@ struct EntryParse {
 /// blanks, any case) or "E=MEV:VALUE:UNIT" (0.01 to 10 MeV). VALUE is a positive number (a
 /// leading '+' allowed) whose activity lies from kMinActivity_Bq_per_g to kMaxActivity_Bq_per_g;
 /// UNIT one of the command-line unit names of catalogue_unit_text. Blanks around each field are
-/// ignored (trim_blanks). The error names the entry with its control characters escaped.
+/// ignored (trimmed). The error names the entry with its control characters escaped.
 EntryParse parse_entry(std::string_view text);
 
 /// The catalogue's activity unit text for a command-line unit name: "GBq/g", "MBq/g", "kBq/g",

@@ -5,16 +5,14 @@
 #include <cmath>
 #include <system_error>
 
+#include "common/number_text.hpp"
+
 namespace kelvarin::cli {
 namespace {
 
-bool blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 /// The field as from_chars reads it: trimmed, one leading '+' dropped (from_chars takes none).
 std::string_view number_text(std::string_view text) {
-    text = trim_blanks(text);
+    text = trimmed(text);
     if (text.size() >= 2 && text[0] == '+' && text[1] != '+' && text[1] != '-')
         text.remove_prefix(1);
     return text;
@@ -66,12 +64,6 @@ void put_hex(std::string& out, unsigned char b) {
 }
 
 }  // namespace
-
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 Field<double> read_number(std::string_view text) {
     text = number_text(text);

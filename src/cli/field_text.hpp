@@ -8,11 +8,6 @@
 
 namespace kelvarin::cli {
 
-/// `text` without the ASCII blanks at its ends: spaces, tabs, line breaks, vertical tabs and form
-/// feeds. Every number, name and unit field of the command line is read through it, so blanks
-/// around a field never decide whether it is accepted.
-std::string_view trim_blanks(std::string_view text);
-
 /// How reading a number field went.
 enum class FieldRead {
     ok,            ///< the value is in `value`

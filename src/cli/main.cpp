@@ -159,7 +159,7 @@ CLI::Validator seed_text() {
 CLI::Validator without_blanks() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            text = std::string(trim_blanks(text));
+            text = std::string(trimmed(text));
             return {};
         },
         "");
@@ -434,8 +434,8 @@ int run_report(Geometry geometry, const RunArgs& args) {
         if (!args.out.empty())
             status = write_exports(folder, profiles_then_errors(std::move(exports)), run);
         default_interrupts();
-        summary =
-            args.json ? json_text(spherical_json(*report, run)) : spherical_summary(*report, run);
+        summary = args.json ? spherical_numbers_json(*report, numbers_run(run))
+                            : spherical_summary(*report, run);
     } else {
         // A crack report, too, runs the planar model first.
         const auto report = with_progress(bar, drawn, "Planar model", inventory.Iso_num, [&] {
@@ -449,7 +449,8 @@ int run_report(Geometry geometry, const RunArgs& args) {
                     shown_errors(*report));
         if (!args.out.empty()) status = write_exports(folder, exports, run);
         default_interrupts();
-        summary = args.json ? json_text(planar_json(*report, run)) : planar_summary(*report, run);
+        summary = args.json ? planar_numbers_json(*report, numbers_run(run))
+                            : planar_summary(*report, run);
     }
     std::cout << summary;
     return status;

@@ -15,10 +15,6 @@
 namespace kelvarin::cli {
 namespace {
 
-/// The planar model lets a quarter of the alphas born within range reach the water; the planar
-/// report shows this fixed value.
-constexpr double kPlanarEscapeProbability = 0.25;
-
 /// Width of the label column, in characters.
 constexpr std::size_t kLabelWidth = 42;
 
@@ -49,14 +45,10 @@ std::string sci(double v) {
     return sci_notation(v, 3);
 }
 
-/// Radiolysis rates are μmol per litre per unit time of the dose rate (G-values in μmol/J, water
-/// of 1 kg/L).
-std::string rate_unit(const std::string& dose_unit) {
-    return dose_unit == "Gy/h" ? "μmolL⁻¹h⁻¹" : "μmolL⁻¹s⁻¹";
-}
-
-void run_rows(Lines& lines, const std::string& title, std::int64_t number, const RunInfo& run) {
+void run_rows(Lines& lines, const std::string& title, Model model, std::int64_t number,
+              const RunInfo& run) {
     lines.heading(title);
+    lines.row("Model", std::string(model_label(model)));
     lines.row("Seed", plain_number(run.seed));
     lines.row("Alpha decays simulated per entry", plain_number(number) + " (before scaling)");
 }
@@ -76,17 +68,6 @@ void file_rows(Lines& lines, const RunInfo& run) {
     for (const auto& file : run.files) lines.heading("  " + shown_text(file));
 }
 
-nlohmann::ordered_json entries_json(const RunInfo& run) {
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    for (const CliEntry& e : run.entries)
-        entries.push_back({{"name", e.name},
-                           {"energy_MeV", e.E_MeV},
-                           {"value", e.value},
-                           {"unit", e.unit_text},
-                           {"activity_Bq_per_g", e.activity}});
-    return entries;
-}
-
 /// A dose rate with its unit and its relative statistical error.
 std::string with_error(const std::string& text, const std::string& unit, double value, double err) {
     return text + " " + unit + "   " + relative_error_text(value, err);
@@ -98,33 +79,12 @@ void hint_row(Lines& lines, const std::string& hint) {
     if (!hint.empty()) lines.row("", hint);
 }
 
-/// A standard error as JSON: a number, or null where it is not defined (a single batch).
-nlohmann::ordered_json error_json(double err) {
-    if (!std::isfinite(err)) return nullptr;
-    return err;
-}
-
-nlohmann::ordered_json rate_errors_json(double D_err) {
-    nlohmann::ordered_json rates = nlohmann::ordered_json::object();
-    const auto values = radiolysis_rates(D_err);
-    for (std::size_t i = 0; i < G_VALUES.size(); ++i)
-        rates[std::string(G_VALUES[i].name)] = error_json(values[i]);
-    return rates;
-}
-
-nlohmann::ordered_json rates_json(double D) {
-    nlohmann::ordered_json rates = nlohmann::ordered_json::object();
-    const auto values = radiolysis_rates(D);
-    for (std::size_t i = 0; i < G_VALUES.size(); ++i)
-        rates[std::string(G_VALUES[i].name)] = values[i];
-    return rates;
-}
-
 }  // namespace
 
 std::string planar_summary(const PlanarReport& report, const RunInfo& run) {
     Lines lines;
-    run_rows(lines, report.crack == 1 ? "Crack report" : "Planar report", report.number, run);
+    run_rows(lines, report.crack == 1 ? "Crack report" : "Planar report", report.model,
+             report.number, run);
     if (report.crack == 1) lines.row("Crack width", plain_number(report.width) + " μm");
     entry_rows(lines, run);
     lines.heading("Properties");
@@ -141,40 +101,14 @@ std::string planar_summary(const PlanarReport& report, const RunInfo& run) {
     lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C)");
     const auto rates = radiolysis_rates(report.Tot);
     for (std::size_t i = 0; i < G_VALUES.size(); ++i)
-        lines.row(G_VALUES[i].species, sci(rates[i]) + " " + rate_unit(report.unit));
+        lines.row(G_VALUES[i].species, sci(rates[i]) + " " + radiolysis_rate_unit(report.unit));
     file_rows(lines, run);
     return lines.str();
 }
 
-nlohmann::ordered_json planar_json(const PlanarReport& report, const RunInfo& run) {
-    nlohmann::ordered_json j;
-    j["report"] = report.crack == 1 ? "crack" : "planar";
-    j["seed"] = run.seed;
-    j["seed_text"] = std::to_string(run.seed);
-    j["decays"] = report.number;
-    j["unit"] = report.unit;
-    if (report.crack == 1) j["crack_width_um"] = report.width;
-    j["entries"] = entries_json(run);
-    j["mean_energy_MeV"] = report.En;
-    j["average_decay_energy_MeV"] = report.E_;
-    j["activity_Bq_per_g"] = report.Activity;
-    j["density_g_per_cm3"] = report.density;
-    j["escape_probability"] = kPlanarEscapeProbability;
-    j["total_dose_rate"] = report.Tot;
-    j["total_dose_rate_stderr"] = error_json(report.Tot_err);
-    j["average_dose_rate_30um"] = report.Avg;
-    j["average_dose_rate_30um_stderr"] = error_json(report.Avg_err);
-    j["radiolysis_unit"] = rate_unit(report.unit);
-    j["radiolysis_rates"] = rates_json(report.Tot);
-    j["radiolysis_rates_stderr"] = rate_errors_json(report.Tot_err);
-    j["names"] = nlohmann::ordered_json::array({report.strin});
-    j["files"] = run.files;
-    return j;
-}
-
 std::string spherical_summary(const SphericalReport& report, const RunInfo& run) {
     Lines lines;
-    run_rows(lines, "Spherical report", report.number, run);
+    run_rows(lines, "Spherical report", report.model, report.number, run);
     entry_rows(lines, run);
     lines.heading("Properties");
     lines.row("Particle radius", plain_number(report.Radius) + " μm");
@@ -198,7 +132,7 @@ std::string spherical_summary(const SphericalReport& report, const RunInfo& run)
     lines.row("Average dose rate over diffusion layer",
               with_error(report.Avg_, report.unit, report.Avg, report.Avg_err));
     lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C), " +
-                  rate_unit(report.unit));
+                  radiolysis_rate_unit(report.unit));
     lines.row("", "Diffusion layer   Per gram");
     const auto layer = radiolysis_rates(report.tot_particle);
     const auto per_gram = radiolysis_rates(report.Tot);
@@ -212,40 +146,13 @@ std::string spherical_summary(const SphericalReport& report, const RunInfo& run)
     return lines.str();
 }
 
-nlohmann::ordered_json spherical_json(const SphericalReport& report, const RunInfo& run) {
-    nlohmann::ordered_json j;
-    j["report"] = "sphere";
-    j["seed"] = run.seed;
-    j["seed_text"] = std::to_string(run.seed);
-    j["decays"] = report.number;
-    j["unit"] = report.unit;
-    j["radius_um"] = report.Radius;
-    j["entries"] = entries_json(run);
-    j["mean_energy_MeV"] = report.En;
-    j["average_decay_energy_MeV"] = report.E_;
-    j["activity_Bq_per_g"] = report.Activity;
-    j["density_g_per_cm3"] = units::fuel_density;
-    j["particle_mass_g"] = report.particle_mass;
-    j["max_energy_MeV"] = report.E_max;
-    j["decay_depth_um"] = report.delt;
-    j["escape_probability"] = report.palph.value;
-    j["escape_probability_within_decay_depth"] = report.Prob_escape.value;
-    j["total_dose_rate_per_gram"] = report.Tot;
-    j["total_dose_rate_per_gram_stderr"] = error_json(report.Tot_err);
-    j["total_dose_rate_per_particle"] = report.fixed_v_tot_particle;
-    j["total_dose_rate_per_particle_stderr"] = error_json(report.fixed_v_tot_particle_err);
-    j["particle_dose_rate"] = report.tot_particle;
-    j["particle_dose_rate_stderr"] = error_json(report.tot_particle_err);
-    j["average_dose_rate_diffusion_layer"] = report.Avg;
-    j["average_dose_rate_diffusion_layer_stderr"] = error_json(report.Avg_err);
-    j["radiolysis_unit"] = rate_unit(report.unit);
-    j["radiolysis_rates"] = {{"diffusion_layer", rates_json(report.tot_particle)},
-                             {"per_gram", rates_json(report.Tot)}};
-    j["radiolysis_rates_stderr"] = {{"diffusion_layer", rate_errors_json(report.tot_particle_err)},
-                                    {"per_gram", rate_errors_json(report.Tot_err)}};
-    j["names"] = nlohmann::ordered_json::array({report.A_dE_dx, report.par, report.fixv});
-    j["files"] = run.files;
-    return j;
+NumbersRun numbers_run(const RunInfo& run) {
+    NumbersRun numbers;
+    numbers.seed = run.seed;
+    for (const CliEntry& e : run.entries)
+        numbers.entries.push_back({e.name, e.E_MeV, e.value, e.unit_text, e.activity});
+    numbers.files = run.files;
+    return numbers;
 }
 
 std::string isotopes_table() {

@@ -10,6 +10,7 @@
 
 #include "cli/entry_text.hpp"
 #include "reports/planar_report.hpp"
+#include "reports/report_numbers.hpp"
 #include "reports/spherical_report.hpp"
 
 namespace kelvarin::cli {
@@ -21,28 +22,19 @@ struct RunInfo {
     std::vector<std::string> files;  ///< CSV files written, in writing order; empty without --out
 };
 
-/// Readable summary of a planar or crack report: seed, entries, properties, dosimetry results
-/// and radiolysis rates with their units, one value per line, values in one column; the files
-/// written with their control characters escaped (shown_text). Dose rates,
-/// activities and rates in the window's scientific text ("5.000 x10⁸"); each dose rate followed
-/// by its relative statistical error, and the total by a line on the decays that would bring
-/// that error below 1 % when it is above.
+/// Readable summary of a planar or crack report: model, seed, entries, properties, dosimetry
+/// results and radiolysis rates with their units, one value per line, values in one column; the
+/// files written with their control characters escaped (shown_text). Dose rates, activities and
+/// rates in the window's scientific text ("5.000 x10⁸"); each dose rate followed by its relative
+/// statistical error, and the total by a line on the decays that would bring that error below 1 %
+/// when it is above.
 std::string planar_summary(const PlanarReport& report, const RunInfo& run);
 
-/// The same values as planar_summary, as JSON numbers (dose rates in report.unit). Each dose
-/// rate "key" has a sibling "key_stderr" with its standard error (1σ) in the same unit, null
-/// where it is not defined, and "radiolysis_rates_stderr" mirrors "radiolysis_rates". The seed
-/// is given twice: "seed" as a number and "seed_text" as its decimal text, which a reader that
-/// holds numbers as doubles cannot round. File paths are kept as they are; dump the JSON with
-/// an error handler that replaces bytes that are not UTF-8.
-nlohmann::ordered_json planar_json(const PlanarReport& report, const RunInfo& run);
+/// The run as the report's numbers list it (planar_numbers_json, spherical_numbers_json).
+NumbersRun numbers_run(const RunInfo& run);
 
 /// Readable summary of a spherical report, laid out as planar_summary.
 std::string spherical_summary(const SphericalReport& report, const RunInfo& run);
-
-/// The same values as spherical_summary, as JSON numbers (dose rates in report.unit), with
-/// "_stderr" siblings as planar_json.
-nlohmann::ordered_json spherical_json(const SphericalReport& report, const RunInfo& run);
 
 /// The catalogue as a table: each nuclide's command-line name and mean alpha energy in MeV
 /// (plain number text, every digit the catalogue holds).

@@ -9,7 +9,9 @@
 
 namespace kelvarin {
 
-/// `text` without the blanks, tabs and line-end characters (\r, \n) around it.
+/// `text` without the ASCII blanks at its ends: spaces, tabs, line breaks, vertical tabs and form
+/// feeds. Every field the program reads is read through it, so blanks never decide whether a
+/// field is accepted.
 std::string_view trimmed(std::string_view text);
 
 /// A value that the program prints either as a whole number ("1") or as a double ("1.0").

@@ -81,8 +81,8 @@ std::optional<PlanarSetup> validate_planar(const InputControls& controls,
         dialogs.error(kInvalidInputTitle, kDecaysMessage);
         return std::nullopt;
     }
-    PlanarSetup setup{c->decay_value() * 1000, c->dose_unit_text(),
-                      c->crack_value(), c->geometry_value()};
+    PlanarSetup setup{c->decay_value() * 1000, c->dose_unit_text(), c->crack_value(),
+                      c->geometry_value()};
     setup.model = model_from_text(c->model_text()).value_or(Model::fitted);
     // The crack model has no profile for a crack without width.
     if (setup.crack == 1 && setup.width <= 0) {
@@ -205,7 +205,7 @@ PlanarTexts planar_texts(const PlanarReport& r) {
     t.energy = "Average Decay Energy = " + plain_number(r.E_) + " MeV";
     t.activity = "Activity = " + sci_notation(r.Activity, 3) + " Bqg⁻¹";
     t.density = "Density = " + plain_number(r.density) + " gcm⁻³";
-    t.escape = "Probability of \n alpha escape = " + plain_number(0.25);
+    t.escape = "Probability of \n alpha escape = " + plain_number(kPlanarEscapeProbability);
     t.decays = "Total no. of alpha \n decays simulated = " + plain_number(r.number) +
                "\n (before scaling)";
     t.dosimetry_title = "Dosimetry Results";

@@ -17,6 +17,10 @@
 
 namespace kelvarin {
 
+/// The share of the alphas born within range that the planar model lets reach the water; the
+/// planar report shows it as its escape probability.
+inline constexpr double kPlanarEscapeProbability = 0.25;
+
 /// What a planar Solve reads from the controls once validation has passed.
 struct PlanarSetup {
     std::int64_t number;  ///< decays per model run: decay-count slider × 1000

@@ -46,6 +46,12 @@ inline constexpr std::string_view kPerGramHeading = "Per gram \n\n";
 /// Gy/h).
 std::array<double, 8> radiolysis_rates(double D);
 
+/// Unit of the radiolysis rates for dose rates in `dose_unit`: μmol per litre per unit time
+/// ("μmolL⁻¹h⁻¹" for "Gy/h", "μmolL⁻¹s⁻¹" otherwise; water of 1 kg/L).
+inline std::string radiolysis_rate_unit(std::string_view dose_unit) {
+    return dose_unit == "Gy/h" ? "μmolL⁻¹h⁻¹" : "μmolL⁻¹s⁻¹";
+}
+
 /// A rates column: `heading`, then the eight rates in sci_notation with 3 digits joined by
 /// "\n\n", nothing after the last.
 std::string rates_column(double D, std::string_view heading = "");

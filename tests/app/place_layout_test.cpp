@@ -20,13 +20,14 @@ TEST(PlaceLayout, PutsTopCentreAtRelativePositionWithRelativeOrPixelSize) {
     EXPECT_EQ(panel.top() + panel.height(), 808);
     EXPECT_EQ(panel.left() + panel.width() / 2, 415);
     // Pixel width, natural height.
-    const QRect menu =
-        PlaceLayout::geometry_for({0.1, 0.08, {}, {}, 100, {}}, QSize(60, 24), QRect(0, 0, 540, 619));
+    const QRect menu = PlaceLayout::geometry_for({0.1, 0.08, {}, {}, 100, {}}, QSize(60, 24),
+                                                 QRect(0, 0, 540, 619));
     EXPECT_EQ(menu.width(), 100);
     EXPECT_EQ(menu.height(), 24);
     EXPECT_EQ(menu.left(), 54 - 50);
     // Neither size given: the natural size, centred on relx.
-    const QRect natural = PlaceLayout::geometry_for({0.5, 0.5, {}, {}, {}, {}}, QSize(40, 20), area);
+    const QRect natural =
+        PlaceLayout::geometry_for({0.5, 0.5, {}, {}, {}, {}}, QSize(40, 20), area);
     EXPECT_EQ(natural, QRect(415 - 20, 430, 40, 20));
 }
 

@@ -81,7 +81,8 @@ std::string grouped(std::int64_t n) {
 
 QString setup_line(const HistorySetup& setup, std::uint64_t seed) {
     std::string text = geometry_text(setup);
-    if (setup.geometry == Geometry::crack) text += " " + std::to_string(setup.width_um) + " μm wide";
+    if (setup.geometry == Geometry::crack)
+        text += " " + std::to_string(setup.width_um) + " μm wide";
     if (setup.geometry == Geometry::sphere)
         text += " of radius " + std::to_string(setup.radius_um) + " μm";
     text += "  ·  model: " + std::string(model_label(setup.model));
@@ -188,7 +189,8 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     inputs->addWidget(remove);
 
     std::string note_text;
-    for (const std::string& note : entries.notes) note_text += (note_text.empty() ? "" : "\n") + note;
+    for (const std::string& note : entries.notes)
+        note_text += (note_text.empty() ? "" : "\n") + note;
     auto* notes = new QLabel(qstr(note_text));
     notes->setObjectName(QStringLiteral("notes"));
     notes->setWordWrap(true);
@@ -351,12 +353,12 @@ bool OverTimeWindow::compute() {
         dialogs_.error(kInvalidInputTitle, "Times after discharge: " + times.error);
         return false;
     }
-    const bool same = history_ && entries->size() == history_entries_.size() &&
-                      std::equal(entries->begin(), entries->end(), history_entries_.begin(),
-                                 [](const HistoryEntry& a, const HistoryEntry& b) {
-                                     return a.name == b.name &&
-                                            a.activity_Bq_per_g == b.activity_Bq_per_g;
-                                 });
+    const bool same =
+        history_ && entries->size() == history_entries_.size() &&
+        std::equal(entries->begin(), entries->end(), history_entries_.begin(),
+                   [](const HistoryEntry& a, const HistoryEntry& b) {
+                       return a.name == b.name && a.activity_Bq_per_g == b.activity_Bq_per_g;
+                   });
     if (!same) {
         SolveProgress progress(
             history_runs(DoseHistory::run_names(*entries, setup_), setup_.geometry));
@@ -418,9 +420,9 @@ void OverTimeWindow::show_history() {
     dose_plot_->setObjectName(QStringLiteral("dose_plot"));
     dose_plot_->set_figure_size(5.5, 4.5, 90);
     dose_plot_->set_grid(QColor("grey"), Qt::DotLine, 0.5, false);
-    dose_plot_->add_line(years, c.cumulative_Gy, Qt::black, 2,
-                         QStringLiteral("Total dose since ") + sci(years.front()) +
-                             QStringLiteral(" y"));
+    dose_plot_->add_line(
+        years, c.cumulative_Gy, Qt::black, 2,
+        QStringLiteral("Total dose since ") + sci(years.front()) + QStringLiteral(" y"));
     dose_plot_->set_title(QStringLiteral("Cumulative dose"));
     dose_plot_->set_x_label(QStringLiteral("Time after discharge (years)"));
     dose_plot_->set_y_label(QStringLiteral("Dose (Gy)"));
@@ -474,17 +476,18 @@ void OverTimeWindow::show_history() {
     values_->resizeColumnsToContents();
     std::string list;
     for (const std::string& name : unfollowed) list += (list.empty() ? "" : ", ") + name;
-    unfollowed_->setText(qstr("Alpha emitters without a catalogue energy, counted in the alpha "
-                              "activity but not in the dose: " +
-                              list + "."));
+    unfollowed_->setText(
+        qstr("Alpha emitters without a catalogue energy, counted in the alpha "
+             "activity but not in the dose: " +
+             list + "."));
     unfollowed_->setVisible(!list.empty());
 }
 
 void OverTimeWindow::save_pressed() {
     if (!history_) return;
-    const std::optional<std::string> path = dialogs_.save_file_name(
-        "Save the table over time",
-        "history" + std::string(model_file_suffix(setup_.model)) + ".csv");
+    const std::optional<std::string> path =
+        dialogs_.save_file_name("Save the table over time",
+                                "history" + std::string(model_file_suffix(setup_.model)) + ".csv");
     if (!path) return;
     std::string why;
     if (!write_text(*path, history_csv(*history_, shown_times_), &why))
@@ -495,8 +498,8 @@ QAction* over_time_action(QWidget* report, Dialogs& dialogs, std::span<const Log
                           const HistorySetup& setup, std::uint64_t seed) {
     auto* action = new QAction(QStringLiteral("Over time…"), report);
     action->setObjectName(QStringLiteral("over_time"));
-    action->setToolTip(QStringLiteral(
-        "Over time…: the dose rate of these entries as they decay after discharge"));
+    action->setToolTip(
+        QStringLiteral("Over time…: the dose rate of these entries as they decay after discharge"));
     const std::vector<LoggedEntry> log(entries.begin(), entries.end());
     QObject::connect(action, &QAction::triggered, report, [report, &dialogs, log, setup, seed] {
         auto* window = new OverTimeWindow(dialogs, report, history_entries(log), setup, seed);

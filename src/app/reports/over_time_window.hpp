@@ -47,8 +47,8 @@ class OverTimeWindow final : public QWidget {
     /// The window for `entries` (with their notes) and `setup`, run with base seed `seed`: the
     /// report's, so that the history at discharge is that report. `dialogs` serves the error
     /// boxes and Save and must outlive the window.
-    OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntries entries,
-                   HistorySetup setup, std::uint64_t seed);
+    OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntries entries, HistorySetup setup,
+                   std::uint64_t seed);
 
     /// Reads the entries and the times; refuses bad ones with one error box naming the first
     /// fault, changing nothing. Runs the models when the entries changed since the last run

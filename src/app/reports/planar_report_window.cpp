@@ -111,8 +111,8 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
                                     QStringLiteral(": its profile for the same entries and seed"));
         connect(compare_action_, &QAction::toggled, this, &PlanarReportWindow::compare);
         plot_->toolbar()->addAction(compare_action_);
-        over_time_action_ = kelvarin::over_time_action(this, dialogs_, source_->entries,
-                                                       history_setup(source_->setup), source_->seed);
+        over_time_action_ = kelvarin::over_time_action(
+            this, dialogs_, source_->entries, history_setup(source_->setup), source_->seed);
         plot_->toolbar()->addAction(over_time_action_);
     }
     plot_->draw();
@@ -180,8 +180,7 @@ void PlanarReportWindow::save_pressed() {
 }
 
 void PlanarReportWindow::set_source(const Inventory& inventory, const PlanarSetup& setup,
-                                    std::uint64_t seed,
-                                    std::vector<LoggedEntry> entries) {
+                                    std::uint64_t seed, std::vector<LoggedEntry> entries) {
     source_ = Source{inventory, setup, seed, std::move(entries)};
 }
 

@@ -195,8 +195,8 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
         compare_button->setFocusPolicy(Qt::NoFocus);
         compare_button->setStyleSheet(bands_button_->styleSheet());
         // Beside it, the same entries and settings over the years after discharge.
-        over_time_action_ = kelvarin::over_time_action(this, dialogs_, source_->entries,
-                                                       history_setup(source_->setup), source_->seed);
+        over_time_action_ = kelvarin::over_time_action(
+            this, dialogs_, source_->entries, history_setup(source_->setup), source_->seed);
         auto* over_time_frame = place(panel_frame(true), this, {0.27, 0.01, {}, {}, 130, 30});
         auto* over_time_button = place(new QToolButton, over_time_frame, at(0.5, 0.0));
         over_time_button->setDefaultAction(over_time_action_);
@@ -285,8 +285,7 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
 }
 
 void SphericalReportWindow::set_source(const Inventory& inventory, const SphericalSetup& setup,
-                                       std::uint64_t seed,
-                                       std::vector<LoggedEntry> entries) {
+                                       std::uint64_t seed, std::vector<LoggedEntry> entries) {
     source_ = Source{inventory, setup, seed, std::move(entries)};
 }
 

@@ -393,7 +393,7 @@ void PlotView::add_line(std::span<const double> x, std::span<const double> y, co
         right->setTickLabels(true);
         right->setScaleType(canvas_->yAxis->scaleType());
         right->setTicker(canvas_->yAxis->scaleType() == QCPAxis::stLogarithmic ? y2_log_ticker_
-                                                                                : y2_linear_ticker_);
+                                                                               : y2_linear_ticker_);
         QCPAxisRect* rect = canvas_->axisRect();
         rect->setRangeDragAxes({canvas_->xAxis}, {canvas_->yAxis, right});
         rect->setRangeZoomAxes({canvas_->xAxis}, {canvas_->yAxis, right});

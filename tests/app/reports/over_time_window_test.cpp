@@ -142,7 +142,8 @@ TEST(OverTimeWindow, SaveWritesTheHistoryTableOfTheShownTimes) {
     EXPECT_EQ(read_file(path).toStdString(), history_csv(*window.history(), window.times()));
     EXPECT_EQ(window.times().size(), 2u);
 
-    dialogs.save_answers.push_back(dir.filePath(QStringLiteral("missing/history.csv")).toStdString());
+    dialogs.save_answers.push_back(
+        dir.filePath(QStringLiteral("missing/history.csv")).toStdString());
     window.save_pressed();
     ASSERT_FALSE(dialogs.error_messages().empty());
     EXPECT_NE(dialogs.error_messages().back().find("Could not save"), std::string::npos);
