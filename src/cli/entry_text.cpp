@@ -156,6 +156,27 @@ EntryParse parse_entry(std::string_view text) {
     return EntryParse{std::move(entry), {}};
 }
 
+EntryParse cli_entry_of(const LoggedEntry& logged) {
+    CliEntry entry;
+    entry.option_text = logged.isotope_text;
+    entry.name = logged.isotope_text == kAvgEOption ? "E=" + plain_number(logged.E_MeV)
+                                                    : nuclide_name(logged.isotope_text);
+    entry.E_MeV = logged.E_MeV;
+    entry.value = logged.value;
+    entry.unit_text = logged.unit_text;
+    entry.activity = activity_of(logged.value, logged.unit_text).value_or(0.0);
+    const std::string given = "entry " + entry.name + " of the entries file: activity " +
+                              plain_number(logged.value) + " " +
+                              std::string(plain_unit_of(logged.unit_text).value_or(""));
+    if (!(entry.activity <= kMaxActivity_Bq_per_g))
+        return {std::nullopt,
+                given + " is too large: at most " + plain_number(kMaxActivity_Bq_per_g) + " Bq/g"};
+    if (entry.activity < kMinActivity_Bq_per_g)
+        return {std::nullopt,
+                given + " is too small: at least " + plain_number(kMinActivity_Bq_per_g) + " Bq/g"};
+    return {std::move(entry), {}};
+}
+
 Inventory inventory_of(const std::vector<CliEntry>& entries) {
     Inventory inventory;
     for (const CliEntry& entry : entries) {

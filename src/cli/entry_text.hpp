@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inventory/catalogue.hpp"
 #include "inventory/entry_log.hpp"
 
 namespace kelvarin::cli {
@@ -55,8 +56,7 @@ EntryParse parse_entry(std::string_view text);
 std::optional<std::string_view> catalogue_unit_text(std::string_view cli_unit);
 
 /// The command-line unit names, as a help or error text lists them.
-inline constexpr std::string_view kUnitNames =
-    "GBq/g, MBq/g, kBq/g, Bq/g, Ci/g, mCi/g, uCi/g (or μCi/g), nCi/g";
+inline constexpr std::string_view kUnitNames = kPlainUnitList;
 
 /// A nuclide's name as the command line writes it: the option text without its blanks.
 std::string nuclide_name(std::string_view option_text);
@@ -68,6 +68,10 @@ std::size_t edit_distance(std::string_view a, std::string_view b);
 /// Up to `count` catalogue nuclide names at the smallest edit distance from `name`, in catalogue
 /// order; none when even the closest differs in more than half of the longer text.
 std::vector<std::string> nearest_nuclides(std::string_view name, std::size_t count = 3);
+
+/// The entry of a desktop session (already checked as Log checks it), refused only when its
+/// activity lies outside the bounds of parse_entry.
+EntryParse cli_entry_of(const LoggedEntry& logged);
 
 /// The inventory that logging `entries` in order gives: slot k holds entry k. The caller keeps
 /// to at most kInventorySlots entries.

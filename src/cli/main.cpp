@@ -11,11 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,15 +28,20 @@
 
 #include "cli/entry_text.hpp"
 #include "cli/field_text.hpp"
+#include "cli/history_text.hpp"
 #include "cli/interrupts.hpp"
 #include "cli/output_folder.hpp"
 #include "cli/run_time.hpp"
 #include "cli/summary.hpp"
 #include "cli/terminal_output.hpp"
 #include "common/number_text.hpp"
+#include "inventory/decay.hpp"
+#include "inventory/time_list.hpp"
 #include "model/run/random.hpp"
 #include "reports/csv_export.hpp"
+#include "reports/history.hpp"
 #include "reports/planar_report.hpp"
+#include "reports/session.hpp"
 #include "reports/spherical_report.hpp"
 
 namespace {
@@ -174,48 +182,95 @@ CLI::Validator folder_name() {
         "");
 }
 
-enum class Geometry { planar, crack, sphere };
+/// A CLI11 check that the text names a transport model: "fitted" or "reference" (or the label a
+/// window's Model menu shows).
+CLI::Validator model_text() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            text = std::string(trimmed(text));
+            return model_from_text(text) ? std::string()
+                                         : "'" + text + "' is neither fitted nor reference";
+        },
+        "");
+}
+
+/// Largest entries file read: a session of 100 entries takes a few kilobytes.
+constexpr std::uintmax_t kLargestEntriesFile = 1 << 20;
 
 /// Everything a run subcommand reads from its options.
 struct RunArgs {
     std::vector<std::string> entries;
+    std::string entries_file;  // empty: none
     std::int64_t decays = 1000;
     std::int64_t width_um = 0;
     std::int64_t radius_um = 0;
     std::string unit = "Gy/s";
+    std::string model = "fitted";
     std::string seed;      // empty: drawn from the system's entropy
     unsigned threads = 0;  // 0: every core
     std::string out;       // empty: no files (an empty --out is refused while parsing)
     bool json = false;
     bool trace = false;
+    std::string times;     // history: the times after discharge
+    std::string geometry;  // history: planar, crack or sphere
+    // The subcommand that was parsed: the options it was given win over an entries file's.
+    const CLI::App* parsed = nullptr;
 };
 
-void add_run_options(CLI::App& sub, RunArgs& args, Geometry geometry) {
+/// The options every run shares; `history` for the history subcommand, whose entries may be any
+/// nuclide of the decay data and which needs times.
+void add_run_options(CLI::App& sub, RunArgs& args, std::optional<Geometry> geometry) {
+    const bool history = !geometry;
     sub.add_option("--entry", args.entries,
-                   "An alpha emitter, in log order (repeat for more, at most 100): "
-                   "NUCLIDE:VALUE:UNIT such as Am-241:500:MBq/g, or E=MEV:VALUE:UNIT for a mean "
-                   "decay energy of 0.01 to 10 MeV. UNIT: " +
-                       std::string(kUnitNames))
-        ->required()
+                   history ? "A nuclide of the decay data with its total activity at discharge "
+                             "(repeat for more): NUCLIDE:VALUE:UNIT such as Pu-241:3.5e10:Bq/g. "
+                             "UNIT: " +
+                                 std::string(kUnitNames)
+                           : "An alpha emitter, in log order (repeat for more, at most 100): "
+                             "NUCLIDE:VALUE:UNIT such as Am-241:500:MBq/g, or E=MEV:VALUE:UNIT "
+                             "for a mean decay energy of 0.01 to 10 MeV. UNIT: " +
+                                 std::string(kUnitNames))
         ->type_name("NUCLIDE:VALUE:UNIT");
+    sub.add_option("--entries", args.entries_file,
+                   "A session file saved by the desktop's input window (its entries, and its "
+                   "settings where no option gives them) or a CSV table of nuclide,value,unit "
+                   "rows; --entry adds entries after the file's")
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
     sub.add_option("--decays", args.decays, "Alpha decays simulated per model run, 1 to 10^12")
         ->transform(whole_in(1, kMaxDecays))
         ->type_name("N")
         ->capture_default_str();
-    if (geometry == Geometry::crack)
-        sub.add_option("--width", args.width_um, "Crack width, whole μm, 1 to 1000000")
-            ->required()
+    if (history || *geometry == Geometry::crack)
+        sub.add_option("--width", args.width_um,
+                       "Crack width, whole μm, 1 to 1000000 (needed for a crack unless the "
+                       "entries file gives it)")
             ->transform(whole_in(1, kMaxWidth_um))
             ->type_name("UM");
-    if (geometry == Geometry::sphere)
-        sub.add_option("--radius", args.radius_um, "Particle radius, whole μm, 1 to 10^9")
-            ->required()
+    if (history || *geometry == Geometry::sphere)
+        sub.add_option("--radius", args.radius_um,
+                       "Particle radius, whole μm, 1 to 10^9 (needed for a sphere unless the "
+                       "entries file gives it)")
             ->transform(whole_in(1, kMaxRadius_um))
             ->type_name("UM");
     sub.add_option("--unit", args.unit, "Dose-rate unit")
         ->transform(without_blanks())
         ->check(CLI::IsMember({"Gy/s", "Gy/h"}))
         ->capture_default_str();
+    sub.add_option("--model", args.model,
+                   "Transport model: fitted (the program's own fits, the default) or "
+                   "reference (ICRU 49 stopping powers)")
+        ->transform(model_text())
+        ->type_name("MODEL")
+        ->capture_default_str();
+    if (history) {
+        sub.add_option("--times", args.times,
+                       "Times after discharge: a comma-separated list of times with units s, "
+                       "min, h, d or y (0, 10y, 100y) and log-spaced ranges START..END:COUNT "
+                       "(1y..1e6y:50)")
+            ->required()
+            ->type_name("LIST");
+    }
     sub.add_option("--seed", args.seed,
                    "Seed of the random draws, 0 to 2^64 - 1; the same seed repeats a run exactly "
                    "(default: drawn from the system, below 2^53, and printed)")
@@ -232,7 +287,8 @@ void add_run_options(CLI::App& sub, RunArgs& args, Geometry geometry) {
         ->check(folder_name())
         ->type_name("DIR");
     sub.add_flag("--json", args.json, "Print the summary as JSON");
-    sub.add_flag("--trace", args.trace, "Write the models' console trace to standard error");
+    if (!history)
+        sub.add_flag("--trace", args.trace, "Write the models' console trace to standard error");
 }
 
 /// One CSV file of a report: its name text (without ".csv") and its rows, made as they are
@@ -350,16 +406,121 @@ std::string json_text(const nlohmann::ordered_json& j) {
     return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+/// The text of the entries file at `path`, or nothing after its error line.
+std::optional<std::string> entries_file_text(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kLargestEntriesFile) {
+        stderr_line("entries file '" + path + "' is larger than 1 MiB; it is no session file");
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) {
+        stderr_line("cannot read the entries file '" + path + "'");
+        return std::nullopt;
+    }
+    return text;
+}
+
+/// The settings of a run: the command line's options, and where none is given the entries
+/// file's (a session's sliders and menus as Solve would read them).
+struct RunSettings {
+    std::int64_t decays = 1000;
+    std::int64_t width_um = 0;
+    std::int64_t radius_um = 0;
+    std::string unit = "Gy/s";
+    Model model = Model::fitted;
+    std::optional<std::uint64_t> seed;
+};
+
+RunSettings settings_of(const RunArgs& args, const Session* session) {
+    const auto given = [&args](const char* name) {
+        const CLI::Option* option =
+            args.parsed != nullptr ? args.parsed->get_option_no_throw(name) : nullptr;
+        return option != nullptr && option->count() > 0;
+    };
+    RunSettings s;
+    s.decays = args.decays;
+    s.width_um = args.width_um;
+    s.radius_um = args.radius_um;
+    s.unit = args.unit;
+    s.model = model_from_text(args.model).value_or(Model::fitted);
+    if (!args.seed.empty()) s.seed = read_unsigned(args.seed).value;
+    if (session == nullptr) return s;
+    if (!given("--decays")) s.decays = session->decays_thousands * 1000;
+    if (!given("--width")) s.width_um = session->geometry_um;
+    if (!given("--radius")) {
+        const std::string menu =
+            session->radius_menu.empty() ? std::string(kRadiusPrompt) : session->radius_menu;
+        s.radius_um = particle_radius(menu, session->geometry_um);
+    }
+    if (!given("--unit")) s.unit = session->dose_unit;
+    if (!given("--model")) s.model = session->model;
+    if (!given("--seed") && session->seed) s.seed = session->seed;
+    return s;
+}
+
+/// The geometry's own setting, checked: a crack needs a width, a sphere a radius. False after
+/// the error line.
+bool geometry_given(Geometry geometry, const RunSettings& s) {
+    if (geometry == Geometry::crack && !(s.width_um >= 1 && s.width_um <= kMaxWidth_um)) {
+        stderr_line("a crack needs its width: give --width (1 to 1000000 μm)");
+        return false;
+    }
+    if (geometry == Geometry::sphere && !(s.radius_um >= 1 && s.radius_um <= kMaxRadius_um)) {
+        stderr_line("a sphere needs its radius: give --radius (1 to 10^9 μm)");
+        return false;
+    }
+    if (s.decays < 1 || s.decays > kMaxDecays) {
+        stderr_line("the entries file's decays lie outside 1 to 10^12 per run");
+        return false;
+    }
+    return true;
+}
+
+/// The base seed of a run: the one given, or one drawn from the system and said on standard
+/// error (also there, so that it survives a lost standard output).
+std::uint64_t run_seed(const std::optional<std::uint64_t>& given) {
+    if (given) return *given;
+    const std::uint64_t seed = entropy_seed() & kDrawnSeedMask;
+    const std::string text = std::to_string(seed);
+    stderr_line("seed " + text + " (drawn from the system; --seed " + text + " repeats this run)");
+    return seed;
+}
+
 int run_report(Geometry geometry, const RunArgs& args) {
     install_interrupt_handlers();
     // Every check comes before any model runs, so a refused command line writes nothing.
-    if (args.entries.size() > static_cast<std::size_t>(kInventorySlots)) {
-        stderr_line(std::to_string(args.entries.size()) +
-                    " entries given; the inventory holds at most " +
-                    std::to_string(kInventorySlots));
-        return kExitBadInput;
-    }
     RunInfo run;
+    std::optional<Session> session;
+    if (!args.entries_file.empty()) {
+        const auto text = entries_file_text(args.entries_file);
+        if (!text) return kExitBadInput;
+        const WindowKind kind =
+            geometry == Geometry::sphere ? WindowKind::spherical : WindowKind::planar;
+        SessionRead read = read_session(*text, kind);
+        if (!read.session) {
+            stderr_line("entries file '" + args.entries_file + "': " + read.error);
+            return kExitBadInput;
+        }
+        if (!read.table && read.session->window != kind) {
+            stderr_line("entries file '" + args.entries_file + "' is a session of a " +
+                        (kind == WindowKind::planar ? "spherical" : "planar") +
+                        " input window; run it with " +
+                        (kind == WindowKind::planar ? "'sphere'" : "'planar' or 'crack'"));
+            return kExitBadInput;
+        }
+        for (const LoggedEntry& logged : read.session->entries) {
+            EntryParse parsed = cli_entry_of(logged);
+            if (!parsed.entry) {
+                stderr_line(parsed.error);
+                return kExitBadInput;
+            }
+            run.entries.push_back(std::move(*parsed.entry));
+        }
+        if (!read.table) session = std::move(read.session);
+    }
     for (const auto& text : args.entries) {
         EntryParse parsed = parse_entry(text);
         if (!parsed.entry) {
@@ -368,6 +529,18 @@ int run_report(Geometry geometry, const RunArgs& args) {
         }
         run.entries.push_back(std::move(*parsed.entry));
     }
+    if (run.entries.empty()) {
+        stderr_line("no entries: give --entry NUCLIDE:VALUE:UNIT or --entries FILE");
+        return kExitBadInput;
+    }
+    if (run.entries.size() > static_cast<std::size_t>(kInventorySlots)) {
+        stderr_line(std::to_string(run.entries.size()) +
+                    " entries given; the inventory holds at most " +
+                    std::to_string(kInventorySlots));
+        return kExitBadInput;
+    }
+    const RunSettings settings = settings_of(args, session ? &*session : nullptr);
+    if (!geometry_given(geometry, settings)) return kExitBadInput;
     OutputFolder folder;
     if (!args.out.empty()) {
         if (auto error = folder.prepare(args.out)) {
@@ -376,15 +549,7 @@ int run_report(Geometry geometry, const RunArgs& args) {
         }
     }
 
-    if (args.seed.empty()) {
-        run.seed = entropy_seed() & kDrawnSeedMask;
-        // Also here, so that the seed survives a lost standard output.
-        const std::string seed = std::to_string(run.seed);
-        stderr_line("seed " + seed + " (drawn from the system; --seed " + seed +
-                    " repeats this run)");
-    } else {
-        run.seed = read_unsigned(args.seed).value;  // checked by seed_text() while parsing
-    }
+    run.seed = run_seed(settings.seed);
     const Inventory inventory = inventory_of(run.entries);
 
     const bool drawn = ::isatty(STDERR_FILENO) != 0;
@@ -402,10 +567,12 @@ int run_report(Geometry geometry, const RunArgs& args) {
 
     // The desktop reads the activity unit menu at Solve; here that is the last entry's unit.
     const std::string activity_unit_text = run.entries.back().unit_text;
-    const PlanarSetup planar_setup{args.decays, args.unit, geometry == Geometry::crack ? 1 : 0,
-                                   args.width_um};
-    const SphericalSetup sphere_setup{args.radius_um, args.decays, args.unit, activity_unit_text,
-                                      false};
+    const PlanarSetup planar_setup{settings.decays, settings.unit,
+                                   geometry == Geometry::crack ? 1 : 0, settings.width_um,
+                                   settings.model};
+    SphericalSetup sphere_setup{settings.radius_um, settings.decays, settings.unit,
+                                activity_unit_text, false};
+    sphere_setup.model = settings.model;
     const ReportRun run_once = [&](const Inventory& inv, std::int64_t decays,
                                    const ReportRunOptions& opts) {
         if (geometry == Geometry::sphere) {
@@ -417,7 +584,8 @@ int run_report(Geometry geometry, const RunArgs& args) {
         setup.number = decays;
         return compute_planar(inv, setup, opts).has_value();
     };
-    if (!announce_long_run(run_once, run.entries, args.decays, options)) end_interrupted(folder);
+    if (!announce_long_run(run_once, run.entries, settings.decays, options))
+        end_interrupted(folder);
 
     int status = 0;
     std::string summary;
@@ -456,6 +624,138 @@ int run_report(Geometry geometry, const RunArgs& args) {
     return status;
 }
 
+/// The history subcommand: the entries' alpha emitters run once each, then the table at the
+/// times, the profile at each time with --out, and the summary or its JSON.
+int run_history(const RunArgs& args) {
+    install_interrupt_handlers();
+    const Geometry geometry = args.geometry == "crack"    ? Geometry::crack
+                              : args.geometry == "sphere" ? Geometry::sphere
+                                                          : Geometry::planar;
+    HistoryRunInfo run;
+    std::optional<Session> session;
+    if (!args.entries_file.empty()) {
+        const auto text = entries_file_text(args.entries_file);
+        if (!text) return kExitBadInput;
+        HistoryFileRead read = read_history_entries(*text);
+        if (!read.error.empty()) {
+            stderr_line("entries file '" + args.entries_file + "': " + read.error);
+            return kExitBadInput;
+        }
+        run.entries = std::move(read.entries);
+        run.notes = std::move(read.notes);
+        session = std::move(read.session);
+    }
+    for (const auto& text : args.entries) {
+        HistoryEntryParse parsed = parse_history_entry(text);
+        if (!parsed.entry) {
+            stderr_line(parsed.error);
+            return kExitBadInput;
+        }
+        run.entries.push_back(std::move(*parsed.entry));
+    }
+    if (run.entries.empty()) {
+        stderr_line("no entries: give --entry NUCLIDE:VALUE:UNIT or --entries FILE");
+        return kExitBadInput;
+    }
+    const TimeListParse times = parse_time_list(args.times);
+    if (!times.error.empty()) {
+        stderr_line("--times: " + times.error);
+        return kExitBadInput;
+    }
+    const RunSettings settings = settings_of(args, session ? &*session : nullptr);
+    if (!geometry_given(geometry, settings)) return kExitBadInput;
+    HistorySetup setup;
+    setup.geometry = geometry;
+    setup.model = settings.model;
+    setup.decays = settings.decays;
+    setup.width_um = geometry == Geometry::crack ? settings.width_um : 0;
+    setup.radius_um = geometry == Geometry::sphere ? settings.radius_um : 0;
+    setup.unit = settings.unit;
+    // The inventory's own refusals (an unknown or stable nuclide, no alpha emitter in the
+    // chains) come before any model runs.
+    std::vector<HistoryEmitter> emitters;
+    const std::vector<std::string> runs = DoseHistory::run_names(run.entries, setup, &emitters);
+    if (emitters.empty()) {
+        std::vector<InitialActivity> lines;
+        for (const HistoryEntry& e : run.entries) lines.push_back({e.name, e.activity_Bq_per_g});
+        const CheckedInventory checked = make_inventory(lines);
+        stderr_line(!checked.error.empty()
+                        ? checked.error
+                        : "no alpha emitter of the catalogue is in these entries' chains");
+        return kExitBadInput;
+    }
+    OutputFolder folder;
+    if (!args.out.empty()) {
+        if (auto error = folder.prepare(args.out)) {
+            stderr_line(*error);
+            return kExitBadInput;
+        }
+    }
+    run.seed = run_seed(settings.seed);
+
+    const bool drawn = ::isatty(STDERR_FILENO) != 0;
+    ProgressBar bar(stderr, drawn);
+    ReportRunOptions options;
+    options.seed = run.seed;
+    options.trace = nullptr;
+    options.threads = args.threads;
+    options.progress = [&bar](std::string_view model, int entry, int entries, double fraction) {
+        bar.update(model, entry, entries, fraction);
+    };
+    options.cancel = &interrupt_flag();
+    std::string error;
+    const auto history =
+        with_progress(bar, drawn, runs.front(), static_cast<int>(emitters.size()),
+                      [&] { return DoseHistory::compute(run.entries, setup, options, &error); });
+    if (!history) {
+        if (interrupt_flag().load()) end_interrupted(folder);
+        stderr_line(error);
+        return kExitBadInput;
+    }
+    const std::string unfollowed = unfollowed_note(*history, times.times_s);
+    if (!unfollowed.empty()) {
+        run.notes.push_back(unfollowed);
+        stderr_line(unfollowed);
+    }
+    for (const std::string& note : run.notes)
+        if (note != unfollowed) stderr_line(note);
+
+    int status = 0;
+    if (!args.out.empty()) {
+        // The table, then each time's profile and its standard errors, all as one set.
+        const std::string table = history_csv(*history, times.times_s);
+        std::vector<HistoryPoint> points;
+        points.reserve(times.times_s.size());
+        for (const double t : times.times_s) points.push_back(history->at(t));
+        std::vector<SetFile> files;
+        files.push_back({history_table_name(setup) + ".csv", 0, {}, table});
+        const auto distance = [&](std::size_t i) { return history->distances()[i]; };
+        std::vector<Export> exports;
+        std::set<std::string> names;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            std::string name = history_profile_name(setup, times.times_s[k]);
+            if (!names.insert(name).second)
+                name = history_profile_name(setup, times.times_s[k], true);
+            add_profile(exports, name, distance, points[k].profile, points[k].profile_err);
+        }
+        for (const Export& e : profiles_then_errors(std::move(exports)))
+            files.push_back({e.name + ".csv", e.rows, e.row, {}});
+        hold_second_signals(true);
+        auto written = folder.write_set(files, interrupt_flag(), error);
+        if (!written && interrupt_flag().load()) end_interrupted(folder);
+        if (!written) {
+            stderr_line(error + "; no file of this run was written");
+            status = kExitWriteFailed;
+        } else {
+            run.files = std::move(*written);
+        }
+    }
+    default_interrupts();
+    std::cout << (args.json ? history_json(*history, times.times_s, run)
+                            : history_summary(*history, times.times_s, run));
+    return status;
+}
+
 int run_command_line(int argc, char** argv) {
     CLI::App app{"Kelvarin: alpha dose rates to water at UO2 fuel, computed in batch.",
                  "kelvarin-cli"};
@@ -476,6 +776,15 @@ int run_command_line(int argc, char** argv) {
     CLI::App* sphere =
         app.add_subcommand("sphere", "Dose rates in water around a spherical fuel particle");
     add_run_options(*sphere, args, Geometry::sphere);
+    CLI::App* history = app.add_subcommand(
+        "history",
+        "Dose rates of an inventory over time after discharge, as it decays and its daughters "
+        "grow in");
+    history->add_option("geometry", args.geometry, "planar, crack or sphere")
+        ->required()
+        ->check(CLI::IsMember({"planar", "crack", "sphere"}))
+        ->type_name("GEOMETRY");
+    add_run_options(*history, args, std::nullopt);
 
     try {
         app.parse(argc, argv);
@@ -489,8 +798,11 @@ int run_command_line(int argc, char** argv) {
         std::cout << (isotopes_json_flag ? json_text(isotopes_json()) : isotopes_table());
         return 0;
     }
+    for (const CLI::App* sub : {planar, crack, sphere, history})
+        if (sub->parsed()) args.parsed = sub;
     if (planar->parsed()) return run_report(Geometry::planar, args);
     if (crack->parsed()) return run_report(Geometry::crack, args);
+    if (history->parsed()) return run_history(args);
     return run_report(Geometry::sphere, args);
 }
 

@@ -163,7 +163,10 @@ std::optional<std::vector<std::string>> OutputFolder::write_set(const std::vecto
         m.target = joined(dir_, files[i].name);
         m.aside = joined(staging.path(), "old-" + std::to_string(i));
         std::string why;
-        if (!write_csv(m.staged, files[i].rows, files[i].row, &why, &cancel)) {
+        const bool staged = files[i].row
+                                ? write_csv(m.staged, files[i].rows, files[i].row, &why, &cancel)
+                                : write_text(m.staged, files[i].text, &why);
+        if (!staged) {
             if (!cancel.load()) error = "cannot write " + in_quotes(m.target) + ": " + why;
             return std::nullopt;
         }

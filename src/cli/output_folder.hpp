@@ -17,7 +17,8 @@ namespace kelvarin::cli {
 struct SetFile {
     std::string name;
     std::size_t rows = 0;
-    RowSource row;
+    RowSource row;       ///< the rows of a profile; empty for a file of text
+    std::string text{};  ///< the whole text of a file without rows (a table)
 };
 
 /// The folder that a run writes its files into. Made ready before the models run, so that a

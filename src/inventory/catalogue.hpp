@@ -122,6 +122,10 @@ inline constexpr std::array<std::string_view, 8> PREFIX_OPTIONS = {
 inline constexpr std::array<std::string_view, 8> PLAIN_UNITS = {"GBq/g", "MBq/g", "kBq/g", "Bq/g",
                                                                 "Ci/g",  "mCi/g", "uCi/g", "nCi/g"};
 
+/// The plain units as a message lists them.
+inline constexpr std::string_view kPlainUnitList =
+    "GBq/g, MBq/g, kBq/g, Bq/g, Ci/g, mCi/g, uCi/g (or μCi/g), nCi/g";
+
 /// The unit text of PREFIX_OPTIONS for an activity unit written in plain text (one of
 /// PLAIN_UNITS, or μCi/g with the Greek mu or the micro sign) or as the menu writes it; compared
 /// exactly. Nothing for any other text.

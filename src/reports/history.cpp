@@ -352,35 +352,43 @@ HistoryDose DoseHistory::between(double t1_s, double t2_s) const {
     return h;
 }
 
-std::string history_csv(const DoseHistory& history, std::span<const double> times_s) {
-    std::string out = "time_s,time_y";
-    for (const HistoryEmitter& e : history.emitters()) out += ",alpha_" + e.name;
-    out += ",alpha_total,Tot,Tot_stderr,Avg,Avg_stderr,Tot_cumulative_Gy,Avg_cumulative_Gy";
-    for (const GValue& g : G_VALUES) out += "," + std::string(g.name) + "_umol_per_L";
-    for (const GValue& g : G_VALUES) out += "," + std::string(g.name) + "_mol_per_m2";
-    for (const GValue& g : G_VALUES) out += "," + std::string(g.name) + "_mol_per_m2_cumulative";
-    out += '\n';
-    const auto put = [&out](double v) {
-        out += ',';
-        out += plain_number(v);
-    };
-    for (std::size_t i = 0; i < times_s.size(); ++i) {
-        const double t = times_s[i];
+HistoryTable history_table(const DoseHistory& history, std::span<const double> times_s) {
+    HistoryTable table;
+    std::vector<std::string>& c = table.columns;
+    c = {"time_s", "time_y"};
+    for (const HistoryEmitter& e : history.emitters()) c.push_back("alpha_" + e.name);
+    for (const char* name : {"alpha_total", "Tot", "Tot_stderr", "Avg", "Avg_stderr",
+                             "Tot_cumulative_Gy", "Avg_cumulative_Gy"})
+        c.emplace_back(name);
+    for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_umol_per_L");
+    for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_mol_per_m2");
+    for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_mol_per_m2_cumulative");
+    for (const double t : times_s) {
         const HistoryPoint p = history.at(t);
         const HistoryDose d = history.between(times_s.front(), t);
-        out += plain_number(t);
-        put(t / kSecondsPerYear);
-        for (const double rate : p.alpha_rates) put(rate);
-        put(p.total_alpha);
-        put(p.Tot);
-        put(p.Tot_err);
-        put(p.Avg);
-        put(p.Avg_err);
-        put(d.Tot_Gy);
-        put(d.Avg_Gy);
-        for (const double r : p.radiolysis) put(r);
-        for (const double r : p.surface_radiolysis) put(r);
-        for (const double r : d.surface_mol_per_m2) put(r);
+        std::vector<double> row = {t, t / kSecondsPerYear};
+        row.insert(row.end(), p.alpha_rates.begin(), p.alpha_rates.end());
+        row.insert(row.end(),
+                   {p.total_alpha, p.Tot, p.Tot_err, p.Avg, p.Avg_err, d.Tot_Gy, d.Avg_Gy});
+        row.insert(row.end(), p.radiolysis.begin(), p.radiolysis.end());
+        row.insert(row.end(), p.surface_radiolysis.begin(), p.surface_radiolysis.end());
+        row.insert(row.end(), d.surface_mol_per_m2.begin(), d.surface_mol_per_m2.end());
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+std::string history_csv(const DoseHistory& history, std::span<const double> times_s) {
+    const HistoryTable table = history_table(history, times_s);
+    std::string out;
+    for (std::size_t k = 0; k < table.columns.size(); ++k)
+        out += (k == 0 ? "" : ",") + table.columns[k];
+    out += '\n';
+    for (const std::vector<double>& row : table.rows) {
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            if (k > 0) out += ',';
+            out += plain_number(row[k]);
+        }
         out += '\n';
     }
     return out;

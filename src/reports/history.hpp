@@ -142,14 +142,23 @@ class DoseHistory {
     std::vector<double> x_;
 };
 
-/// The table of a history at `times_s` (ascending, each ≥ 0) as CSV text, one header line and
-/// one row per time: "time_s", "time_y", the alpha activity of each emitter ("alpha_Am-241",
-/// alphas per second per gram), "alpha_total" (unfollowed emitters included), "Tot" and "Avg" in
-/// the setup's unit with their standard errors ("Tot_stderr", "Avg_stderr"), the dose integrated
-/// from the first time ("Tot_cumulative_Gy", "Avg_cumulative_Gy"), the radiolysis rates
-/// ("H2_umol_per_L", … per unit time of the setup) and the products formed per m² of fuel surface
-/// ("H2_mol_per_m2", … per unit time, and "H2_mol_per_m2_cumulative", …). Numbers as shortest
-/// round-trip decimals, the same in every locale.
+/// The values of a history at a list of times: the columns' names and one row per time.
+struct HistoryTable {
+    std::vector<std::string> columns;
+    std::vector<std::vector<double>> rows;
+};
+
+/// The table of a history at `times_s` (ascending, each ≥ 0): "time_s", "time_y", the alpha
+/// activity of each emitter ("alpha_Am-241", alphas per second per gram), "alpha_total"
+/// (unfollowed emitters included), "Tot" and "Avg" in the setup's unit with their standard errors
+/// ("Tot_stderr", "Avg_stderr"), the dose integrated from the first time ("Tot_cumulative_Gy",
+/// "Avg_cumulative_Gy"), the radiolysis rates ("H2_umol_per_L", … per unit time of the setup)
+/// and the products formed per m² of fuel surface ("H2_mol_per_m2", … per unit time, and
+/// "H2_mol_per_m2_cumulative", …).
+HistoryTable history_table(const DoseHistory& history, std::span<const double> times_s);
+
+/// history_table as CSV text: a header line of the columns and one line per row, numbers as
+/// shortest round-trip decimals, the same in every locale.
 std::string history_csv(const DoseHistory& history, std::span<const double> times_s);
 
 }  // namespace kelvarin

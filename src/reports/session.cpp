@@ -68,10 +68,21 @@ SessionRead checked(std::vector<FileEntry> entries, Session session, WindowKind 
     return {std::move(session), ""};
 }
 
-SessionRead read_json(std::string_view text, WindowKind kind) {
+// What a file gives before its entries are checked: the entries as written and, for a session,
+// its settings; or why the file was refused.
+struct FileRead {
+    std::vector<FileEntry> entries;
+    Session session;
+    bool table = false;
+    std::string error;  // empty when the file was read
+};
+
+FileRead read_json(std::string_view text, WindowKind kind) {
     const ordered_json j = ordered_json::parse(text, nullptr, false);
     const auto refused = [](const std::string& why) {
-        return SessionRead{std::nullopt, "The file is no Kelvarin session: " + why + "."};
+        FileRead r;
+        r.error = "The file is no Kelvarin session: " + why + ".";
+        return r;
     };
     if (j.is_discarded() || !j.is_object()) return refused("it is no JSON object");
     if (j.value("kelvarin_session", 0) != kFormat) return refused("\"kelvarin_session\" is not 1");
@@ -117,13 +128,18 @@ SessionRead read_json(std::string_view text, WindowKind kind) {
         }
         if (s.dose_unit != "Gy/s" && s.dose_unit != "Gy/h")
             return refused("its \"dose_unit\" is neither \"Gy/s\" nor \"Gy/h\"");
-        return checked(std::move(entries), std::move(s), kind);
+        return FileRead{std::move(entries), std::move(s), false, {}};
     } catch (const ordered_json::exception& e) {
         return refused(std::string("a field has the wrong type or is missing (") + e.what() + ")");
     }
 }
 
-SessionRead read_csv(std::string_view text, WindowKind kind) {
+FileRead read_csv(std::string_view text, WindowKind kind) {
+    const auto refused = [](std::string why) {
+        FileRead r;
+        r.error = std::move(why);
+        return r;
+    };
     std::vector<FileEntry> entries;
     std::size_t line_number = 0;
     while (!text.empty()) {
@@ -147,18 +163,21 @@ SessionRead read_csv(std::string_view text, WindowKind kind) {
         if (fields.size() == 3 && !value && line_number == 1 && !isotope_text_of(fields[0]))
             continue;
         if (fields.size() != 3 || !value) {
-            return {std::nullopt,
-                    "Line " + std::to_string(line_number) +
-                        " of the table is not \"nuclide,value,unit\": " + std::string(line)};
+            return refused("Line " + std::to_string(line_number) +
+                           " of the table is not \"nuclide,value,unit\": " + std::string(line));
         }
         entries.push_back({std::string(fields[0]), 0.0, *value, std::string(fields[2])});
     }
-    if (entries.empty()) return {std::nullopt, "The table holds no entries."};
+    if (entries.empty()) return refused("The table holds no entries.");
     Session s;
     s.window = kind;
-    SessionRead read = checked(std::move(entries), std::move(s), kind);
-    read.table = true;
-    return read;
+    return FileRead{std::move(entries), std::move(s), true, {}};
+}
+
+FileRead read_file(std::string_view text, WindowKind kind) {
+    const std::string_view start = trimmed(text);
+    if (!start.empty() && start.front() == '{') return read_json(text, kind);
+    return read_csv(text, kind);
 }
 
 }  // namespace
@@ -191,9 +210,43 @@ std::string session_json(const Session& s) {
 }
 
 SessionRead read_session(std::string_view text, WindowKind kind) {
-    const std::string_view start = trimmed(text);
-    if (!start.empty() && start.front() == '{') return read_json(text, kind);
-    return read_csv(text, kind);
+    FileRead file = read_file(text, kind);
+    if (!file.error.empty()) return {std::nullopt, file.error};
+    SessionRead read = checked(std::move(file.entries), std::move(file.session), kind);
+    read.table = file.table;
+    return read;
+}
+
+HistoryFileRead read_history_entries(std::string_view text) {
+    FileRead file = read_file(text, WindowKind::planar);
+    HistoryFileRead read;
+    if (!file.error.empty()) {
+        read.error = file.error;
+        return read;
+    }
+    for (std::size_t i = 0; i < file.entries.size(); ++i) {
+        const FileEntry& e = file.entries[i];
+        const auto refuse = [&](const std::string& why) {
+            read.entries.clear();
+            read.error = "Entry " + std::to_string(i + 1) + " of the file (" + described(e) +
+                         ") is refused: " + why;
+            return read;
+        };
+        if (e.nuclide.empty()) {
+            read.notes.push_back("The entry of mean energy " + plain_number(e.E_MeV) +
+                                 " MeV names no nuclide, so it cannot decay: the history leaves "
+                                 "it out.");
+            continue;
+        }
+        const auto unit = unit_text_of(e.unit);
+        if (!unit) return refuse("its unit is none of " + std::string(kPlainUnitList));
+        const double activity = activity_of(e.value, *unit).value_or(0.0);
+        if (!(activity > 0) || !std::isfinite(activity))
+            return refuse("its activity must be a positive number");
+        read.entries.push_back({std::string(trimmed(e.nuclide)), activity});
+    }
+    if (!file.table) read.session = std::move(file.session);
+    return read;
 }
 
 }  // namespace kelvarin

@@ -10,6 +10,7 @@
 
 #include "inventory/entry_log.hpp"
 #include "model/models.hpp"
+#include "reports/history.hpp"
 
 namespace kelvarin {
 
@@ -49,5 +50,19 @@ struct SessionRead {
 /// Every entry passes Log's checks with Log's messages (entry_refusal); the first that fails
 /// refuses the whole file, its message naming the entry. At most kInventorySlots entries.
 SessionRead read_session(std::string_view text, WindowKind kind);
+
+/// The entries of a session file or table as a history takes them: any nuclide of the decay
+/// data (the history's own check names unknown ones), with its activity at discharge in Bq/g.
+struct HistoryFileRead {
+    std::vector<HistoryEntry> entries;
+    std::vector<std::string> notes;  ///< one sentence per entry left out (mean energies)
+    std::optional<Session> session;  ///< the settings of a session file; nothing for a table
+    std::string error;               ///< empty when the file was read
+};
+
+/// Reads `text` as read_session does, but takes nuclides outside the alpha catalogue (Pu-241)
+/// too, and leaves entries given by a mean energy out with a note; a value or unit that is no
+/// activity refuses the file.
+HistoryFileRead read_history_entries(std::string_view text);
 
 }  // namespace kelvarin

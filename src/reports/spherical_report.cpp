@@ -61,9 +61,8 @@ std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
         return std::nullopt;
     }
     const std::optional<std::int64_t> named = menu_radius(c->radius_text());
-    SphericalSetup setup{named.value_or(c->geometry_value()),
-                         c->decay_value() * 1000, c->dose_unit_text(),
-                         c->unit_text(), named.has_value()};
+    SphericalSetup setup{named.value_or(c->geometry_value()), c->decay_value() * 1000,
+                         c->dose_unit_text(), c->unit_text(), named.has_value()};
     setup.model = model_from_text(c->model_text()).value_or(Model::fitted);
     return setup;
 }

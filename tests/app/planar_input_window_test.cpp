@@ -7,14 +7,18 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/reports/over_time_window.hpp"
 #include "app/reports/planar_report_window.hpp"
+#include "app/reports/report_window_support.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app_fixture.hpp"
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
+#include "reports/report_numbers.hpp"
 
 namespace kelvarin {
 namespace {
@@ -241,6 +245,48 @@ TEST_F(PlanarInputWindowTest, OverTimeOpensTheHistoryOfTheReportsEntries) {
     const double Tot = over_time->history()->at(0).Tot;
     EXPECT_TRUE(total->text().contains(QString::fromStdString(sci_notation(Tot, 3))))
         << total->text().toStdString() << " " << Tot;
+}
+
+// Export saves the report's numbers (the command line's --json fields: the entries, the model and
+// the seed with every value) and the standard errors of its profile (its "_stderr" file).
+TEST_F(PlanarInputWindowTest, ExportSavesTheNumbersAndTheStandardErrors) {
+    auto* w = start->linear_window();
+    choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(w->log_button(), Qt::LeftButton);
+    w->seed_field()->setText(QStringLiteral("31"));
+    w->solve_button()->click();
+    const auto reports = start->findChildren<PlanarReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    PlanarReportWindow* report = reports[0];
+    ASSERT_TRUE(report->exports().button->isEnabled());
+
+    QTemporaryDir dir;
+    const std::string numbers = dir.filePath(QStringLiteral("numbers.json")).toStdString();
+    const std::string errors = dir.filePath(QStringLiteral("errors.csv")).toStdString();
+    dialogs.save_answers = {numbers, errors};
+    report->exports().numbers->trigger();
+    report->exports().errors->trigger();
+    EXPECT_EQ(dialogs.offered_names(),
+              (std::vector<std::string>{"Planar_Activity=500000000.0AvgEnergy=5.48.json",
+                                        "Planar_Activity=500000000.0AvgEnergy=5.48_stderr.csv"}));
+
+    Inventory inventory;
+    inventory.data_collector[0] = *isotope_energy(" Am-241  ", 0);
+    inventory.activity_collector[0] = 5e8;
+    inventory.Iso_num = 1;
+    ReportRunOptions options;
+    options.seed = 31;
+    options.trace = nullptr;
+    const auto same = compute_planar(inventory, PlanarSetup{1000, "Gy/s", 0, 0}, options);
+    ASSERT_TRUE(same);
+    const std::vector<LoggedEntry> log = {
+        {" Am-241  ", *isotope_energy(" Am-241  ", 0), 500, "MBqg⁻¹", ""}};
+    EXPECT_EQ(testing::read_file(QString::fromStdString(numbers)).toStdString(),
+              planar_numbers_json(*same, NumbersRun{31, numbers_entries(log), {}}));
+    const QStringList rows = testing::read_file(QString::fromStdString(errors))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 1000);
+    EXPECT_DOUBLE_EQ(rows[3].section(QLatin1Char(','), 1).toDouble(), same->fx_err[3]);
 }
 
 }  // namespace

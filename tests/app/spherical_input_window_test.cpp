@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <array>
 
@@ -116,6 +117,18 @@ TEST_F(SphericalInputWindowTest, TheFullReportComparesItsThreePlotsWithTheOtherM
     }
     report->compare_action()->trigger();
     EXPECT_FALSE(report->plots()[1]->canvas()->graph(lines[1])->visible());
+
+    // Export offers the numbers and the standard errors of the three profiles.
+    dialogs.save_answers.clear();
+    const std::size_t before = dialogs.offered_names().size();
+    report->exports().numbers->trigger();
+    report->exports().errors->trigger();
+    const std::vector<std::string> all = dialogs.offered_names();
+    const std::vector<std::string> offered(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                           all.end());
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_TRUE(offered[0].ends_with(".json")) << offered[0];
+    for (std::size_t k = 1; k < 4; ++k) EXPECT_TRUE(offered[k].ends_with("_stderr.csv"));
 
     // The same entries over time: a sphere of the report's radius.
     ASSERT_NE(report->over_time_action(), nullptr);

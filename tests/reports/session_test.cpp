@@ -92,5 +92,28 @@ TEST(Session, ABrokenFileIsRefusedWithOneClearReason) {
     }
 }
 
+// A history takes what Log would refuse (Pu-241 feeds Am-241 but emits almost no alphas) and
+// leaves an entry of mean energy out with a note, since it cannot decay.
+TEST(Session, HistoriesTakeAnyNuclideAndLeaveMeanEnergiesOutWithANote) {
+    const HistoryFileRead table = read_history_entries("Pu-241, 3.5e10, Bq/g\nAm-241,1,GBq/g\n");
+    ASSERT_TRUE(table.error.empty()) << table.error;
+    ASSERT_EQ(table.entries.size(), 2u);
+    EXPECT_EQ(table.entries[0].name, "Pu-241");
+    EXPECT_EQ(table.entries[1].activity_Bq_per_g, 1e9);
+    EXPECT_FALSE(table.session);
+
+    const HistoryFileRead session = read_history_entries(
+        R"({"kelvarin_session": 1, "entries": [{"energy_MeV": 5.2, "value": 1, "unit": "Bq/g"},)"
+        R"( {"nuclide": "Cm-244", "value": 2, "unit": "MBq/g"}], "seed": "12"})");
+    ASSERT_TRUE(session.error.empty()) << session.error;
+    ASSERT_EQ(session.entries.size(), 1u);
+    EXPECT_EQ(session.notes.size(), 1u);
+    ASSERT_TRUE(session.session);
+    EXPECT_EQ(session.session->seed, 12u);
+
+    EXPECT_FALSE(read_history_entries("Pu-241,1,Bq/kg\n").error.empty());
+    EXPECT_FALSE(read_history_entries("Pu-241,-1,Bq/g\n").error.empty());
+}
+
 }  // namespace
 }  // namespace kelvarin

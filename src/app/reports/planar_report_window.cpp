@@ -23,6 +23,7 @@
 #include "inventory/entry_log.hpp"
 #include "model/run/random.hpp"
 #include "reports/planar_report.hpp"
+#include "reports/report_numbers.hpp"
 
 namespace kelvarin {
 namespace {
@@ -73,6 +74,14 @@ PlanarReportWindow::PlanarReportWindow(Dialogs& dialogs, QWidget* master, std::o
     save_button_->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
     save_button_->setEnabled(false);
     connect(save_button_, &QPushButton::clicked, this, &PlanarReportWindow::save_pressed);
+    exports_ = export_menu(place(panel_frame(true), this, {0.775, 0.057, {}, {}, 100, 30}));
+    connect(exports_.numbers, &QAction::triggered, this,
+            [this] { save_numbers(numbers_json_, strin_, dialogs_); });
+    connect(exports_.errors, &QAction::triggered, this, [this] {
+        save(errors_, strin_ + "_stderr", dialogs_,
+             crack_ ? "Save the standard errors of the dose-rate profile across the crack"
+                    : "Save the standard errors of the dose-rate profile");
+    });
 }
 
 void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
@@ -121,6 +130,16 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     auto* radiolysis = place(panel_frame(true, "radiolysis"), this, rel(0.85, 0.15, 0.2, 0.55));
     auto* dosimetry = place(panel_frame(true, "dosimetry"), this, rel(0.5, 0.7, 0.9, 0.25));
     save_button_->setEnabled(true);
+    const std::vector<double>& errors = shown_errors(report);
+    errors_.clear();
+    for (std::size_t i = 0; i < x.size(); ++i)
+        errors_.push_back({x[i], i < errors.size() ? errors[i] : 0.0});
+    if (source_) {
+        numbers_json_ = planar_numbers_json(
+            report, NumbersRun{source_->seed, numbers_entries(source_->entries), {}});
+    }
+    exports_.button->setEnabled(true);
+    exports_.numbers->setEnabled(source_.has_value());
 
     place(text_label(t.properties_title, 16, true, true, "properties_title"), properties,
           at(0.5, 0.05));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reports/report_exports.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/planar_report.hpp"
 
@@ -71,6 +72,9 @@ class PlanarReportWindow : public QWidget {
     /// The plot; nullptr before fill().
     PlotView* plot() const { return plot_; }
     QPushButton* save_button() const { return save_button_; }
+    /// Export, beside Save: the report's numbers as JSON (with a source) and the standard errors
+    /// of its profile as the "_stderr" CSV, as the command line writes them.
+    const ExportMenu& exports() const { return exports_; }
     /// The comparison action; nullptr without a source.
     QAction* compare_action() const { return compare_action_; }
     /// "Over time…"; nullptr without a source.
@@ -98,6 +102,9 @@ class PlanarReportWindow : public QWidget {
     std::optional<Source> source_;
     QAction* compare_action_ = nullptr;
     QAction* over_time_action_ = nullptr;
+    ExportMenu exports_;
+    ExportArray errors_;        ///< (distance, standard error) of the shown profile
+    std::string numbers_json_;  ///< the report's numbers; empty without a source
     QCPGraph* comparison_line_ = nullptr;
     bool crack_ = false;  ///< whether planar_ is the profile across a crack
 };

@@ -22,6 +22,7 @@
 #include "app/window_titles.hpp"
 #include "inventory/entry_log.hpp"
 #include "model/run/random.hpp"
+#include "reports/report_numbers.hpp"
 #include "reports/spherical_report.hpp"
 
 namespace kelvarin {
@@ -107,6 +108,17 @@ SphericalReportWindow::SphericalReportWindow(Dialogs& dialogs, QWidget* master)
                        " border-radius: 3px; padding: 3px 6px; }"
                        "QToolButton:checked { background: #d0d0d0; }"));
     bands_button_->setEnabled(false);  // no bands before the report is filled
+    exports_ = export_menu(place(panel_frame(true), this, {0.775, 0.01, {}, {}, 100, 30}));
+    connect(exports_.numbers, &QAction::triggered, this,
+            [this] { save_numbers(numbers_json_, par_, dialogs_); });
+    connect(exports_.errors, &QAction::triggered, this, [this] {
+        save(errors_[0], A_dE_dx_ + "_stderr", dialogs_,
+             "Save the standard errors of the average-LET profile");
+        save(errors_[1], par_ + "_stderr", dialogs_,
+             "Save the standard errors of the dose-rate profile per particle");
+        save(errors_[2], fixv_ + "_stderr", dialogs_,
+             "Save the standard errors of the standardised dose-rate profile");
+    });
     connect(bands_action_, &QAction::toggled, this, [this](bool on) {
         for (PlotView* plot : plots_) {
             if (plot != nullptr) plot->set_bands_visible(on);
@@ -281,6 +293,19 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     fit_labels(per_gram, static_cast<int>(0.11 * kWidth));
 
     save_button_->setEnabled(true);
+    const std::vector<double>* errors[3] = {&report.Avg_dE_dx_err, &report.f_x_particle_err,
+                                            &report.Fixed_volume_err};
+    for (int k = 0; k < 3; ++k) {
+        errors_[k].clear();
+        for (std::size_t i = 0; i < report.x.size(); ++i)
+            errors_[k].push_back({report.x[i], i < errors[k]->size() ? (*errors[k])[i] : 0.0});
+    }
+    if (source_) {
+        numbers_json_ = spherical_numbers_json(
+            report, NumbersRun{source_->seed, numbers_entries(source_->entries), {}});
+    }
+    exports_.button->setEnabled(true);
+    exports_.numbers->setEnabled(source_.has_value());
     if (isVisible()) layout()->activate();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reports/report_exports.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/spherical_report.hpp"
 
@@ -58,6 +59,9 @@ class SphericalReportWindow : public QWidget {
     /// The three plots, first to third; nullptr before fill().
     const std::array<PlotView*, 3>& plots() const { return plots_; }
     QPushButton* save_button() const { return save_button_; }
+    /// Export, beside "± 2σ": the report's numbers as JSON (with a source) and the standard errors
+    /// of its three profiles as "_stderr" CSVs, as the command line writes them.
+    const ExportMenu& exports() const { return exports_; }
     /// "± 2σ": checked while the bands of the three plots are shown; its button stands beside
     /// Save.
     QAction* bands_action() const { return bands_action_; }
@@ -98,6 +102,9 @@ class SphericalReportWindow : public QWidget {
     std::optional<Source> source_;
     QAction* compare_action_ = nullptr;
     QAction* over_time_action_ = nullptr;
+    ExportMenu exports_;
+    std::array<ExportArray, 3> errors_;  ///< (distance, standard error) of each profile
+    std::string numbers_json_;           ///< the report's numbers; empty without a source
     std::array<QCPGraph*, 3> comparison_lines_{};
 };
 

@@ -1,0 +1,204 @@
+// Texts of the history subcommand.
+#include "cli/history_text.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/entry_text.hpp"
+#include "cli/field_text.hpp"
+#include "common/number_text.hpp"
+#include "inventory/catalogue.hpp"
+#include "inventory/decay.hpp"
+#include "inventory/decay_data.hpp"
+#include "reports/error_text.hpp"
+
+namespace kelvarin::cli {
+namespace {
+
+std::string quoted(std::string_view text) {
+    std::string q(1, '\'');
+    q += shown_text(text);
+    q += '\'';
+    return q;
+}
+
+const char* geometry_name(Geometry g) {
+    return g == Geometry::planar ? "planar" : g == Geometry::crack ? "crack" : "sphere";
+}
+
+/// Up to three radioactive nuclides of the decay data nearest to `name`, as nearest_nuclides
+/// ranks the catalogue's.
+std::vector<std::string> nearest_decay_nuclides(std::string_view name) {
+    std::vector<std::pair<std::size_t, std::string>> ranked;
+    for (const DecayNuclide& n : decay_nuclides()) {
+        if (n.stable) continue;
+        const std::size_t d = edit_distance(name, n.name);
+        if (2 * d <= std::max(name.size(), n.name.size())) ranked.emplace_back(d, n.name);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < ranked.size() && k < 3 && ranked[k].first == ranked[0].first; ++k)
+        names.push_back(ranked[k].second);
+    return names;
+}
+
+}  // namespace
+
+HistoryEntryParse parse_history_entry(std::string_view text) {
+    const auto refuse = [&](const std::string& why) {
+        return HistoryEntryParse{std::nullopt, "entry " + quoted(text) + ": " + why};
+    };
+    const std::size_t first = text.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
+    if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos)
+        return refuse("expected NUCLIDE:VALUE:UNIT, such as Pu-241:3.5e10:Bq/g");
+    const std::string_view name = trimmed(text.substr(0, first));
+    const std::string_view value_text = trimmed(text.substr(first + 1, second - first - 1));
+    const std::string_view unit = trimmed(text.substr(second + 1));
+    const auto nuclide = find_nuclide_ignoring_case(name);
+    if (!nuclide || decay_nuclides()[*nuclide].stable) {
+        std::string why = (nuclide ? "stable nuclide " : "unknown nuclide ") + quoted(name);
+        const auto near = nearest_decay_nuclides(name);
+        if (!nuclide && !near.empty()) {
+            why += "; did you mean ";
+            for (std::size_t k = 0; k < near.size(); ++k)
+                why += (k == 0 ? "" : k + 1 == near.size() ? " or " : ", ") + near[k];
+            why += "?";
+        }
+        return refuse(why);
+    }
+    // The activity, read and bounded as a report's entry is.
+    const EntryParse as_report =
+        parse_entry("Am-241:" + std::string(value_text) + ":" + std::string(unit));
+    if (!as_report.entry) {
+        const std::string& why = as_report.error;
+        return refuse(why.substr(why.find(": ") + 2));
+    }
+    return HistoryEntryParse{
+        HistoryEntry{std::string(decay_nuclides()[*nuclide].name), as_report.entry->activity}, {}};
+}
+
+std::string unfollowed_note(const DoseHistory& history, const std::vector<double>& times_s) {
+    std::vector<std::pair<std::string, double>> most;
+    for (const double t : times_s) {
+        for (const UnfollowedAlpha& u : history.at(t).unfollowed) {
+            auto it = std::find_if(most.begin(), most.end(),
+                                   [&](const auto& m) { return m.first == u.name; });
+            if (it == most.end()) {
+                most.emplace_back(u.name, u.rate_per_s_g);
+            } else {
+                it->second = std::max(it->second, u.rate_per_s_g);
+            }
+        }
+    }
+    if (most.empty()) return {};
+    std::string note =
+        "alpha emitters without a catalogue energy, counted in alpha_total but not in the dose "
+        "rates:";
+    for (std::size_t k = 0; k < most.size(); ++k)
+        note += (k == 0 ? " " : ", ") + most[k].first + " (up to " +
+                sci_notation(most[k].second, 2) + " alphas per second and gram)";
+    return note;
+}
+
+std::string history_summary(const DoseHistory& history, const std::vector<double>& times_s,
+                            const HistoryRunInfo& run) {
+    const HistorySetup& s = history.setup();
+    std::ostringstream out;
+    out << "History over time after discharge\n";
+    out << "  Model      " << model_label(s.model) << "\n";
+    out << "  Seed       " << run.seed << "\n";
+    out << "  Geometry   " << geometry_name(s.geometry);
+    if (s.geometry == Geometry::crack) out << ", " << s.width_um << " μm wide";
+    if (s.geometry == Geometry::sphere) out << ", radius " << s.radius_um << " μm";
+    out << "\n  Decays     " << s.decays << " per model run\n";
+    out << "Entries at discharge\n";
+    for (const HistoryEntry& e : run.entries)
+        out << "  " << e.name << "  " << sci_notation(e.activity_Bq_per_g, 3) << " Bqg⁻¹\n";
+    out << "Alpha emitters followed\n  ";
+    for (std::size_t k = 0; k < history.emitters().size(); ++k)
+        out << (k == 0 ? "" : ", ") << history.emitters()[k].name;
+    out << "\n";
+    for (const std::string& note : run.notes) out << "Note: " << note << "\n";
+    // Columns padded by characters, not bytes: the superscripts take two or three bytes each.
+    const auto cell = [](const std::string& text, std::size_t width) {
+        std::size_t shown = 0;
+        for (const char c : text)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++shown;
+        return text + std::string(shown < width ? width - shown : 1, ' ');
+    };
+    out << cell("Time (y)", 14) << cell("Alpha (Bqg⁻¹)", 14)
+        << cell("Total dose rate (" + s.unit + ")", 40) << cell("Average (" + s.unit + ")", 14)
+        << "Dose since first time (Gy)\n";
+    for (const double t : times_s) {
+        const HistoryPoint p = history.at(t);
+        const HistoryDose d = history.between(times_s.front(), t);
+        out << cell(sci_notation(t / kSecondsPerYear, 3), 14)
+            << cell(sci_notation(p.total_alpha, 3), 14)
+            << cell(sci_notation(p.Tot, 3) + "  " + relative_error_text(p.Tot, p.Tot_err), 40)
+            << cell(sci_notation(p.Avg, 3), 14) << sci_notation(d.Tot_Gy, 3) << "\n";
+    }
+    if (!run.files.empty()) {
+        out << "Files written\n";
+        for (const std::string& file : run.files) out << "  " << shown_text(file) << "\n";
+    }
+    return out.str();
+}
+
+std::string history_json(const DoseHistory& history, const std::vector<double>& times_s,
+                         const HistoryRunInfo& run) {
+    using Json = nlohmann::ordered_json;
+    const HistorySetup& s = history.setup();
+    Json j;
+    j["report"] = "history";
+    j["geometry"] = geometry_name(s.geometry);
+    j["model"] = std::string(model_name(s.model));
+    j["model_label"] = std::string(model_label(s.model));
+    j["seed"] = run.seed;
+    j["seed_text"] = std::to_string(run.seed);
+    j["decays"] = s.decays;
+    j["unit"] = s.unit;
+    if (s.geometry == Geometry::crack) j["crack_width_um"] = s.width_um;
+    if (s.geometry == Geometry::sphere) j["radius_um"] = s.radius_um;
+    j["entries"] = Json::array();
+    for (const HistoryEntry& e : run.entries)
+        j["entries"].push_back({{"name", e.name}, {"activity_Bq_per_g", e.activity_Bq_per_g}});
+    j["emitters"] = Json::array();
+    for (const HistoryEmitter& e : history.emitters()) j["emitters"].push_back(e.name);
+    j["notes"] = run.notes;
+    const HistoryTable table = history_table(history, times_s);
+    j["columns"] = table.columns;
+    j["rows"] = table.rows;
+    j["files"] = run.files;
+    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string history_table_name(const HistorySetup& setup) {
+    std::string name = setup.geometry == Geometry::planar ? "Planar_history"
+                       : setup.geometry == Geometry::crack
+                           ? "Crack_history_w=" + std::to_string(setup.width_um)
+                           : "Sphere_history_R=" + std::to_string(setup.radius_um);
+    return name + std::string(model_file_suffix(setup.model));
+}
+
+std::string history_profile_name(const HistorySetup& setup, double t_s, bool exact) {
+    std::string name = history_table_name(setup);
+    const std::string suffix(model_file_suffix(setup.model));
+    name.resize(name.size() - suffix.size());
+    // Six significant digits: a log-spaced range's 100 years is 99.99999999999997 years.
+    double years = t_s / kSecondsPerYear;
+    if (!exact) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", years);
+        years = std::strtod(text, nullptr);
+    }
+    return name + "_t=" + plain_number(years) + "y" + suffix;
+}
+
+}  // namespace kelvarin::cli
