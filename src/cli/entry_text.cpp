@@ -70,15 +70,15 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-std::vector<std::string> nearest_nuclides(std::string_view name, std::size_t count) {
+std::vector<std::string> nearest_names(std::string_view name,
+                                       const std::vector<std::string>& candidates,
+                                       std::size_t count) {
     std::vector<std::pair<std::size_t, std::string>> ranked;
-    for (const auto& nuclide : NUCLIDES) {
-        std::string candidate = nuclide_name(nuclide.text);
+    for (const std::string& candidate : candidates) {
         const std::size_t d = edit_distance(name, candidate);
-        if (2 * d <= std::max(name.size(), candidate.size()))
-            ranked.emplace_back(d, std::move(candidate));
+        if (2 * d <= std::max(name.size(), candidate.size())) ranked.emplace_back(d, candidate);
     }
-    // Stable, so equal distances keep catalogue order.
+    // Stable, so equal distances keep the candidates' order.
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
     // Only the closest: a name one edit away makes any two edits away a poor suggestion.
@@ -87,6 +87,20 @@ std::vector<std::string> nearest_nuclides(std::string_view name, std::size_t cou
          ++k)
         names.push_back(ranked[k].second);
     return names;
+}
+
+std::vector<std::string> nearest_nuclides(std::string_view name, std::size_t count) {
+    std::vector<std::string> catalogue;
+    for (const auto& nuclide : NUCLIDES) catalogue.push_back(nuclide_name(nuclide.text));
+    return nearest_names(name, catalogue, count);
+}
+
+std::string did_you_mean(const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    std::string text = "; did you mean ";
+    for (std::size_t k = 0; k < names.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == names.size() ? " or " : ", ") + names[k];
+    return text + "?";
 }
 
 EntryParse parse_entry(std::string_view text) {
@@ -119,15 +133,9 @@ EntryParse parse_entry(std::string_view text) {
             return same_ignoring_case(nuclide_name(n.text), source);
         });
         if (match == NUCLIDES.end()) {
-            std::string why = "unknown nuclide " + quoted(source);
-            const auto near = nearest_nuclides(source);
-            if (!near.empty()) {
-                why += "; did you mean ";
-                for (std::size_t k = 0; k < near.size(); ++k)
-                    why += (k == 0 ? "" : k + 1 == near.size() ? " or " : ", ") + near[k];
-                why += "?";
-            }
-            return refuse(why + " ('kelvarin-cli isotopes' lists them all)");
+            return refuse("unknown nuclide " + quoted(source) +
+                          did_you_mean(nearest_nuclides(source)) +
+                          " ('kelvarin-cli isotopes' lists them all)");
         }
         entry.name = nuclide_name(match->text);
         entry.option_text = std::string(match->text);

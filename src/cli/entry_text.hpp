@@ -65,9 +65,17 @@ std::string nuclide_name(std::string_view option_text);
 /// substitutions of one byte each cost 1.
 std::size_t edit_distance(std::string_view a, std::string_view b);
 
-/// Up to `count` catalogue nuclide names at the smallest edit distance from `name`, in catalogue
-/// order; none when even the closest differs in more than half of the longer text.
+/// Up to `count` of `candidates` at the smallest edit distance from `name`, in their order; none
+/// when even the closest differs in more than half of the longer text.
+std::vector<std::string> nearest_names(std::string_view name,
+                                       const std::vector<std::string>& candidates,
+                                       std::size_t count = 3);
+
+/// Up to `count` catalogue nuclide names nearest to `name`, as nearest_names ranks them.
 std::vector<std::string> nearest_nuclides(std::string_view name, std::size_t count = 3);
+
+/// "; did you mean A, B or C?" for `names`; empty without names.
+std::string did_you_mean(const std::vector<std::string>& names);
 
 /// The entry of a desktop session (already checked as Log checks it), refused only when its
 /// activity lies outside the bounds of parse_entry.

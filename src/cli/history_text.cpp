@@ -31,20 +31,11 @@ const char* geometry_name(Geometry g) {
     return g == Geometry::planar ? "planar" : g == Geometry::crack ? "crack" : "sphere";
 }
 
-/// Up to three radioactive nuclides of the decay data nearest to `name`, as nearest_nuclides
-/// ranks the catalogue's.
-std::vector<std::string> nearest_decay_nuclides(std::string_view name) {
-    std::vector<std::pair<std::size_t, std::string>> ranked;
-    for (const DecayNuclide& n : decay_nuclides()) {
-        if (n.stable) continue;
-        const std::size_t d = edit_distance(name, n.name);
-        if (2 * d <= std::max(name.size(), n.name.size())) ranked.emplace_back(d, n.name);
-    }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+/// The radioactive nuclides of the decay data, as candidates for a mistyped name.
+std::vector<std::string> radioactive_names() {
     std::vector<std::string> names;
-    for (std::size_t k = 0; k < ranked.size() && k < 3 && ranked[k].first == ranked[0].first; ++k)
-        names.push_back(ranked[k].second);
+    for (const DecayNuclide& n : decay_nuclides())
+        if (!n.stable) names.emplace_back(n.name);
     return names;
 }
 
@@ -63,15 +54,9 @@ HistoryEntryParse parse_history_entry(std::string_view text) {
     const std::string_view unit = trimmed(text.substr(second + 1));
     const auto nuclide = find_nuclide_ignoring_case(name);
     if (!nuclide || decay_nuclides()[*nuclide].stable) {
-        std::string why = (nuclide ? "stable nuclide " : "unknown nuclide ") + quoted(name);
-        const auto near = nearest_decay_nuclides(name);
-        if (!nuclide && !near.empty()) {
-            why += "; did you mean ";
-            for (std::size_t k = 0; k < near.size(); ++k)
-                why += (k == 0 ? "" : k + 1 == near.size() ? " or " : ", ") + near[k];
-            why += "?";
-        }
-        return refuse(why);
+        if (nuclide) return refuse("stable nuclide " + quoted(name));
+        return refuse("unknown nuclide " + quoted(name) +
+                      did_you_mean(nearest_names(name, radioactive_names())));
     }
     // The activity, read and bounded as a report's entry is.
     const EntryParse as_report =

@@ -423,6 +423,25 @@ std::optional<std::string> entries_file_text(const std::string& path) {
     return text;
 }
 
+/// Appends the entries of the --entry texts, read by `parse`, to those of an entries file; false
+/// after the error line of the first refused text, or when there is no entry at all.
+template <class Entry, class Parse>
+bool take_entries(const std::vector<std::string>& texts, Parse parse, std::vector<Entry>& entries) {
+    for (const auto& text : texts) {
+        auto parsed = parse(text);
+        if (!parsed.entry) {
+            stderr_line(parsed.error);
+            return false;
+        }
+        entries.push_back(std::move(*parsed.entry));
+    }
+    if (entries.empty()) {
+        stderr_line("no entries: give --entry NUCLIDE:VALUE:UNIT or --entries FILE");
+        return false;
+    }
+    return true;
+}
+
 /// The settings of a run: the command line's options, and where none is given the entries
 /// file's (a session's sliders and menus as Solve would read them).
 struct RunSettings {
@@ -521,18 +540,7 @@ int run_report(Geometry geometry, const RunArgs& args) {
         }
         if (!read.table) session = std::move(read.session);
     }
-    for (const auto& text : args.entries) {
-        EntryParse parsed = parse_entry(text);
-        if (!parsed.entry) {
-            stderr_line(parsed.error);
-            return kExitBadInput;
-        }
-        run.entries.push_back(std::move(*parsed.entry));
-    }
-    if (run.entries.empty()) {
-        stderr_line("no entries: give --entry NUCLIDE:VALUE:UNIT or --entries FILE");
-        return kExitBadInput;
-    }
+    if (!take_entries(args.entries, parse_entry, run.entries)) return kExitBadInput;
     if (run.entries.size() > static_cast<std::size_t>(kInventorySlots)) {
         stderr_line(std::to_string(run.entries.size()) +
                     " entries given; the inventory holds at most " +
@@ -645,18 +653,7 @@ int run_history(const RunArgs& args) {
         run.notes = std::move(read.notes);
         session = std::move(read.session);
     }
-    for (const auto& text : args.entries) {
-        HistoryEntryParse parsed = parse_history_entry(text);
-        if (!parsed.entry) {
-            stderr_line(parsed.error);
-            return kExitBadInput;
-        }
-        run.entries.push_back(std::move(*parsed.entry));
-    }
-    if (run.entries.empty()) {
-        stderr_line("no entries: give --entry NUCLIDE:VALUE:UNIT or --entries FILE");
-        return kExitBadInput;
-    }
+    if (!take_entries(args.entries, parse_history_entry, run.entries)) return kExitBadInput;
     const TimeListParse times = parse_time_list(args.times);
     if (!times.error.empty()) {
         stderr_line("--times: " + times.error);

@@ -14,18 +14,13 @@
 #include "reports/history.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/session.hpp"
+#include "seeded_options.hpp"
 
 namespace kelvarin::cli::testing {
 namespace {
 
 using CliModels = CliTest;
-
-ReportRunOptions seeded(std::uint64_t seed) {
-    ReportRunOptions options;
-    options.seed = seed;
-    options.trace = nullptr;
-    return options;
-}
+using kelvarin::seeded;
 
 Inventory am241(double activity) {
     Inventory inventory;

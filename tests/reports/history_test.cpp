@@ -12,17 +12,10 @@
 
 #include "inventory/catalogue.hpp"
 #include "reports/planar_report.hpp"
+#include "seeded_options.hpp"
 
 namespace kelvarin {
 namespace {
-
-ReportRunOptions seeded(std::uint64_t seed) {
-    ReportRunOptions options;
-    options.seed = seed;
-    options.trace = nullptr;
-    options.threads = 2;
-    return options;
-}
 
 double catalogue_energy(std::string_view name) {
     for (const Nuclide& n : NUCLIDES) {

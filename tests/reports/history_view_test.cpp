@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "inventory/decay.hpp"
+#include "seeded_options.hpp"
 
 namespace kelvarin {
 namespace {
-
-ReportRunOptions seeded(std::uint64_t seed) {
-    ReportRunOptions options;
-    options.seed = seed;
-    options.trace = nullptr;
-    options.threads = 2;
-    return options;
-}
 
 TEST(HistoryView, LogEntriesBecomeTotalActivitiesWithANoteForEachChange) {
     const std::vector<LoggedEntry> log = {

@@ -13,6 +13,7 @@
 #include "model/run/random.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/spherical_report.hpp"
+#include "seeded_options.hpp"
 
 namespace kelvarin {
 namespace {
@@ -28,14 +29,6 @@ Inventory inventory_of(std::initializer_list<std::pair<double, double>> entries)
         inventory.activity_collector[slot] = A;
     }
     return inventory;
-}
-
-ReportRunOptions seeded(std::uint64_t seed) {
-    ReportRunOptions options;
-    options.seed = seed;
-    options.trace = nullptr;
-    options.threads = 2;
-    return options;
 }
 
 RunOptions run_of(std::uint64_t seed, std::uint64_t k) {
