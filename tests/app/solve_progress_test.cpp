@@ -1,6 +1,7 @@
 // A running Solve: the order of its runs, one bar across them, and the worker under its dialog.
 #include "app/widgets/solve_progress.hpp"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ TEST_F(SolveWhileClosingTest, ClosingTheStartWindowDuringARunCancelsIt) {
     input->geometry_slider()->set_value(10);
     ASSERT_TRUE(input->radius_menu()->choose("10,000\u03bcm"));
     input->decay_slider()->set_value(100);
-    const Inventory before = input->entries().inventory();
+    const QPointer<SphericalInputWindow> alive(input);
 
     ProgressDriver driver([this](ProgressDriver&, SolveProgressDialog&) { start->close(); });
     std::ostringstream trace;
@@ -196,10 +197,10 @@ TEST_F(SolveWhileClosingTest, ClosingTheStartWindowDuringARunCancelsIt) {
     std::cout.rdbuf(old);
     flush_deletions();
 
+    // The run stopped without a report, and the input window went with the start window.
     EXPECT_FALSE(driver.looks().empty());
     EXPECT_TRUE(start->findChildren<SphericalReportWindow*>().isEmpty());
-    EXPECT_EQ(input->entries().inventory().data_collector, before.data_collector);
-    EXPECT_EQ(input->entries().inventory().activity_collector, before.activity_collector);
+    EXPECT_TRUE(alive.isNull());
 }
 
 }  // namespace

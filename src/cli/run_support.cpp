@@ -1,0 +1,165 @@
+// The pieces every command-line run shares.
+#include "cli/run_support.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "cli/field_text.hpp"
+#include "cli/interrupts.hpp"
+#include "inventory/catalogue.hpp"
+#include "model/run/random.hpp"
+
+namespace kelvarin::cli {
+
+/// One line on standard error, "kelvarin-cli: " first, control characters escaped. Written
+/// straight to the descriptor, so that it gets out whatever state the streams are in.
+void stderr_line(std::string_view message) {
+    std::string line = "kelvarin-cli: " + shown_text(message) + "\n";
+    const char* at = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+RunSettings settings_of(const RunArgs& args, const Session* session) {
+    const auto given = [&args](const char* name) { return args.given.contains(name); };
+    RunSettings s;
+    s.decays = args.decays;
+    s.width_um = args.width_um;
+    s.radius_um = args.radius_um;
+    s.unit = args.unit;
+    s.model = model_from_text(args.model).value_or(Model::fitted);
+    if (!args.seed.empty()) s.seed = read_unsigned(args.seed).value;
+    if (session == nullptr) return s;
+    if (!given("--decays")) s.decays = session->decays_thousands * 1000;
+    if (!given("--width")) s.width_um = session->geometry_um;
+    if (!given("--radius")) {
+        const std::string menu =
+            session->radius_menu.empty() ? std::string(kRadiusPrompt) : session->radius_menu;
+        s.radius_um = particle_radius(menu, session->geometry_um);
+    }
+    if (!given("--unit")) s.unit = session->dose_unit;
+    if (!given("--model")) s.model = session->model;
+    if (!given("--seed") && session->seed) s.seed = session->seed;
+    return s;
+}
+
+/// The geometry's own setting, checked: a crack needs a width, a sphere a radius. False after
+/// the error line.
+bool geometry_given(Geometry geometry, const RunSettings& s) {
+    if (geometry == Geometry::crack && !(s.width_um >= 1 && s.width_um <= kMaxWidth_um)) {
+        stderr_line("a crack needs its width: give --width (1 to 1000000 μm)");
+        return false;
+    }
+    if (geometry == Geometry::sphere && !(s.radius_um >= 1 && s.radius_um <= kMaxRadius_um)) {
+        stderr_line("a sphere needs its radius: give --radius (1 to 10^9 μm)");
+        return false;
+    }
+    if (s.decays < 1 || s.decays > kMaxDecays) {
+        stderr_line("the entries file's decays lie outside 1 to 10^12 per run");
+        return false;
+    }
+    return true;
+}
+
+/// The text of the entries file at `path`, or nothing after its error line.
+std::optional<std::string> entries_file_text(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kLargestEntriesFile) {
+        stderr_line("entries file '" + path + "' is larger than 1 MiB; it is no session file");
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) {
+        stderr_line("cannot read the entries file '" + path + "'");
+        return std::nullopt;
+    }
+    return text;
+}
+
+/// Makes the --out folder ready, when one is given; false after the error line.
+bool prepare_out(OutputFolder& folder, const std::string& out) {
+    if (out.empty()) return true;
+    if (auto error = folder.prepare(out)) {
+        stderr_line(*error);
+        return false;
+    }
+    return true;
+}
+
+/// The base seed of a run: the one given, or one drawn from the system and said on standard
+/// error (also there, so that it survives a lost standard output).
+std::uint64_t run_seed(const std::optional<std::uint64_t>& given) {
+    if (given) return *given;
+    const std::uint64_t seed = entropy_seed() & kDrawnSeedMask;
+    const std::string text = std::to_string(seed);
+    stderr_line("seed " + text + " (drawn from the system; --seed " + text + " repeats this run)");
+    return seed;
+}
+
+/// The files of one profile: (distance, value) under `name`, and (distance, standard error)
+/// under `name` with "_stderr", the error 0 where none was computed.
+void add_profile(std::vector<Export>& exports, const std::string& name,
+                 const std::function<double(std::size_t)>& distance,
+                 const std::vector<double>& values, const std::vector<double>& errors) {
+    exports.push_back({name, values.size(), [&values, distance](std::size_t i) {
+                           return std::array<double, 2>{distance(i), values[i]};
+                       }});
+    exports.push_back(
+        {name + "_stderr", values.size(), [&errors, distance](std::size_t i) {
+             return std::array<double, 2>{distance(i), i < errors.size() ? errors[i] : 0.0};
+         }});
+}
+
+/// The profile files first, then the files of their standard errors, as they always came.
+std::vector<Export> profiles_then_errors(std::vector<Export> exports) {
+    std::stable_partition(exports.begin(), exports.end(),
+                          [](const Export& e) { return !e.name.ends_with("_stderr"); });
+    return exports;
+}
+
+/// The files of `exports`, named with ".csv".
+std::vector<SetFile> set_files(const std::vector<Export>& exports) {
+    std::vector<SetFile> files;
+    files.reserve(exports.size());
+    for (const Export& e : exports) files.push_back({e.name + ".csv", e.rows, e.row});
+    return files;
+}
+
+int write_files(OutputFolder& folder, const std::vector<SetFile>& files,
+                std::vector<std::string>& written) {
+    // The writes stop within milliseconds of a first signal and clean up after themselves; a
+    // second one must not cut that short.
+    hold_second_signals(true);
+    std::string error;
+    auto paths = folder.write_set(files, interrupt_flag(), error);
+    if (!paths && interrupt_flag().load()) end_interrupted(folder);
+    if (!paths) {
+        stderr_line(error + "; no file of this run was written");
+        return kExitWriteFailed;
+    }
+    written = std::move(*paths);
+    return 0;
+}
+
+/// Ends a run that a signal stopped before its files were in place: no folder it made is left.
+[[noreturn]] void end_interrupted(OutputFolder& folder) {
+    folder.remove_created();
+    stderr_line("interrupted; nothing written");
+    end_by_signal(interrupt_signal());
+}
+
+}  // namespace kelvarin::cli

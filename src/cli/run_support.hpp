@@ -1,0 +1,165 @@
+// What the command line's runs share: limits and exit statuses, the error line, the options a
+// run reads and the settings it takes from them or from an entries file, the files it writes as
+// one set, and the progress bar around its models.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/output_folder.hpp"
+#include "cli/terminal_output.hpp"
+#include "model/models.hpp"
+#include "reports/csv_export.hpp"
+#include "reports/history.hpp"
+#include "reports/session.hpp"
+
+namespace kelvarin::cli {
+
+/// Exit status of a refused command line: nothing ran and nothing was written.
+inline constexpr int kExitBadInput = 2;
+/// Exit status when the results could not be written: files or standard output.
+inline constexpr int kExitWriteFailed = 1;
+
+// Bounds that keep track counts and profile lengths far from integer overflow and memory limits.
+inline constexpr std::int64_t kMaxDecays = 1000000000000;  // 10^12 per model run
+inline constexpr std::int64_t kMaxWidth_um = 1000000;      // 1 m: a crack profile of 10^7 layers
+inline constexpr std::int64_t kMaxRadius_um = 1000000000;  // 1 km
+inline constexpr std::int64_t kMaxThreads = 4096;
+
+/// Seeds drawn from the system stay below 2^53, so that every JSON reader, those that hold
+/// numbers as doubles included, reads them back exactly.
+inline constexpr std::uint64_t kDrawnSeedMask = (std::uint64_t{1} << 53) - 1;
+
+/// Largest entries file read: a session of 100 entries takes a few kilobytes.
+inline constexpr std::uintmax_t kLargestEntriesFile = 1 << 20;
+
+/// How often the progress bar's elapsed time is redrawn; it changes once a second.
+inline constexpr std::chrono::milliseconds kTickPeriod{200};
+
+/// One line on standard error, "kelvarin-cli: " first, control characters escaped. Written
+/// straight to the descriptor, so that it gets out whatever state the streams are in.
+void stderr_line(std::string_view message);
+
+/// Everything a run subcommand reads from its options.
+struct RunArgs {
+    std::vector<std::string> entries;
+    std::string entries_file;  // empty: none
+    std::int64_t decays = 1000;
+    std::int64_t width_um = 0;
+    std::int64_t radius_um = 0;
+    std::string unit = "Gy/s";
+    std::string model = "fitted";
+    std::string seed;      // empty: drawn from the system's entropy
+    unsigned threads = 0;  // 0: every core
+    std::string out;       // empty: no files (an empty --out is refused while parsing)
+    bool json = false;
+    bool trace = false;
+    std::string times;     // history: the times after discharge
+    std::string geometry;  // history: planar, crack or sphere
+    // The options given on the command line ("--seed"): they win over an entries file's.
+    std::set<std::string> given;
+};
+
+/// The settings of a run: the command line's options, and where none is given the entries
+/// file's (a session's sliders and menus as Solve would read them).
+struct RunSettings {
+    std::int64_t decays = 1000;
+    std::int64_t width_um = 0;
+    std::int64_t radius_um = 0;
+    std::string unit = "Gy/s";
+    Model model = Model::fitted;
+    std::optional<std::uint64_t> seed;
+};
+
+RunSettings settings_of(const RunArgs& args, const Session* session);
+
+/// The geometry's own setting, checked: a crack needs a width, a sphere a radius. False after
+/// the error line.
+bool geometry_given(Geometry geometry, const RunSettings& s);
+
+/// The text of the entries file at `path`, or nothing after its error line.
+std::optional<std::string> entries_file_text(const std::string& path);
+
+/// Appends the entries of the --entry texts, read by `parse`, to those of an entries file; false
+/// after the error line of the first refused text, or when there is no entry at all.
+template <class Entry, class Parse>
+bool take_entries(const std::vector<std::string>& texts, Parse parse, std::vector<Entry>& entries) {
+    for (const auto& text : texts) {
+        auto parsed = parse(text);
+        if (!parsed.entry) {
+            stderr_line(parsed.error);
+            return false;
+        }
+        entries.push_back(std::move(*parsed.entry));
+    }
+    if (entries.empty()) {
+        stderr_line("no entries: give --entry NUCLIDE:VALUE:UNIT or --entries FILE");
+        return false;
+    }
+    return true;
+}
+
+/// Makes the --out folder ready, when one is given; false after the error line.
+bool prepare_out(OutputFolder& folder, const std::string& out);
+
+/// The base seed of a run: the one given, or one drawn from the system and said on standard
+/// error (also there, so that it survives a lost standard output).
+std::uint64_t run_seed(const std::optional<std::uint64_t>& given);
+
+/// One CSV file of a report: its name text (without ".csv") and its rows, made as they are
+/// written, so that a profile of millions of layers is never copied into rows first.
+struct Export {
+    std::string name;
+    std::size_t rows = 0;
+    RowSource row;
+};
+
+/// The files of one profile: (distance, value) under `name`, and (distance, standard error)
+/// under `name` with "_stderr", the error 0 where none was computed.
+void add_profile(std::vector<Export>& exports, const std::string& name,
+                 const std::function<double(std::size_t)>& distance,
+                 const std::vector<double>& values, const std::vector<double>& errors);
+
+/// The profile files first, then the files of their standard errors, as they always came.
+std::vector<Export> profiles_then_errors(std::vector<Export> exports);
+
+/// The files of `exports`, named with ".csv".
+std::vector<SetFile> set_files(const std::vector<Export>& exports);
+
+/// Writes `files` into the --out folder as one set and lists them in `written`; gives the exit
+/// status so far: 0, or kExitWriteFailed after the error line. An interrupt ends the program.
+int write_files(OutputFolder& folder, const std::vector<SetFile>& files,
+                std::vector<std::string>& written);
+
+/// Ends a run that a signal stopped before its files were in place: no folder it made is left.
+[[noreturn]] void end_interrupted(OutputFolder& folder);
+
+/// Runs the report with the progress bar moving, its elapsed time redrawn between the models'
+/// reports when standard error is a terminal. The bar shows `first_model` at 0 % until the
+/// models report: their first report comes only once a chunk is done.
+template <class Compute>
+auto with_progress(ProgressBar& bar, bool drawn, std::string_view first_model, int entries,
+                   Compute compute) {
+    bar.update(first_model, 1, entries, 0.0);
+    std::optional<ProgressTicker> ticker;
+    if (drawn) ticker.emplace(bar, kTickPeriod);
+    auto report = compute();
+    ticker.reset();
+    bar.finish();
+    return report;
+}
+
+/// The report of a planar, crack or sphere subcommand; its exit status.
+int run_report(Geometry geometry, const RunArgs& args);
+
+/// The history subcommand: the entries' alpha emitters run once each, then the table at the
+/// times, the profile at each time with --out, and the summary or its JSON.
+int run_history(const RunArgs& args);
+
+}  // namespace kelvarin::cli
