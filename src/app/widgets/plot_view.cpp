@@ -439,111 +439,11 @@ void PlotView::show_bands(bool visible) {
     canvas_->replot();
 }
 
-void PlotView::set_legend_clear_of_lines(LegendCorner preferred) {
-    legend_preferred_ = preferred;
-    align_legend(preferred);
-}
-
-void PlotView::keep_legend_clear() {
-    if (!legend_preferred_ || !canvas_->legend->visible()) return;
-    // The corners in the order they are tried; the preferred one wins every tie.
-    std::vector<LegendCorner> corners = {*legend_preferred_, LegendCorner::upper_right,
-                                         LegendCorner::upper_left, LegendCorner::lower_left,
-                                         LegendCorner::lower_right};
-    const QRectF area = canvas_->axisRect()->rect();
-    const QSizeF size = canvas_->legend->outerRect().size();
-    LegendCorner best = *legend_preferred_;
-    int fewest = std::numeric_limits<int>::max();
-    for (const LegendCorner corner : corners) {
-        const bool top = corner == LegendCorner::upper_right || corner == LegendCorner::upper_left;
-        const bool left = corner == LegendCorner::upper_left || corner == LegendCorner::lower_left;
-        const QPointF at(left ? area.left() : area.right() - size.width(),
-                         top ? area.top() : area.bottom() - size.height());
-        const int covered = lines_covered(QRectF(at, size));
-        if (covered < fewest) {
-            fewest = covered;
-            best = corner;
-        }
-    }
-    if (best == legend_corner_) return;
-    align_legend(best);
-    canvas_->axisRect()->insetLayout()->update(QCPLayoutElement::upLayout);
-}
-
-int PlotView::lines_covered(const QRectF& area) const {
-    // Whether the segment from a to b crosses `area` (Liang–Barsky clipping).
-    const auto crosses = [&area](QPointF a, QPointF b) {
-        double t0 = 0.0, t1 = 1.0;
-        const double d[2] = {b.x() - a.x(), b.y() - a.y()};
-        const double p[4] = {-d[0], d[0], -d[1], d[1]};
-        const double q[4] = {a.x() - area.left(), area.right() - a.x(), a.y() - area.top(),
-                             area.bottom() - a.y()};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0.0) {
-                if (q[i] < 0.0) return false;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0.0) {
-                t0 = std::max(t0, t);
-            } else {
-                t1 = std::min(t1, t);
-            }
-            if (t0 > t1) return false;
-        }
-        return true;
-    };
-    int covered = 0;
-    for (int g = 0; g < canvas_->graphCount(); ++g) {
-        const QCPGraph* graph = canvas_->graph(g);
-        QPointF previous;
-        bool after_gap = true;
-        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
-            if (!std::isfinite(it->key) || !std::isfinite(it->value)) {
-                after_gap = true;
-                continue;
-            }
-            const QPointF point(canvas_->xAxis->coordToPixel(it->key),
-                                graph->valueAxis()->coordToPixel(it->value));
-            if (after_gap ? area.contains(point) : crosses(previous, point)) ++covered;
-            previous = point;
-            after_gap = false;
-        }
-    }
-    return covered;
-}
-
 void PlotView::set_bands_button_visible(bool visible) {
     if (toolbar_ == nullptr) return;
     // The key stays: the view's key handling triggers the action whether it shows or not.
     action(NavCommand::bands)->setVisible(visible);
     bands_separator_->setVisible(visible);
-}
-
-void PlotView::set_legend_corner(LegendCorner corner) {
-    legend_preferred_.reset();
-    align_legend(corner);
-}
-
-void PlotView::align_legend(LegendCorner corner) {
-    legend_corner_ = corner;
-    Qt::Alignment alignment;
-    switch (corner) {
-        case LegendCorner::upper_right:
-            alignment = Qt::AlignTop | Qt::AlignRight;
-            break;
-        case LegendCorner::upper_left:
-            alignment = Qt::AlignTop | Qt::AlignLeft;
-            break;
-        case LegendCorner::lower_left:
-            alignment = Qt::AlignBottom | Qt::AlignLeft;
-            break;
-        case LegendCorner::lower_right:
-            alignment = Qt::AlignBottom | Qt::AlignRight;
-            break;
-    }
-    canvas_->axisRect()->insetLayout()->setInsetAlignment(0, alignment);
-    canvas_->legend->setVisible(true);
 }
 
 void PlotView::set_x_label(const QString& text) {
@@ -556,20 +456,6 @@ void PlotView::set_y_label(const QString& text) {
 
 void PlotView::set_right_y_label(const QString& text) {
     canvas_->yAxis2->setLabel(text);
-}
-
-bool PlotView::has_right_axis() const {
-    for (const Line& line : lines_)
-        if (line.graph->valueAxis() == canvas_->yAxis2) return true;
-    return false;
-}
-
-void PlotView::set_log_axes(bool x, bool y) {
-    if ((canvas_->xAxis->scaleType() == QCPAxis::stLogarithmic) != x)
-        toggle_log(canvas_->xAxis, NavCommand::log_x);
-    if ((canvas_->yAxis->scaleType() == QCPAxis::stLogarithmic) != y)
-        toggle_log(canvas_->yAxis, NavCommand::log_y);
-    needs_autoscale_ = true;
 }
 
 void PlotView::set_title(const QString& text) {
@@ -595,45 +481,6 @@ bool PlotView::set_y_tick_format(const QString& format) {
 void PlotView::set_y_lower_limit(std::optional<double> lower) {
     y_lower_ = lower;
     needs_autoscale_ = true;
-}
-
-void PlotView::autoscale() {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    double x_lo = inf, x_hi = -inf, y_lo = inf, y_hi = -inf, y2_lo = inf, y2_hi = -inf;
-    for (int g = 0; g < canvas_->graphCount(); ++g) {
-        const bool right = canvas_->graph(g)->valueAxis() == canvas_->yAxis2;
-        for (const QCPGraphData& point : *canvas_->graph(g)->data()) {
-            if (!std::isfinite(point.key) || !std::isfinite(point.value)) continue;
-            x_lo = std::min(x_lo, point.key);
-            x_hi = std::max(x_hi, point.key);
-            (right ? y2_lo : y_lo) = std::min(right ? y2_lo : y_lo, point.value);
-            (right ? y2_hi : y_hi) = std::max(right ? y2_hi : y_hi, point.value);
-        }
-    }
-    if (!(x_lo <= x_hi)) {  // no finite point at all
-        x_lo = 0.0;
-        x_hi = 1.0;
-    }
-    if (!(y_lo <= y_hi)) y_lo = y_hi = y_lower_.value_or(0.0);
-    if (!(y2_lo <= y2_hi)) y2_lo = y2_hi = 0.0;
-    // A 5 % margin on each free side keeps the line off the frame; a flat line gets a span of
-    // its own size (or 1 at zero) so that it stands in the middle instead of on an axis.
-    const auto padded = [](double lo, double hi, std::optional<double> fixed_lo) {
-        if (fixed_lo) lo = *fixed_lo;
-        double span = hi - lo;
-        if (!(span > 0.0)) span = hi != 0.0 ? std::abs(hi) : 1.0;
-        QCPRange range(fixed_lo ? lo : lo - 0.05 * span, std::max(hi, lo) + 0.05 * span);
-        return range;
-    };
-    canvas_->xAxis->setRange(padded(x_lo, x_hi, std::nullopt));
-    canvas_->yAxis->setRange(padded(y_lo, y_hi, y_lower_));
-    if (has_right_axis()) canvas_->yAxis2->setRange(padded(y2_lo, y2_hi, std::nullopt));
-    // A logarithmic axis spans its positive data, with the same margin in decades; x first,
-    // since the y spans are those of the points in view.
-    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis, canvas_->yAxis2}) {
-        if (axis->scaleType() != QCPAxis::stLogarithmic) continue;
-        if (const auto positive = positive_range(axis)) axis->setRange(*positive);
-    }
 }
 
 void PlotView::draw() {
@@ -727,81 +574,6 @@ void PlotView::toggle_grid() {
         axis->grid()->setVisible(!axis->grid()->visible());
     }
     canvas_->replot();
-}
-
-void PlotView::toggle_log(QCPAxis* axis, NavCommand command) {
-    const bool to_log = axis->scaleType() == QCPAxis::stLinear;
-    const bool is_y = command == NavCommand::log_y;
-    // The right y axis, when the plot has one, changes scale with the left one.
-    std::vector<std::pair<QCPAxis*, LogRoundTrip*>> axes = {{axis, is_y ? &y_trip_ : &x_trip_}};
-    if (is_y && has_right_axis()) axes.emplace_back(canvas_->yAxis2, &y2_trip_);
-    std::vector<bool> untouched;
-    for (auto [a, trip] : axes) {
-        if (to_log) trip->linear = a->range();
-        untouched.push_back(!to_log && a->range() == trip->log);
-        a->setScaleType(to_log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
-    }
-    if (is_y) {
-        axis->setTicker(to_log ? y_log_ticker_ : y_linear_ticker_);
-        canvas_->yAxis2->setTicker(to_log ? y2_log_ticker_ : y2_linear_ticker_);
-    } else {
-        axis->setTicker(to_log ? x_log_ticker_ : x_linear_ticker_);
-    }
-    for (const Line& line : lines_) show_line(line);
-    for (std::size_t i = 0; i < axes.size(); ++i) {
-        auto [a, trip] = axes[i];
-        if (to_log) {
-            // The span of the positive data, rather than QCustomPlot's cut of the linear range
-            // at a thousandth of its top.
-            if (const auto positive = positive_range(a)) a->setRange(*positive);
-            trip->log = a->range();
-        } else if (untouched[i]) {
-            // Back to the linear axis it was, zero baseline and all, unless the view moved since.
-            a->setRange(trip->linear);
-        }
-    }
-    action(command)->setChecked(to_log);
-    canvas_->replot();
-}
-
-void PlotView::show_line(const Line& line) {
-    // A logarithmic axis cannot place zero or a negative number: such points are left out (x)
-    // or leave a gap (y), instead of being drawn at the edge of the plot.
-    const bool log_x = canvas_->xAxis->scaleType() == QCPAxis::stLogarithmic;
-    const bool log_y = line.graph->valueAxis()->scaleType() == QCPAxis::stLogarithmic;
-    QVector<double> keys, values;
-    keys.reserve(line.x.size());
-    values.reserve(line.y.size());
-    for (qsizetype i = 0; i < line.x.size(); ++i) {
-        if (log_x && !(line.x[i] > 0.0)) continue;
-        keys.append(line.x[i]);
-        values.append(log_y && !(line.y[i] > 0.0) ? std::numeric_limits<double>::quiet_NaN()
-                                                  : line.y[i]);
-    }
-    line.graph->setData(keys, values);
-}
-
-std::optional<QCPRange> PlotView::positive_range(const QCPAxis* axis) const {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    double lo = inf, hi = -inf;
-    const QCPRange shown_x = canvas_->xAxis->range();
-    const bool is_y = axis != canvas_->xAxis;
-    for (const Line& line : lines_) {
-        if (is_y && line.graph->valueAxis() != axis) continue;
-        for (qsizetype i = 0; i < line.x.size(); ++i) {
-            const double key = line.x[i];
-            const double value = is_y ? line.y[i] : key;
-            if (!std::isfinite(key) || !std::isfinite(value) || !(value > 0.0)) continue;
-            // The y span is that of the points in view along x.
-            if (is_y && !shown_x.contains(key)) continue;
-            lo = std::min(lo, value);
-            hi = std::max(hi, value);
-        }
-    }
-    if (!(lo <= hi)) return std::nullopt;
-    // A margin of 5 % of the decades spanned on each side, as the linear axes have.
-    const double factor = hi > lo ? std::pow(hi / lo, 0.05) : 2.0;
-    return QCPRange(lo / factor, hi * factor);
 }
 
 void PlotView::show_cursor(const QPointF& position) {
