@@ -54,7 +54,7 @@ PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
     place(new Caption(kActivityFieldCaption), lower_frame, {0.155, 0.26, {}, {}, 76, {}});
     place(activity_field_, lower_frame, {0.32, 0.26, {}, {}, 96, {}});
     place(remove_last_button_, lower_frame, {0.676, 0.26, {}, {}, 90, {}});
-    place(clear_button_, lower_frame, {0.815, 0.26, {}, {}, 56, {}});
+    place(clear_button_, lower_frame, {0.83, 0.26, {}, {}, 56, {}});
     place(decay_field_, lower_frame, {0.92, 0.806, {}, {}, 74, {}});
     place(new Caption(kSeedFieldCaption), lower_frame, {0.05, 0.88, {}, {}, 50, {}});
     place(seed_field_, lower_frame, {0.2574, 0.88, {}, {}, 168, {}});

@@ -22,6 +22,7 @@
 #include "app/reports/model_comparison.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/report_panel.hpp"
+#include "app/widgets/screen_fit.hpp"
 #include "app/widgets/solve_progress.hpp"
 #include "app/window_titles.hpp"
 #include "common/number_text.hpp"
@@ -157,7 +158,8 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     entries_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     entries_->verticalHeader()->setVisible(false);
     entries_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    entries_->setMinimumWidth(330);
+    // Wide enough for the hints of the two fields under it.
+    entries_->setMinimumWidth(380);
     for (const HistoryEntry& e : entries.entries) put_entry_row(e);
     connect(entries_, &QTableWidget::itemChanged, this, [this] { entries_changed(); });
     inputs->addWidget(entries_, 1);
@@ -177,9 +179,9 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     activity_->setPlaceholderText(QStringLiteral("Bq/g, e.g. 3.5e10"));
     auto* add = new QPushButton(QStringLiteral("Add"));
     add->setObjectName(QStringLiteral("add"));
-    add_row->addWidget(nuclide_, 3);
-    add_row->addWidget(activity_, 3);
-    add_row->addWidget(add, 1);
+    add_row->addWidget(nuclide_, 1);
+    add_row->addWidget(activity_, 1);
+    add_row->addWidget(add, 0);
     inputs->addLayout(add_row);
     connect(add, &QPushButton::clicked, this, [this] { add_entry(); });
     connect(activity_, &QLineEdit::returnPressed, this, [this] { add_entry(); });
@@ -194,7 +196,7 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     auto* notes = new QLabel(qstr(note_text));
     notes->setObjectName(QStringLiteral("notes"));
     notes->setWordWrap(true);
-    notes->setMaximumWidth(360);
+    notes->setMaximumWidth(380);
     notes->setVisible(!note_text.empty());
     inputs->addWidget(notes);
 
@@ -210,12 +212,12 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     runs_ = new QLabel;
     runs_->setObjectName(QStringLiteral("runs"));
     runs_->setWordWrap(true);
-    runs_->setMaximumWidth(360);
+    runs_->setMaximumWidth(380);
     inputs->addWidget(runs_);
     unfollowed_ = new QLabel;
     unfollowed_->setObjectName(QStringLiteral("unfollowed"));
     unfollowed_->setWordWrap(true);
-    unfollowed_->setMaximumWidth(360);
+    unfollowed_->setMaximumWidth(380);
     unfollowed_->setStyleSheet(QStringLiteral("QLabel { color: #a03000; }"));
     unfollowed_->hide();
     inputs->addWidget(unfollowed_);
@@ -238,16 +240,26 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     body->addLayout(results, 1);
     plots_ = new QWidget;
     plots_->setObjectName(QStringLiteral("plots"));
-    new QHBoxLayout(plots_);
+    auto* plots_layout = new QHBoxLayout(plots_);
     results->addWidget(plots_, 3);
+    // Until the first Compute, the room of the plots and the table says what will fill it.
+    placeholder_ = new QLabel(QStringLiteral(
+        "Compute runs the models for these entries and shows here how their dose rate and "
+        "dose develop over the times after discharge."));
+    placeholder_->setObjectName(QStringLiteral("placeholder"));
+    placeholder_->setWordWrap(true);
+    placeholder_->setAlignment(Qt::AlignCenter);
+    placeholder_->setStyleSheet(QStringLiteral("QLabel { color: #707070; }"));
+    plots_layout->addWidget(placeholder_);
     values_ = new QTableWidget(0, 0);
     values_->setObjectName(QStringLiteral("values"));
     values_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     values_->verticalHeader()->setVisible(false);
+    values_->hide();
     results->addWidget(values_, 2);
 
     entries_changed();
-    resize(kWidth, kHeight);
+    fit_to_screen(this, QSize(kWidth, kHeight));
 }
 
 void OverTimeWindow::put_entry_row(const HistoryEntry& entry) {
@@ -414,7 +426,8 @@ void OverTimeWindow::show_history() {
     rate_plot_->set_y_label(QStringLiteral("Dose rate (") + unit + QStringLiteral(")"));
     rate_plot_->set_right_y_label(QStringLiteral("Alpha activity (Bq/g)"));
     rate_plot_->set_log_axes(true, true);
-    rate_plot_->set_legend_corner(LegendCorner::lower_left);
+    // Up to eight entries: in any corner they would hide the lines, which fill the plot area.
+    rate_plot_->set_legend_below(3);
 
     dose_plot_ = new PlotView(dialogs_, PlotView::Toolbar::shown);
     dose_plot_->setObjectName(QStringLiteral("dose_plot"));
@@ -427,23 +440,29 @@ void OverTimeWindow::show_history() {
     dose_plot_->set_x_label(QStringLiteral("Time after discharge (years)"));
     dose_plot_->set_y_label(QStringLiteral("Dose (Gy)"));
     dose_plot_->set_log_axes(true, true);
-    dose_plot_->set_legend_corner(LegendCorner::upper_left);
+    dose_plot_->set_legend_clear_of_lines(LegendCorner::upper_left);
+    delete placeholder_;
+    placeholder_ = nullptr;
+    values_->show();
     for (PlotView* plot : {rate_plot_, dose_plot_}) {
+        // The history has no bands to show.
+        plot->set_bands_button_visible(false);
         plots_->layout()->addWidget(plot);
         show_model_note(*plot, setup_.model);
         plot->draw();
     }
 
     // The table: the values at each requested time, the dose counted from the first.
+    // Headings in two lines, so that the eight columns fit the window's width.
     const QStringList headers = {
-        QStringLiteral("Time (y)"),
-        QStringLiteral("Alpha activity (Bq/g)"),
-        QStringLiteral("Total dose rate (") + unit + QStringLiteral(")"),
-        QStringLiteral("± 1σ"),
-        QStringLiteral("Average dose rate (") + unit + QStringLiteral(")"),
-        QStringLiteral("Dose since the first time (Gy)"),
-        QStringLiteral("H₂O₂ (mol m⁻² per ") + unit.mid(3) + QStringLiteral(")"),
-        QStringLiteral("H₂O₂ since the first time (mol m⁻²)")};
+        QStringLiteral("Time\n(y)"),
+        QStringLiteral("Alpha activity\n(Bq/g)"),
+        QStringLiteral("Total dose rate\n(") + unit + QStringLiteral(")"),
+        QStringLiteral("\n± 1σ"),
+        QStringLiteral("Average dose rate\n(") + unit + QStringLiteral(")"),
+        QStringLiteral("Dose since the\nfirst time (Gy)"),
+        QStringLiteral("H₂O₂\n(mol m⁻² per ") + unit.mid(3) + QStringLiteral(")"),
+        QStringLiteral("H₂O₂ since the first\ntime (mol m⁻²)")};
     values_->clear();
     values_->setColumnCount(static_cast<int>(headers.size()));
     values_->setHorizontalHeaderLabels(headers);

@@ -106,6 +106,7 @@ class OverTimeWindow final : public QWidget {
     PlotView* rate_plot_ = nullptr;
     PlotView* dose_plot_ = nullptr;
     QWidget* plots_ = nullptr;
+    QLabel* placeholder_ = nullptr;  ///< in the plots' room until the first Compute
     std::optional<DoseHistory> history_;
     std::vector<HistoryEntry> history_entries_;  ///< what history_ ran on
     std::vector<double> shown_times_;

@@ -23,9 +23,13 @@ ExportMenu export_menu(QWidget* frame) {
         QStringLiteral("Save the report's numbers, or the standard errors of its profiles"));
     m.button->setPopupMode(QToolButton::InstantPopup);
     m.button->setFocusPolicy(Qt::NoFocus);
+    // The menu's arrow in a room of its own at the right, centred, as on the input windows'
+    // menu buttons, rather than squeezed into the corner under the text.
     m.button->setStyleSheet(
         QStringLiteral("QToolButton { background: white; border: 1px solid #b0b0b0;"
-                       " border-radius: 3px; padding: 3px 6px; }"));
+                       " border-radius: 3px; padding: 3px 18px 3px 6px; }"
+                       "QToolButton::menu-indicator { subcontrol-origin: padding;"
+                       " subcontrol-position: center right; right: 5px; }"));
     auto* menu = new QMenu(m.button);
     m.numbers = menu->addAction(QString::fromUtf8("The numbers (JSON)…"));
     m.numbers->setObjectName(QStringLiteral("export_numbers"));

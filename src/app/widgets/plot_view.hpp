@@ -103,6 +103,10 @@ class PlotView : public QWidget {
     /// Chosen again at every redraw, so that the legend keeps out of the way of the lines after
     /// a zoom, a pan or a change of scale.
     void set_legend_clear_of_lines(LegendCorner preferred);
+    /// Moves the legend out of the plot area into a row under the x axis, its entries side by
+    /// side in up to `columns` columns (then in further rows): for a legend too long to stand in
+    /// a corner without hiding lines. The legend stays there.
+    void set_legend_below(int columns);
     /// The corner the legend stands in.
     LegendCorner legend_corner() const { return legend_corner_; }
     /// Shows or hides the "± 2σ" button of the toolbar (its key e stays), for a window that
@@ -211,6 +215,7 @@ class PlotView : public QWidget {
     std::vector<Line> lines_;
     LegendCorner legend_corner_ = LegendCorner::upper_right;
     std::optional<LegendCorner> legend_preferred_;  ///< set while the legend avoids the lines
+    bool legend_below_ = false;                     ///< under the x axis, out of the plot area
     QAction* bands_separator_ = nullptr;
     std::vector<ErrorBand*> bands_;
     LogRoundTrip x_trip_, y_trip_, y2_trip_;

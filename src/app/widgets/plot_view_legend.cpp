@@ -1,5 +1,6 @@
 // Where the plot view's legend stands: a chosen corner, or the corner that hides the fewest
 // stretches of the lines.
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -81,12 +82,32 @@ int PlotView::lines_covered(const QRectF& area) const {
     return covered;
 }
 
+void PlotView::set_legend_below(int columns) {
+    legend_preferred_.reset();
+    QCPLegend* legend = canvas_->legend;
+    if (!legend_below_) {
+        canvas_->axisRect()->insetLayout()->take(legend);
+        QCPLayoutGrid* layout = canvas_->plotLayout();
+        const int row = layout->rowCount();
+        layout->addElement(row, 0, legend);
+        // As high as its entries need; the plot area keeps the rest.
+        layout->setRowStretchFactor(row, 0.001);
+        legend->setBorderPen(Qt::NoPen);
+        legend_below_ = true;
+    }
+    // The wrap first: the change of fill order rearranges the entries by it.
+    legend->setWrap(std::max(1, columns));
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    legend->setVisible(true);
+}
+
 void PlotView::set_legend_corner(LegendCorner corner) {
     legend_preferred_.reset();
     align_legend(corner);
 }
 
 void PlotView::align_legend(LegendCorner corner) {
+    if (legend_below_) return;  // out of the plot area's corners for good
     legend_corner_ = corner;
     Qt::Alignment alignment;
     switch (corner) {

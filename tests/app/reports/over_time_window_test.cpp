@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -125,6 +126,35 @@ TEST(OverTimeWindow, AtDischargeTheTableIsTheReportAndNewTimesNeedNoNewRuns) {
     EXPECT_EQ(window.model_runs(), 2);
     // Am-241 from Pu-241 (14.3 y) makes the alpha activity rise over the first century.
     EXPECT_GT(cell(*window.values_table(), 2, 1), 2 * cell(*window.values_table(), 0, 1));
+}
+
+// Up to eight lines fill the dose-rate plot from corner to corner: its legend stands under the
+// plot area; the dose plot's one entry keeps out of its line. At the window's size and on a
+// 1366 × 768 screen, no legend hides a line, and the table shows all its columns.
+TEST(OverTimeWindow, NoLegendHidesALineAndTheTableShowsEveryColumn) {
+    RecordingDialogs dialogs;
+    QWidget master;
+    const std::vector<LoggedEntry> log = {am241_log()[0]};
+    OverTimeWindow window(dialogs, &master, history_entries(log), planar_setup(), kSeed);
+    window.show();
+    ASSERT_TRUE(window.compute()) << ::testing::PrintToString(dialogs.error_messages());
+    for (const QSize size : {QSize(1500, 900), QSize(1350, 720)}) {
+        window.resize(size);
+        window.layout()->activate();
+        for (PlotView* plot : {window.rate_plot(), window.dose_plot()}) {
+            ASSERT_NE(plot, nullptr);
+            plot->canvas()->replot();
+            EXPECT_EQ(testing::line_points_under_legend(*plot), 0)
+                << plot->objectName().toStdString() << " at " << size.width() << "x"
+                << size.height();
+        }
+        const QCustomPlot* rate = window.rate_plot()->canvas();
+        EXPECT_GE(rate->legend->outerRect().top(), rate->axisRect()->outerRect().bottom());
+        for (int g = 0; g < rate->graphCount(); ++g)
+            EXPECT_NE(rate->legend->itemWithPlottable(rate->graph(g)), nullptr) << g;
+        EXPECT_EQ(window.values_table()->horizontalScrollBar()->maximum(), 0)
+            << size.width() << "x" << size.height();
+    }
 }
 
 TEST(OverTimeWindow, SaveWritesTheHistoryTableOfTheShownTimes) {

@@ -55,20 +55,25 @@ inline int line_points_under_legend(PlotView& plot) {
     QCustomPlot* canvas = plot.canvas();
     canvas->replot();
     const QRectF legend = canvas->legend->outerRect();
+    // Only what is drawn counts: the lines are clipped to the plot area.
+    const QRectF area = canvas->axisRect()->rect();
     int count = 0;
     for (int g = 0; g < canvas->graphCount(); ++g) {
-        const auto& data = *canvas->graph(g)->data();
+        const QCPGraph* graph = canvas->graph(g);
+        const QCPAxis* x_axis = graph->keyAxis();
+        const QCPAxis* y_axis = graph->valueAxis();  // the right axis for some lines
+        const auto& data = *graph->data();
         for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
-            const QPointF a(canvas->xAxis->coordToPixel(it->key),
-                            canvas->yAxis->coordToPixel(it->value));
+            const QPointF a(x_axis->coordToPixel(it->key), y_axis->coordToPixel(it->value));
             const auto next = it + 1;
             const QPointF b = next == data.constEnd()
                                   ? a
-                                  : QPointF(canvas->xAxis->coordToPixel(next->key),
-                                            canvas->yAxis->coordToPixel(next->value));
+                                  : QPointF(x_axis->coordToPixel(next->key),
+                                            y_axis->coordToPixel(next->value));
             const int steps = 1 + static_cast<int>(QLineF(a, b).length());
             for (int s = 0; s < steps; ++s) {
-                if (legend.contains(a + (b - a) * (static_cast<double>(s) / steps))) ++count;
+                const QPointF at = a + (b - a) * (static_cast<double>(s) / steps);
+                if (area.contains(at) && legend.contains(at)) ++count;
             }
         }
     }
