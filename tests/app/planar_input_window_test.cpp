@@ -228,6 +228,13 @@ TEST_F(PlanarInputWindowTest, OverTimeOpensTheHistoryOfTheReportsEntries) {
     const auto reports = start->findChildren<PlanarReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
     ASSERT_NE(reports[0]->over_time_action(), nullptr);
+    // Both buttons show their whole text (a toolbar too narrow once hid them in its overflow).
+    for (const char* name : {"compare_button", "over_time_button"}) {
+        const auto* button = reports[0]->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_LE(button->sizeHint().width(), button->parentWidget()->width()) << name;
+    }
     reports[0]->over_time_action()->trigger();
     const auto windows = reports[0]->findChildren<OverTimeWindow*>();
     ASSERT_EQ(windows.size(), 1);

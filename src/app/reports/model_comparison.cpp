@@ -2,6 +2,7 @@
 #include "app/reports/model_comparison.hpp"
 
 #include <QLabel>
+#include <QToolButton>
 
 #include <string>
 
@@ -43,6 +44,17 @@ QLabel* seed_label(std::uint64_t seed, bool white) {
         QStringLiteral("The seed of this report's random draws: given in an input window's seed "
                        "field, it repeats the run exactly"));
     return label;
+}
+
+QToolButton* place_action_button(QWidget* window, QAction* action, double relx, double rely,
+                                 int width, const char* name) {
+    auto* frame = place(panel_frame(true), window, {relx, rely, {}, {}, width, 30});
+    auto* button = place(new QToolButton, frame, at(0.5, 0.0));
+    button->setDefaultAction(action);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QString::fromLatin1(kReportButtonStyle));
+    return button;
 }
 
 QString compare_text(Model other) {

@@ -16,6 +16,7 @@
 
 class QCPGraph;
 class QLabel;
+class QToolButton;
 
 namespace kelvarin {
 
@@ -41,6 +42,17 @@ QLabel* seed_label(std::uint64_t seed, bool white);
 
 /// Text of the action that adds the other model's line: "Compare with Reference data (ICRU 49)".
 QString compare_text(Model other);
+
+/// A white frame of `width` × 30 centred at (`relx`, `rely`) of `window`, holding a framed button
+/// named `name` that shows and triggers `action`: the look of the reports' "± 2σ" button.
+QToolButton* place_action_button(QWidget* window, QAction* action, double relx, double rely,
+                                 int width, const char* name);
+
+/// The style sheet of the reports' framed buttons; a checked one is shaded.
+inline constexpr const char* kReportButtonStyle =
+    "QToolButton { background: white; border: 1px solid #b0b0b0; border-radius: 3px;"
+    " padding: 3px 6px; }"
+    "QToolButton:checked { background: #d0d0d0; }";
 
 /// Colour of the other model's line: dark orange, dashed, beside the blue of the report's own.
 inline const QColor kCompareColour{0xd9, 0x5f, 0x02};

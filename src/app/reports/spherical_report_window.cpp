@@ -103,10 +103,7 @@ SphericalReportWindow::SphericalReportWindow(Dialogs& dialogs, QWidget* master)
     bands_button_->setDefaultAction(bands_action_);
     bands_button_->setObjectName(QStringLiteral("bands"));
     bands_button_->setFocusPolicy(Qt::NoFocus);
-    bands_button_->setStyleSheet(
-        QStringLiteral("QToolButton { background: white; border: 1px solid #b0b0b0;"
-                       " border-radius: 3px; padding: 3px 6px; }"
-                       "QToolButton:checked { background: #d0d0d0; }"));
+    bands_button_->setStyleSheet(QString::fromLatin1(kReportButtonStyle));
     bands_button_->setEnabled(false);  // no bands before the report is filled
     exports_ = export_menu(place(panel_frame(true), this, {0.775, 0.01, {}, {}, 100, 30}));
     connect(exports_.numbers, &QAction::triggered, this,
@@ -200,21 +197,11 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
         compare_action_->setToolTip(compare_text(other_model(model_)) +
                                     QStringLiteral(": its profiles for the same entries and seed"));
         connect(compare_action_, &QAction::toggled, this, &SphericalReportWindow::compare);
-        auto* compare_frame = place(panel_frame(true), this, {0.12, 0.01, {}, {}, 280, 30});
-        auto* compare_button = place(new QToolButton, compare_frame, at(0.5, 0.0));
-        compare_button->setDefaultAction(compare_action_);
-        compare_button->setObjectName(QStringLiteral("compare_button"));
-        compare_button->setFocusPolicy(Qt::NoFocus);
-        compare_button->setStyleSheet(bands_button_->styleSheet());
+        place_action_button(this, compare_action_, 0.12, 0.01, 280, "compare_button");
         // Beside it, the same entries and settings over the years after discharge.
         over_time_action_ = kelvarin::over_time_action(
             this, dialogs_, source_->entries, history_setup(source_->setup), source_->seed);
-        auto* over_time_frame = place(panel_frame(true), this, {0.27, 0.01, {}, {}, 130, 30});
-        auto* over_time_button = place(new QToolButton, over_time_frame, at(0.5, 0.0));
-        over_time_button->setDefaultAction(over_time_action_);
-        over_time_button->setObjectName(QStringLiteral("over_time_button"));
-        over_time_button->setFocusPolicy(Qt::NoFocus);
-        over_time_button->setStyleSheet(bands_button_->styleSheet());
+        place_action_button(this, over_time_action_, 0.27, 0.01, 130, "over_time_button");
     }
 
     auto* properties = place(panel_frame(false, "properties"), this, rel(0.166, 0.55, 0.33, 0.4));
