@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "app/widgets/error_band.hpp"
@@ -291,6 +292,40 @@ TEST_F(PlotViewTest, LogXLeavesOutThePointsAtAndBelowZeroAndKTwiceRestoresThem) 
     EXPECT_EQ(graph->data()->begin()->key, 0.0);
     EXPECT_EQ((view.canvas()->graph(1)->data()->begin() + 501)->value, -1e-6);
     EXPECT_EQ(view.view(), home_view);
+}
+
+// On a log axis over six decades, "10000" and "100000" would run into each other on a narrow
+// plot: from 10⁴ on the decades are powers of ten, below they read as numbers. Back on the
+// linear axis the labels are the numbers they were.
+TEST(PlotViewLogLabels, DecadesFromTenThousandAreWrittenAsPowers) {
+    RecordingDialogs dialogs;
+    PlotView view{dialogs};
+    view.resize(600, 400);
+    const std::vector<double> x = {1.0, 1e6}, y = {1.0, 2.0};
+    view.add_line(x, y, Qt::black, 1, QString());
+    view.draw();
+    QCPAxis* x_axis = view.canvas()->xAxis;
+    const auto labels = [&] {
+        view.canvas()->replot();
+        std::map<double, QString> by_tick;
+        const QVector<double> ticks = x_axis->tickVector();
+        const QVector<QString> texts = x_axis->tickVectorLabels();
+        for (int i = 0; i < ticks.size(); ++i) by_tick[ticks[i]] = texts[i];
+        return by_tick;
+    };
+    const std::map<double, QString> linear = labels();
+    view.set_log_axes(true, false);
+    view.draw();
+    const std::map<double, QString> log = labels();
+    ASSERT_EQ(log.count(1000.0), 1u);
+    EXPECT_EQ(log.at(1000.0), QStringLiteral("1000"));
+    for (const double decade : {1e4, 1e5, 1e6}) {
+        ASSERT_EQ(log.count(decade), 1u) << decade;
+        EXPECT_TRUE(log.at(decade).contains(QLatin1Char('e'))) << log.at(decade).toStdString();
+    }
+    view.set_log_axes(false, false);
+    view.draw();
+    EXPECT_EQ(labels(), linear);
 }
 
 TEST_F(PlotViewTest, GridAndLogAxesHaveButtonsWhoseTipsNameTheirKeys) {

@@ -191,6 +191,7 @@ class PlotView : public QWidget {
     struct LogRoundTrip {
         QCPRange linear;
         QCPRange log;
+        int linear_precision = 6;  ///< the linear axis's digits in its tick labels
     };
     void toggle_log(QCPAxis* axis, NavCommand command);
     void align_legend(LegendCorner corner);

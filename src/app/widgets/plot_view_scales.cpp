@@ -71,9 +71,15 @@ void PlotView::toggle_log(QCPAxis* axis, NavCommand command) {
     if (is_y && has_right_axis()) axes.emplace_back(canvas_->yAxis2, &y2_trip_);
     std::vector<bool> untouched;
     for (auto [a, trip] : axes) {
-        if (to_log) trip->linear = a->range();
+        if (to_log) {
+            trip->linear = a->range();
+            trip->linear_precision = a->numberPrecision();
+        }
         untouched.push_back(!to_log && a->range() == trip->log);
         a->setScaleType(to_log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+        // Decades from 10⁴ on are labelled as powers of ten, so that "10000" and "100000" do not
+        // run into each other on a narrow plot; 1 to 1000 stay as they read.
+        a->setNumberPrecision(to_log ? 4 : trip->linear_precision);
     }
     if (is_y) {
         axis->setTicker(to_log ? y_log_ticker_ : y_linear_ticker_);
