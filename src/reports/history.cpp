@@ -232,7 +232,8 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
         }
     }
     if (setup.geometry == Geometry::crack) {
-        const auto slots = static_cast<std::size_t>(10 * setup.width_um + 1);
+        const auto slots =
+            static_cast<std::size_t>(crack_profile_slots(setup.model, setup.width_um));
         for (int pass = 1; pass <= 2; ++pass) {
             for (std::size_t e = 0; e < m; ++e) {
                 const double E = found.list[e].E_MeV;

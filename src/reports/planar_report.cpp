@@ -52,6 +52,10 @@ std::vector<double> planar_run(Model model, double E, double A, std::int64_t num
     return reference::planar_dose(E, A, number, layers, run).dose;
 }
 
+std::int64_t crack_profile_slots(Model model, std::int64_t width) {
+    return model == Model::fitted ? crack::slots(width) : reference::crack_layers(width);
+}
+
 std::vector<double> far_wall_run(Model model, double E, double A, std::int64_t number,
                                  std::int64_t width, const RunOptions& run) {
     if (model == Model::fitted) return maincrack::dose(E, A, number, width, run);
@@ -129,7 +133,7 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
     std::vector<double> fx_crack_var;
     if (r.crack == 1) {
         assert(r.width > 0);
-        const std::int64_t layers = crack::slots(r.width);
+        const std::int64_t layers = crack_profile_slots(r.model, r.width);
         r.fx_.assign(static_cast<std::size_t>(layers), 0.0);
         fx_crack_var.assign(static_cast<std::size_t>(layers), 0.0);
         // The far wall's share from the crack model, then the near wall's from fresh planar runs.

@@ -44,8 +44,14 @@ std::optional<PlanarSetup> validate_planar(const InputControls& controls,
 std::vector<double> planar_run(Model model, double E, double Activity, std::int64_t decays,
                                std::int64_t layers, const RunOptions& run);
 
-/// The far wall's share of the dose rate across a crack of `width` μm, Gy/h on 10 × width + 1
-/// slots from the near wall: the fitted model's crack run, or the reference model's far-wall run.
+/// Slots of a crack profile of `width` μm: 10 × width + 1 points 0.1 μm apart in the fitted
+/// model; one per water layer, 10 × width, in the reference model, whose tracks stop at the far
+/// wall (a slot beyond it would always be empty).
+std::int64_t crack_profile_slots(Model model, std::int64_t width);
+
+/// The far wall's share of the dose rate across a crack of `width` μm, Gy/h on
+/// crack_profile_slots(model, width) slots from the near wall: the fitted model's crack run, or the
+/// reference model's far-wall run.
 std::vector<double> far_wall_run(Model model, double E, double Activity, std::int64_t decays,
                                  std::int64_t width, const RunOptions& run);
 
@@ -62,13 +68,13 @@ struct PlanarReport {
     Model model = Model::fitted;  ///< the transport model that made the report
     std::int64_t width = 0;       ///< crack width, μm
     std::vector<double> fx;       ///< planar profile, 1000 layers of 0.1 μm, in `unit`
-    std::vector<double>
-        fx_;  ///< crack profile, 10 × width + 1 values, in `unit`; empty unless crack
-    double Activity = 0.0;  ///< total activity over all 100 slots, Bq/g
-    double En = 0.0;        ///< activity-weighted mean decay energy of the entries, MeV
-    double E_ = 0.0;        ///< En rounded to 2 decimals, MeV
-    double Tot = 0.0;       ///< sum of the planar profile, in `unit`
-    double Avg = 0.0;       ///< Tot / 300, in `unit`
+    std::vector<double> fx_;      ///< crack profile, crack_profile_slots(model, width) values, in
+                                  ///< `unit`; empty unless crack
+    double Activity = 0.0;        ///< total activity over all 100 slots, Bq/g
+    double En = 0.0;              ///< activity-weighted mean decay energy of the entries, MeV
+    double E_ = 0.0;              ///< En rounded to 2 decimals, MeV
+    double Tot = 0.0;             ///< sum of the planar profile, in `unit`
+    double Avg = 0.0;             ///< Tot / 300, in `unit`
     double density = units::fuel_density;  ///< g/cm³
     std::string strin;  ///< name text of the export ("Planar_Activity=…AvgEnergy=…", "_ref" after
                         ///< it for the reference model)

@@ -59,23 +59,28 @@ TEST(ReferenceReports, PlanarAndCrackRunTheReferenceModelUnderTheirOwnNames) {
     }
     EXPECT_EQ(r->fx, fx);
 
-    std::vector<double> crack(31, 0.0);
+    // One slot per water layer: the last is the layer against the far wall, with its dose and
+    // its error (no empty slot beyond the wall that would draw the profile down to zero).
+    std::vector<double> crack(30, 0.0);
     for (std::uint64_t k = 2; k < 6; ++k) {
         const double E = k % 2 == 0 ? kAm241 : kPo210;
         const double A = k % 2 == 0 ? 5e8 : 2e8;
         const auto wall = k < 4 ? reference::Wall::far : reference::Wall::near;
         const auto share = reference::crack_dose(E, A, 2000, 3, wall, run_of(9, k)).dose;
-        for (std::size_t t = 0; t < 31; ++t) crack[t] += share[t];
+        ASSERT_EQ(share.size(), 30u);
+        for (std::size_t t = 0; t < 30; ++t) crack[t] += share[t];
     }
-    for (std::size_t t = 0; t < 31; ++t) EXPECT_DOUBLE_EQ(r->fx_[t], crack[t]) << t;
-    EXPECT_EQ(r->fx_[30], 0.0);  // the slot beyond the far wall
+    ASSERT_EQ(r->fx_.size(), 30u);
+    ASSERT_EQ(r->fx_crack_err.size(), 30u);
+    for (std::size_t t = 0; t < 30; ++t) EXPECT_DOUBLE_EQ(r->fx_[t], crack[t]) << t;
     EXPECT_GT(r->fx_[29], 0.0);
-    EXPECT_EQ(r->fx_crack_err[30], 0.0);
+    EXPECT_GT(r->fx_crack_err[29], 0.0);
 
     setup.model = Model::fitted;
     const auto fitted = compute_planar(inventory, setup, seeded(9));
     ASSERT_TRUE(fitted);
     EXPECT_EQ(fitted->strin, "Crack_Activity=700000000.0AvgEnergy=5.43");
+    EXPECT_EQ(fitted->fx_.size(), 31u);
 }
 
 // A sphere far larger than the alphas' reach is a flat surface: its standardised profile is the

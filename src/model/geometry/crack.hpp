@@ -6,7 +6,8 @@
 
 namespace kelvarin::crack {
 
-/// Slots of a crack profile of crackw μm: 10 × crackw + 1, slot 0 at the near wall.
+/// Slots of the fitted model's crack profile of crackw μm: 10 × crackw + 1 points 0.1 μm apart,
+/// slot 0 at the near wall.
 constexpr std::int64_t slots(std::int64_t crackw) {
     return 10 * crackw + 1;
 }

@@ -31,7 +31,7 @@ TrackExit wall_track(const Emitter& source, std::int64_t crackw, double r1, doub
 TrackExit crack_track(const Emitter& source, std::int64_t crackw, Wall wall, double r1, double r2,
                       std::span<double> f) {
     const auto layers = static_cast<std::size_t>(crack_layers(crackw));
-    assert(crackw >= 1 && f.size() == layers + 1);
+    assert(crackw >= 1 && f.size() == layers);
     // From the far wall the track crosses the layers from slot layers − 1 down to slot 0.
     double* const first = wall == Wall::near ? f.data() : f.data() + (layers - 1);
     return wall_track(source, crackw, r1, r2, first, layers, wall == Wall::far);
@@ -47,7 +47,7 @@ ProfileRun crack_dose(double E, double Activity, std::int64_t decays, std::int64
     const std::optional<std::size_t> mirror =
         wall == Wall::far ? std::optional<std::size_t>(layers - 1) : std::nullopt;
     detail::RunSums run = detail::run_tracks(
-        decays, layers + 1, std::min(layers, flat_reach(source, layer_thickness(crackw))), mirror,
+        decays, layers, std::min(layers, flat_reach(source, layer_thickness(crackw))), mirror,
         options, [&](double r1, double r2, std::span<double> from_wall) {
             return wall_track(source, crackw, r1, r2, from_wall.data(),
                               std::min(layers, from_wall.size()), false);

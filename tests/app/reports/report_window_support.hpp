@@ -66,10 +66,9 @@ inline int line_points_under_legend(PlotView& plot) {
         for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
             const QPointF a(x_axis->coordToPixel(it->key), y_axis->coordToPixel(it->value));
             const auto next = it + 1;
-            const QPointF b = next == data.constEnd()
-                                  ? a
-                                  : QPointF(x_axis->coordToPixel(next->key),
-                                            y_axis->coordToPixel(next->value));
+            const QPointF b = next == data.constEnd() ? a
+                                                      : QPointF(x_axis->coordToPixel(next->key),
+                                                                y_axis->coordToPixel(next->value));
             const int steps = 1 + static_cast<int>(QLineF(a, b).length());
             for (int s = 0; s < steps; ++s) {
                 const QPointF at = a + (b - a) * (static_cast<double>(s) / steps);

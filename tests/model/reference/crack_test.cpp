@@ -25,10 +25,11 @@ double sum_of(const std::vector<double>& v) {
 
 // A track born at the surface going straight across a 1 μm crack: ten layers of 0.1 μm, then
 // the far wall takes what is left. From the far wall the same track fills the slots from 9 down.
+// The profile has a slot per layer of water and none beyond the far wall.
 TEST(ReferenceCrackTrack, TracksCrossFromTheirWallAndStopAtTheOther) {
     const Emitter source = emitter(kAm241);
     const double r2 = 1 - 0x1p-53;  // μ = 1 − 2^-52
-    std::vector<double> near(11, 0.0), far(11, 0.0);
+    std::vector<double> near(10, 0.0), far(10, 0.0);
     const TrackExit from_near = crack_track(source, 1, Wall::near, 0.0, r2, near);
     const TrackExit from_far = crack_track(source, 1, Wall::far, 0.0, r2, far);
     ASSERT_TRUE(from_near.escaped);
@@ -41,8 +42,6 @@ TEST(ReferenceCrackTrack, TracksCrossFromTheirWallAndStopAtTheOther) {
         EXPECT_NEAR(near[k], want, 2 * testing::kWaterTable) << k;
         EXPECT_EQ(far[9 - k], near[k]) << k;
     }
-    EXPECT_EQ(near[10], 0.0);
-    EXPECT_EQ(far[10], 0.0);
     EXPECT_NEAR(from_near.beyond_MeV, exact_water_energy(R1 - 1.0), testing::kWaterTable);
     EXPECT_EQ(from_far.beyond_MeV, from_near.beyond_MeV);
     EXPECT_NEAR(sum_of(near) + from_near.beyond_MeV, from_near.E1, 1e-14 * from_near.E1);
@@ -55,14 +54,12 @@ TEST(ReferenceCrackDose, WallsMirrorEachOtherAndAWideCrackIsPlanar) {
     const ProfileRun near = crack_dose(kAm241, 5e8, decays, 100, Wall::near, seeded(4, 2));
     const ProfileRun far = crack_dose(kAm241, 5e8, decays, 100, Wall::far, seeded(4, 2));
     const ProfileRun planar = planar_dose(kAm241, 5e8, decays, 1000, seeded(4, 1));
-    ASSERT_EQ(near.dose.size(), 1001u);
-    ASSERT_EQ(far.dose.size(), 1001u);
+    ASSERT_EQ(near.dose.size(), 1000u);
+    ASSERT_EQ(far.dose.size(), 1000u);
     for (std::size_t k = 0; k < 1000; ++k) {
         ASSERT_EQ(far.dose[999 - k], near.dose[k]) << k;
         ASSERT_EQ(near.dose[k], planar.dose[k]) << k;
     }
-    EXPECT_EQ(near.dose[1000], 0.0);
-    EXPECT_EQ(far.dose[1000], 0.0);
     EXPECT_EQ(near.tally.exit_MeV, planar.tally.exit_MeV);
     EXPECT_EQ(near.tally.beyond_MeV, 0.0);
 }
@@ -73,8 +70,8 @@ TEST(ReferenceCrackDose, EnergyBalanceCountsWhatTheFarWallTakes) {
     for (std::int64_t crackw : {1, 3, 7, 50}) {
         const std::int64_t decays = 10000;
         const ProfileRun run = crack_dose(kAm241, 5e8, decays, crackw, Wall::far, seeded(9, 0));
-        ASSERT_EQ(run.dose.size(), static_cast<std::size_t>(10 * crackw + 1));
-        EXPECT_EQ(run.dose.back(), 0.0);
+        ASSERT_EQ(run.dose.size(), static_cast<std::size_t>(10 * crackw));
+        EXPECT_GT(run.dose.back(), 0.0);  // the layer against the far wall
         const double delta_cm = fuel_table().range(kAm241) * 1e-4;
         const double layer_kg = 1.0 * 0.1e-4 * 1e-3;
         const double want = (run.tally.exit_MeV - run.tally.beyond_MeV) * 1.602176634e-13 *
