@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -83,11 +84,32 @@ void run_chunked(std::int64_t tracks, std::uint64_t seed, unsigned threads,
         }
     };
 
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads > 0 ? threads - 1 : 0);
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    for (auto& helper : helpers) helper.join();
+    // A thread that throws (out of memory, most likely) stops the others; the run then throws
+    // its first exception on the calling thread, once every helper has ended.
+    std::exception_ptr failure;  // guarded by mutex
+    const auto guarded = [&] {
+        try {
+            work();
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            if (!failure) failure = std::current_exception();
+            stopped = true;
+            turn.notify_all();
+        }
+    };
+    {
+        // jthreads join when they go, also when starting one of them throws.
+        std::vector<std::jthread> helpers;
+        try {
+            helpers.reserve(threads > 0 ? threads - 1 : 0);
+            for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(guarded);
+        } catch (...) {
+            give_up();
+            throw;
+        }
+        guarded();
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace kelvarin::detail

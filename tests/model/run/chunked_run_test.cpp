@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace kelvarin {
@@ -96,6 +97,27 @@ TEST(ChunkedRun, StopsWhenCancelled) {
 
         cancel = true;
         EXPECT_TRUE(run(1000, threads, options).empty());
+    }
+}
+
+// A chunk that throws (out of memory, say) on any thread stops the run, and its exception
+// reaches the caller once every thread has ended, instead of ending the program.
+TEST(ChunkedRun, AThrowingChunkReachesTheCaller) {
+    for (unsigned threads : {1u, 2u, 4u}) {
+        for (const std::int64_t bad : {0, 5, 39}) {
+            std::int64_t reduced = 0;
+            const auto attempt = [&] {
+                detail::run_chunked(
+                    100000, 17, threads, RunOptions{}, 0, [](int&) {},
+                    [&](Uniform&, std::int64_t first, std::int64_t, int&) {
+                        if (first == chunk_begin(100000, chunk_count(100000), bad))
+                            throw std::bad_alloc();
+                    },
+                    [&](const int&, std::int64_t) { ++reduced; });
+            };
+            EXPECT_THROW(attempt(), std::bad_alloc) << threads << " " << bad;
+            EXPECT_LE(reduced, bad) << threads;  // nothing after the failed chunk is added
+        }
     }
 }
 
