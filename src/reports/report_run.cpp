@@ -39,6 +39,9 @@ RunOptions model_run_options(const ReportRunOptions& options, std::uint64_t base
     run.threads = options.threads;
     run.cancel = options.cancel;
     if (options.progress) {
+        // The run starts now: a progress display moves on to it at once, rather than showing the
+        // previous run finished until this one's first chunk is done.
+        options.progress(model, entry, entries, 0.0);
         run.progress = [progress = options.progress, model, entry, entries](std::int64_t done,
                                                                             std::int64_t all) {
             progress(model, entry, entries,

@@ -220,8 +220,11 @@ TEST_F(PlanarSolve, ModelsRunPerEntryInSlotOrderAndReportProgress) {
     options.progress = [&](std::string_view model, int entry, int entries, double fraction) {
         EXPECT_EQ(entries, 3);
         fractions.push_back(fraction);
-        if (runs.empty() || runs.back() != std::pair{std::string(model), entry})
+        if (runs.empty() || runs.back() != std::pair{std::string(model), entry}) {
             runs.emplace_back(model, entry);
+            // Each run is announced as it starts, before its first chunk is done.
+            EXPECT_EQ(fraction, 0.0) << model << " " << entry;
+        }
     };
     ASSERT_TRUE(compute_planar(log.inventory(), PlanarSetup{1000, "Gy/s", 1, 3}, options));
     const std::vector<std::pair<std::string, int>> expected = {
