@@ -17,6 +17,13 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+std::string compact_number(double v) {
+    std::array<char, 64> buf{};
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    (void)ec;  // 64 characters hold every double
+    return {buf.data(), end};
+}
+
 std::string plain_number(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";

@@ -27,6 +27,11 @@ struct PlainValue {
 /// "nan" for non-finite values.
 std::string plain_number(double v);
 
+/// Writes a double as its shortest text that reads back as the same double, in fixed or exponent
+/// form, whichever is shorter ("500", "0.25", "2.5e+09", "1e-05"); for a value a user typed and
+/// reads again, such as an activity in a table cell.
+std::string compact_number(double v);
+
 /// Writes a whole number in decimal, without a decimal point ("1000", "-3").
 template <std::integral T>
 requires(!std::same_as<T, bool>) std::string plain_number(T v) {

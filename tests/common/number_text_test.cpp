@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace kelvarin {
 namespace {
@@ -52,6 +55,20 @@ TEST(PlainNumber, NonFiniteValuesHaveAText) {
 
 namespace kelvarin {
 namespace {
+
+// The shorter of the fixed and the exponent form, and it reads back as the same double.
+TEST(CompactNumber, ShorterFormThatReadsBack) {
+    const std::pair<double, const char*> cases[] = {
+        {500.0, "500"},  {0.25, "0.25"},       {2.5e9, "2.5e+09"}, {3.5e10, "3.5e+10"},
+        {1e-5, "1e-05"}, {123456.0, "123456"}, {0.1, "0.1"},       {-7.5e20, "-7.5e+20"}};
+    for (const auto& [value, text] : cases) {
+        const std::string written = compact_number(value);
+        EXPECT_EQ(written, text);
+        double back = 0.0;
+        std::from_chars(written.data(), written.data() + written.size(), back);
+        EXPECT_EQ(back, value) << written;
+    }
+}
 
 TEST(SuperScriptinate, ReplacesDigitsAndMinusOnly) {
     EXPECT_EQ(SuperScriptinate("-12"), "\u207b\u00b9\u00b2");

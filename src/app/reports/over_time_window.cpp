@@ -267,7 +267,7 @@ void OverTimeWindow::put_entry_row(const HistoryEntry& entry) {
     const int row = entries_->rowCount();
     entries_->insertRow(row);
     entries_->setItem(row, 0, new QTableWidgetItem(qstr(entry.name)));
-    entries_->setItem(row, 1, new QTableWidgetItem(qstr(plain_number(entry.activity_Bq_per_g))));
+    entries_->setItem(row, 1, new QTableWidgetItem(qstr(compact_number(entry.activity_Bq_per_g))));
 }
 
 std::optional<std::vector<HistoryEntry>> OverTimeWindow::read_entries() {
