@@ -38,6 +38,9 @@ namespace {
 
 constexpr int kWidth = 1500;
 constexpr int kHeight = 900;
+// Width of the column of inputs: the entries table, wide enough for the hints of the two fields
+// under it, and the notes under them.
+constexpr int kInputsWidth = 380;
 // Share of the total dose rate at some time that earns a nuclide its own line, and most lines.
 constexpr double kMainShare = 0.05;
 constexpr std::size_t kMostLines = 6;
@@ -158,8 +161,7 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     entries_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     entries_->verticalHeader()->setVisible(false);
     entries_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Wide enough for the hints of the two fields under it.
-    entries_->setMinimumWidth(380);
+    entries_->setMinimumWidth(kInputsWidth);
     for (const HistoryEntry& e : entries.entries) put_entry_row(e);
     connect(entries_, &QTableWidget::itemChanged, this, [this] { entries_changed(); });
     inputs->addWidget(entries_, 1);
@@ -196,7 +198,7 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     auto* notes = new QLabel(qstr(note_text));
     notes->setObjectName(QStringLiteral("notes"));
     notes->setWordWrap(true);
-    notes->setMaximumWidth(380);
+    notes->setMaximumWidth(kInputsWidth);
     notes->setVisible(!note_text.empty());
     inputs->addWidget(notes);
 
@@ -212,12 +214,12 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     runs_ = new QLabel;
     runs_->setObjectName(QStringLiteral("runs"));
     runs_->setWordWrap(true);
-    runs_->setMaximumWidth(380);
+    runs_->setMaximumWidth(kInputsWidth);
     inputs->addWidget(runs_);
     unfollowed_ = new QLabel;
     unfollowed_->setObjectName(QStringLiteral("unfollowed"));
     unfollowed_->setWordWrap(true);
-    unfollowed_->setMaximumWidth(380);
+    unfollowed_->setMaximumWidth(kInputsWidth);
     unfollowed_->setStyleSheet(QStringLiteral("QLabel { color: #a03000; }"));
     unfollowed_->hide();
     inputs->addWidget(unfollowed_);
