@@ -17,6 +17,16 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+std::string grouped(std::uint64_t n, std::string_view separator) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
 std::string compact_number(double v) {
     std::array<char, 64> buf{};
     const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);

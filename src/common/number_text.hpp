@@ -32,6 +32,10 @@ std::string plain_number(double v);
 /// reads again, such as an activity in a table cell.
 std::string compact_number(double v);
 
+/// A whole number with its digits in groups of three, `separator` between the groups
+/// ("250 000"; a no-break space keeps the number on one line in a wrapped label).
+std::string grouped(std::uint64_t n, std::string_view separator = " ");
+
 /// Writes a whole number in decimal, without a decimal point ("1000", "-3").
 template <std::integral T>
 requires(!std::same_as<T, bool>) std::string plain_number(T v) {

@@ -7,23 +7,14 @@
 #include <cmath>
 #include <string>
 
+#include "common/number_text.hpp"
+
 namespace kelvarin {
 namespace {
 
 constexpr double kTarget = 0.01;  // relative error below which a result needs no hint
 // Above this a decay count means nothing to anybody; it also keeps the count within 64 bits.
 constexpr double kMostDecays = 1e18;
-
-// A whole number with its digits in groups of three, separated by blanks ("250 000").
-std::string grouped(std::uint64_t n) {
-    std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
-}
 
 }  // namespace
 

@@ -70,6 +70,15 @@ TEST(CompactNumber, ShorterFormThatReadsBack) {
     }
 }
 
+TEST(Grouped, GroupsOfThreeFromTheRight) {
+    EXPECT_EQ(grouped(0), "0");
+    EXPECT_EQ(grouped(999), "999");
+    EXPECT_EQ(grouped(1000), "1 000");
+    EXPECT_EQ(grouped(250000), "250 000");
+    EXPECT_EQ(grouped(1234567), "1 234 567");
+    EXPECT_EQ(grouped(1000000, "\u00a0"), "1\u00a0000\u00a0000");
+}
+
 TEST(SuperScriptinate, ReplacesDigitsAndMinusOnly) {
     EXPECT_EQ(SuperScriptinate("-12"), "\u207b\u00b9\u00b2");
     EXPECT_EQ(SuperScriptinate("x10"), "x\u00b9\u2070");

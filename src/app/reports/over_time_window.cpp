@@ -73,14 +73,10 @@ const char* geometry_text(const HistorySetup& setup) {
     return "";
 }
 
-// Decays written with thin blanks between thousands, as people read them: "100 000".
-std::string grouped(std::int64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
+// Decay counts in the window's labels: grouped by a no-break space, so that a wrapped label
+// never breaks "1 000" in two.
+std::string grouped_decays(std::int64_t n) {
+    return grouped(static_cast<std::uint64_t>(n), "\u00a0");
 }
 
 QString setup_line(const HistorySetup& setup, std::uint64_t seed) {
@@ -90,7 +86,7 @@ QString setup_line(const HistorySetup& setup, std::uint64_t seed) {
     if (setup.geometry == Geometry::sphere)
         text += " of radius " + std::to_string(setup.radius_um) + " μm";
     text += "  ·  model: " + std::string(model_label(setup.model));
-    text += "  ·  " + grouped(setup.decays) + " decays per run  ·  seed " + std::to_string(seed);
+    text += "  ·  " + grouped_decays(setup.decays) + " decays per run  ·  seed " + std::to_string(seed);
     return qstr(text);
 }
 
@@ -326,7 +322,7 @@ void OverTimeWindow::entries_changed() {
     if (emitters.size() > 12) list += ", …";
     runs_->setText(qstr(std::to_string(emitters.size()) + " alpha emitters to follow (" + list +
                         "): " + std::to_string(names.size()) + " model runs of " +
-                        grouped(setup_.decays) + " decays."));
+                        grouped_decays(setup_.decays) + " decays."));
 }
 
 bool OverTimeWindow::add_entry() {
