@@ -103,17 +103,23 @@ std::string did_you_mean(const std::vector<std::string>& names) {
     return text + "?";
 }
 
+std::optional<std::array<std::string_view, 3>> entry_fields(std::string_view text) {
+    const std::size_t first = text.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
+    if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos)
+        return std::nullopt;
+    return std::array{trimmed(text.substr(0, first)),
+                      trimmed(text.substr(first + 1, second - first - 1)),
+                      trimmed(text.substr(second + 1))};
+}
+
 EntryParse parse_entry(std::string_view text) {
     const auto refuse = [&](const std::string& why) {
         return EntryParse{std::nullopt, "entry " + quoted(text) + ": " + why};
     };
-    const std::size_t first = text.find(':');
-    const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
-    if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos)
-        return refuse("expected NUCLIDE:VALUE:UNIT or E=MEV:VALUE:UNIT");
-    const std::string_view source = trimmed(text.substr(0, first));
-    const std::string_view value_text = trimmed(text.substr(first + 1, second - first - 1));
-    const std::string_view unit = trimmed(text.substr(second + 1));
+    const auto fields = entry_fields(text);
+    if (!fields) return refuse("expected NUCLIDE:VALUE:UNIT or E=MEV:VALUE:UNIT");
+    const auto [source, value_text, unit] = *fields;
 
     CliEntry entry;
     const std::size_t equals = source.find('=');

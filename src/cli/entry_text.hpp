@@ -2,6 +2,7 @@
 // and converted by the same catalogue look-ups as a Log in the desktop.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ struct EntryParse {
     std::optional<CliEntry> entry;
     std::string error;  ///< empty when `entry` holds a value
 };
+
+/// The three fields of an entry text "A:B:C", each trimmed of blanks; nothing unless the text has
+/// exactly two colons.
+std::optional<std::array<std::string_view, 3>> entry_fields(std::string_view text);
 
 /// Reads one "--entry" text: "NUCLIDE:VALUE:UNIT" (nuclide as in the catalogue without its
 /// blanks, any case) or "E=MEV:VALUE:UNIT" (0.01 to 10 MeV). VALUE is a positive number (a

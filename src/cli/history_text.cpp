@@ -45,13 +45,9 @@ HistoryEntryParse parse_history_entry(std::string_view text) {
     const auto refuse = [&](const std::string& why) {
         return HistoryEntryParse{std::nullopt, "entry " + quoted(text) + ": " + why};
     };
-    const std::size_t first = text.find(':');
-    const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
-    if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos)
-        return refuse("expected NUCLIDE:VALUE:UNIT, such as Pu-241:3.5e10:Bq/g");
-    const std::string_view name = trimmed(text.substr(0, first));
-    const std::string_view value_text = trimmed(text.substr(first + 1, second - first - 1));
-    const std::string_view unit = trimmed(text.substr(second + 1));
+    const auto fields = entry_fields(text);
+    if (!fields) return refuse("expected NUCLIDE:VALUE:UNIT, such as Pu-241:3.5e10:Bq/g");
+    const auto [name, value_text, unit] = *fields;
     const auto nuclide = find_nuclide_ignoring_case(name);
     if (!nuclide || decay_nuclides()[*nuclide].stable) {
         if (nuclide) return refuse("stable nuclide " + quoted(name));

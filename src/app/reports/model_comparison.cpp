@@ -46,6 +46,10 @@ QLabel* seed_label(std::uint64_t seed, bool white) {
     return label;
 }
 
+namespace {
+
+// A white frame of `width` × 30 centred at (`relx`, `rely`) of `window`, holding a framed button
+// named `name` that shows and triggers `action`: the look of the reports' "± 2σ" button.
 QToolButton* place_action_button(QWidget* window, QAction* action, double relx, double rely,
                                  int width, const char* name) {
     auto* frame = place(panel_frame(true), window, {relx, rely, {}, {}, width, 30});
@@ -55,6 +59,22 @@ QToolButton* place_action_button(QWidget* window, QAction* action, double relx, 
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(QString::fromLatin1(kReportButtonStyle));
     return button;
+}
+
+}  // namespace
+
+QAction* place_report_buttons(QWidget* report, Model model, const char* compared,
+                              QAction* over_time, double rely) {
+    const QString text = compare_text(other_model(model));
+    auto* compare = new QAction(text, report);
+    compare->setObjectName(QStringLiteral("compare"));
+    compare->setCheckable(true);
+    compare->setToolTip(text + QStringLiteral(": its ") + QString::fromLatin1(compared) +
+                        QStringLiteral(" for the same entries and seed"));
+    place_action_button(report, compare, 0.12, rely, 280, "compare_button");
+    // Beside it, the same entries and settings over the years after discharge.
+    place_action_button(report, over_time, 0.27, rely, 130, "over_time_button");
+    return compare;
 }
 
 QString compare_text(Model other) {

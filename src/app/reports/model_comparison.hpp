@@ -16,7 +16,6 @@
 
 class QCPGraph;
 class QLabel;
-class QToolButton;
 
 namespace kelvarin {
 
@@ -43,10 +42,11 @@ QLabel* seed_label(std::uint64_t seed, bool white);
 /// Text of the action that adds the other model's line: "Compare with Reference data (ICRU 49)".
 QString compare_text(Model other);
 
-/// A white frame of `width` × 30 centred at (`relx`, `rely`) of `window`, holding a framed button
-/// named `name` that shows and triggers `action`: the look of the reports' "± 2σ" button.
-QToolButton* place_action_button(QWidget* window, QAction* action, double relx, double rely,
-                                 int width, const char* name);
+/// The framed buttons left of a report's title, at height `rely`: "Compare with …" the other model
+/// than `model` (checkable; its tip names the `compared` lines, "profile" or "profiles") and
+/// `over_time` beside it. Returns the compare action, for the window to connect.
+QAction* place_report_buttons(QWidget* report, Model model, const char* compared,
+                              QAction* over_time, double rely);
 
 /// The style sheet of the reports' framed buttons; a checked one is shaded.
 inline constexpr const char* kReportButtonStyle =

@@ -86,7 +86,8 @@ QString setup_line(const HistorySetup& setup, std::uint64_t seed) {
     if (setup.geometry == Geometry::sphere)
         text += " of radius " + std::to_string(setup.radius_um) + " μm";
     text += "  ·  model: " + std::string(model_label(setup.model));
-    text += "  ·  " + grouped_decays(setup.decays) + " decays per run  ·  seed " + std::to_string(seed);
+    text +=
+        "  ·  " + grouped_decays(setup.decays) + " decays per run  ·  seed " + std::to_string(seed);
     return qstr(text);
 }
 

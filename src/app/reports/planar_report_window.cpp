@@ -115,16 +115,10 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     if (source_) {
         // Left of the title bar, in the Full Report's places: the plot's toolbar has no room
         // for their texts beside its buttons and read-out.
-        compare_action_ = new QAction(compare_text(other_model(model_)), this);
-        compare_action_->setObjectName(QStringLiteral("compare"));
-        compare_action_->setCheckable(true);
-        compare_action_->setToolTip(compare_text(other_model(model_)) +
-                                    QStringLiteral(": its profile for the same entries and seed"));
-        connect(compare_action_, &QAction::toggled, this, &PlanarReportWindow::compare);
-        place_action_button(this, compare_action_, 0.12, 0.057, 280, "compare_button");
         over_time_action_ = kelvarin::over_time_action(
             this, dialogs_, source_->entries, history_setup(source_->setup), source_->seed);
-        place_action_button(this, over_time_action_, 0.27, 0.057, 130, "over_time_button");
+        compare_action_ = place_report_buttons(this, model_, "profile", over_time_action_, 0.057);
+        connect(compare_action_, &QAction::toggled, this, &PlanarReportWindow::compare);
     }
     plot_->draw();
 

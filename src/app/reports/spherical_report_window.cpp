@@ -191,17 +191,10 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     for (PlotView* plot : plots_) show_model_note(*plot, model_);
     if (source_) {
         // Over the first plot, left of the title bar: for the three plots at once, as "± 2σ" is.
-        compare_action_ = new QAction(compare_text(other_model(model_)), this);
-        compare_action_->setObjectName(QStringLiteral("compare"));
-        compare_action_->setCheckable(true);
-        compare_action_->setToolTip(compare_text(other_model(model_)) +
-                                    QStringLiteral(": its profiles for the same entries and seed"));
-        connect(compare_action_, &QAction::toggled, this, &SphericalReportWindow::compare);
-        place_action_button(this, compare_action_, 0.12, 0.01, 280, "compare_button");
-        // Beside it, the same entries and settings over the years after discharge.
         over_time_action_ = kelvarin::over_time_action(
             this, dialogs_, source_->entries, history_setup(source_->setup), source_->seed);
-        place_action_button(this, over_time_action_, 0.27, 0.01, 130, "over_time_button");
+        compare_action_ = place_report_buttons(this, model_, "profiles", over_time_action_, 0.01);
+        connect(compare_action_, &QAction::toggled, this, &SphericalReportWindow::compare);
     }
 
     auto* properties = place(panel_frame(false, "properties"), this, rel(0.166, 0.55, 0.33, 0.4));
