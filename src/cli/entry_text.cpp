@@ -23,15 +23,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return lower(x) == lower(y); });
 }
 
-// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
-// Control characters come out escaped: the text goes into an error line on a terminal.
-std::string quoted(std::string_view text) {
-    std::string q(1, '\'');
-    q += shown_text(text);
-    q += '\'';
-    return q;
-}
-
 /// Why a number field was refused: "<what> '<text>' is not a number" or "... is out of range".
 std::string number_refusal(std::string_view what, std::string_view text, FieldRead status) {
     std::string why(what);

@@ -116,4 +116,12 @@ std::string shown_text(std::string_view text) {
     return out;
 }
 
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+std::string quoted(std::string_view text) {
+    std::string q(1, '\'');
+    q += shown_text(text);
+    q += '\'';
+    return q;
+}
+
 }  // namespace kelvarin::cli

@@ -40,4 +40,7 @@ Field<std::uint64_t> read_unsigned(std::string_view text);
 /// multi-byte UTF-8 included, stays as it is.
 std::string shown_text(std::string_view text);
 
+/// shown_text(text) in single quotes, as an error line names what it refuses ("'Xx-1'").
+std::string quoted(std::string_view text);
+
 }  // namespace kelvarin::cli

@@ -20,13 +20,6 @@
 namespace kelvarin::cli {
 namespace {
 
-std::string quoted(std::string_view text) {
-    std::string q(1, '\'');
-    q += shown_text(text);
-    q += '\'';
-    return q;
-}
-
 const char* geometry_name(Geometry g) {
     return g == Geometry::planar ? "planar" : g == Geometry::crack ? "crack" : "sphere";
 }
