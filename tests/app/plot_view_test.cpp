@@ -37,7 +37,7 @@ class PlotViewTest : public ::testing::Test {
         view.set_figure_size(7, 4.8, 100);
         view.set_grid(Qt::gray, Qt::SolidLine, 0.5, true);
         view.add_line(x, y, QColor("red"), 1, "E=5.48MeV");
-        view.set_legend_corner(LegendCorner::upper_right);
+        view.set_legend_clear_of_lines(LegendCorner::upper_right);
         view.set_title("Dose rate profile");
         view.draw();
         view.resize(700, 480);

@@ -95,8 +95,6 @@ class PlotView : public QWidget {
     void set_bands_visible(bool visible);
     /// Whether the bands are shown (the "± 2σ" action is checked); true at first.
     bool bands_visible() const;
-    /// Shows the legend in `corner` of the plot area.
-    void set_legend_corner(LegendCorner corner);
     /// Shows the legend in the corner of the plot area where it covers the fewest stretches of
     /// the lines: `preferred` where it covers none (or where no corner covers fewer), otherwise
     /// the first of upper right, upper left, lower left and lower right that covers the least.
@@ -107,8 +105,6 @@ class PlotView : public QWidget {
     /// side in up to `columns` columns (then in further rows): for a legend too long to stand in
     /// a corner without hiding lines. The legend stays there.
     void set_legend_below(int columns);
-    /// The corner the legend stands in.
-    LegendCorner legend_corner() const { return legend_corner_; }
     /// Shows or hides the "± 2σ" button of the toolbar (its key e stays), for a window that
     /// offers one button for the bands of several plots.
     void set_bands_button_visible(bool visible);

@@ -1,5 +1,5 @@
-// Where the plot view's legend stands: a chosen corner, or the corner that hides the fewest
-// stretches of the lines.
+// Where the plot view's legend stands: the corner that hides the fewest stretches of the lines,
+// or a row under the plot area.
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -99,11 +99,6 @@ void PlotView::set_legend_below(int columns) {
     legend->setWrap(std::max(1, columns));
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
     legend->setVisible(true);
-}
-
-void PlotView::set_legend_corner(LegendCorner corner) {
-    legend_preferred_.reset();
-    align_legend(corner);
 }
 
 void PlotView::align_legend(LegendCorner corner) {
