@@ -107,16 +107,18 @@ std::string history_summary(const DoseHistory& history, const std::vector<double
             if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++shown;
         return text + std::string(shown < width ? width - shown : 1, ' ');
     };
+    // The mean dose rate and the dose are those of the water within 30 μm (a crack's water).
+    const std::string water = s.geometry == Geometry::crack ? "crack" : "30 μm";
     out << cell("Time (y)", 14) << cell("Alpha (Bqg⁻¹)", 14)
-        << cell("Total dose rate (" + s.unit + ")", 40) << cell("Average (" + s.unit + ")", 14)
-        << "Dose since first time (Gy)\n";
+        << cell("Total dose rate (" + s.unit + ")", 40)
+        << cell("Mean, " + water + " (" + s.unit + ")", 22) << "Dose to it since first time (Gy)\n";
     for (const double t : times_s) {
         const HistoryPoint p = history.at(t);
         const HistoryDose d = history.between(times_s.front(), t);
         out << cell(sci_notation(t / kSecondsPerYear, 3), 14)
             << cell(sci_notation(p.total_alpha, 3), 14)
             << cell(sci_notation(p.Tot, 3) + "  " + relative_error_text(p.Tot, p.Tot_err), 40)
-            << cell(sci_notation(p.Avg, 3), 14) << sci_notation(d.Tot_Gy, 3) << "\n";
+            << cell(sci_notation(p.Avg, 3), 22) << sci_notation(d.Avg_Gy, 3) << "\n";
     }
     if (!run.files.empty()) {
         out << "Files written\n";

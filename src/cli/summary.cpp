@@ -92,16 +92,36 @@ std::string planar_summary(const PlanarReport& report, const RunInfo& run) {
     lines.row("Activity", sci(report.Activity) + " Bqg⁻¹");
     lines.row("Density", plain_number(report.density) + " gcm⁻³");
     lines.row("Probability of alpha escape", plain_number(kPlanarEscapeProbability));
-    lines.heading("Dosimetry results");
+    const PlanarTexts texts = planar_texts(report);
+    if (report.crack == 1) {
+        lines.heading("Dosimetry results, across the " + plain_number(report.width) +
+                      " μm crack");
+        lines.row("Total dose rate across the crack",
+                  with_error(sci(report.crack_Tot), report.unit, report.crack_Tot,
+                             report.crack_Tot_err));
+        lines.row("Average dose rate in the crack's water",
+                  with_error(sci(report.crack_Avg), report.unit, report.crack_Avg,
+                             report.crack_Avg_err));
+        lines.row("Energy flux into the crack's water",
+                  sci(energy_flux(report.crack_Tot)) + " " + energy_flux_unit(report.unit));
+        hint_row(lines, texts.convergence_hint);
+        lines.heading("Dosimetry results, one flat surface (for comparison)");
+    } else {
+        lines.heading("Dosimetry results");
+    }
     lines.row("Total dose rate from the interface",
               with_error(sci(report.Tot), report.unit, report.Tot, report.Tot_err));
     lines.row("Average dose rate within 30 μm",
               with_error(sci(report.Avg), report.unit, report.Avg, report.Avg_err));
-    hint_row(lines, planar_texts(report).convergence_hint);
-    lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C)");
-    const auto rates = radiolysis_rates(report.Tot);
+    lines.row("Energy flux into the water",
+              sci(energy_flux(report.Tot)) + " " + energy_flux_unit(report.unit));
+    if (report.crack != 1) hint_row(lines, texts.convergence_hint);
+    lines.heading(std::string("Radiolysis, production per m² of ") +
+                  (report.crack == 1 ? "crack" : "fuel surface") +
+                  " (G-values of Veltmark et al (2001) at 25°C)");
+    const auto rates = planar_radiolysis(report);
     for (std::size_t i = 0; i < G_VALUES.size(); ++i)
-        lines.row(G_VALUES[i].species, sci(rates[i]) + " " + radiolysis_rate_unit(report.unit));
+        lines.row(G_VALUES[i].species, sci(rates[i]) + " " + surface_radiolysis_unit(report.unit));
     file_rows(lines, run);
     return lines.str();
 }
@@ -122,24 +142,26 @@ std::string spherical_summary(const SphericalReport& report, const RunInfo& run)
     lines.heading("Dosimetry results, infinite body of water");
     lines.row("Total dose rate per gram",
               with_error(report.Tot_, report.unit, report.Tot, report.Tot_err));
-    lines.row("Total dose rate per particle",
-              with_error(report.fixed_v_tot_particle_, report.unit, report.fixed_v_tot_particle,
-                         report.fixed_v_tot_particle_err));
+    lines.row("Energy into the water per particle",
+              with_error(report.particle_power_, energy_rate_unit(report.unit),
+                         report.particle_power, report.particle_power_err));
+    lines.row("Alphas leaving one particle", sci(report.escape_rate) + " s⁻¹");
     hint_row(lines, spherical_texts(report).convergence_hint);
     lines.heading("Dosimetry results, diffusion layer (30 μm thick spherical shell)");
     lines.row("Particle dose rate", with_error(report.tot_particle_, report.unit,
                                                report.tot_particle, report.tot_particle_err));
     lines.row("Average dose rate over diffusion layer",
               with_error(report.Avg_, report.unit, report.Avg, report.Avg_err));
-    lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C), " +
-                  radiolysis_rate_unit(report.unit));
-    lines.row("", "Diffusion layer   Per gram");
-    const auto layer = radiolysis_rates(report.tot_particle);
-    const auto per_gram = radiolysis_rates(report.Tot);
+    lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C)");
+    const std::string layer_unit = "Diffusion layer (" + radiolysis_rate_unit(report.unit) + ")";
+    lines.row("", layer_unit + "   Per gram (" + per_gram_radiolysis_unit(report.unit) + ")");
+    const auto layer = radiolysis_rates(report.Avg);
+    const auto per_gram = per_gram_radiolysis(report);
+    const std::size_t column = display_width(layer_unit) + 3;
     for (std::size_t i = 0; i < G_VALUES.size(); ++i) {
         std::string left = sci(layer[i]);
         const std::size_t width = display_width(left);
-        left += std::string(width < 18 ? 18 - width : 1, ' ');
+        left += std::string(width < column ? column - width : 1, ' ');
         lines.row(G_VALUES[i].species, left + sci(per_gram[i]));
     }
     file_rows(lines, run);

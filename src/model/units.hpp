@@ -15,5 +15,9 @@ inline constexpr double seconds_per_hour = 3600;
 inline constexpr double cm_per_um = 0.0001;
 /// Metres per micrometre, for the layer thickness in the dose conversion.
 inline constexpr double m_per_um = 1e-06;
+/// Mass of a cubic micrometre of water, kg: water_density g/cm³ × 1e-12 cm³/μm³ × 1e-3 kg/g.
+inline constexpr double water_kg_per_um3 = water_density * 1e-12 * 1e-3;
+/// Mass of water under one m² of surface in a layer one micrometre thick, kg/m².
+inline constexpr double water_kg_per_m2_um = water_density * 1e3 * m_per_um;
 
 }  // namespace kelvarin::units

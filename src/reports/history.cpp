@@ -15,6 +15,8 @@
 #include "model/run/batches.hpp"
 #include "model/run/random.hpp"
 #include "model/units.hpp"
+#include "model/geometry/sphere.hpp"
+#include "reports/diffusion_layer.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/radiolysis.hpp"
 #include "reports/spherical_report.hpp"
@@ -23,8 +25,6 @@ namespace kelvarin {
 namespace {
 
 constexpr std::size_t kPlanarLayers = 1000;
-// Water under one m² of surface in a slot of 0.1 μm, kg.
-constexpr double kSlotKgPerM2 = 0.1e-6 * 1000.0;
 // Unit of the dose rates in seconds: Gy/h stands for 3600 s.
 double unit_seconds(const std::string& unit) {
     return unit == "Gy/h" ? units::seconds_per_hour : 1.0;
@@ -196,10 +196,10 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
             d.Tot_var = squared(r->Tot_err);
             d.Avg = r->Avg;
             d.Avg_var = squared(r->Avg_err);
-            // The standardised profile lays the particle's energy over flat layers of its surface.
-            for (std::size_t k = 0; k < r->Fixed_volume.size(); ++k)
-                d.surface += r->Fixed_volume[k] * kSlotKgPerM2;
-            d.surface_var = squared(r->Tot_err * kSlotKgPerM2);
+            // The particle's energy per m² of its surface.
+            const double area = sphere::surface_m2(static_cast<double>(setup.radius_um));
+            d.surface = r->particle_power / area;
+            d.surface_var = squared(r->particle_power_err / area);
             if (h.x_.empty()) h.x_ = r->x;
         }
         return h;
@@ -207,34 +207,47 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
 
     // Planar and crack: the report's passes over the emitters, in the report's order.
     RunBatches batches;
+    const std::vector<double> inner = [] {
+        std::vector<double> g(kPlanarLayers, 0.0);
+        std::fill_n(g.begin(), kDiffusionLayerSlots, 1.0);
+        return g;
+    }();
     for (std::size_t e = 0; e < m; ++e) {
+        batches.weights = {inner};
         std::vector<double> fx = planar_run(setup.model, found.list[e].E_MeV, 1.0, setup.decays,
                                             static_cast<std::int64_t>(kPlanarLayers),
                                             run_options(e, 0, "Planar model", batches));
         if (report_cancelled(options)) return std::nullopt;
+        if (setup.geometry != Geometry::planar) continue;
         UnitDose& d = h.doses_[e];
         const std::vector<double> err = layer_standard_errors(batches);
-        double Tot = 0.0;
-        for (const double v : fx) Tot += v;
+        double Tot = 0.0, Avg = 0.0;
+        for (std::size_t k = 0; k < fx.size(); ++k) {
+            Tot += fx[k];
+            Avg += inner[k] * fx[k];
+        }
         d.Tot = Tot * per_hour;
         d.Tot_var = squared(total_standard_error(batches) * per_hour);
-        d.Avg = d.Tot / 300;
-        d.Avg_var = d.Tot_var / (300.0 * 300.0);
-        d.surface = d.Tot * kSlotKgPerM2;
-        d.surface_var = d.Tot_var * squared(kSlotKgPerM2);
-        if (setup.geometry == Geometry::planar) {
-            d.profile.resize(fx.size());
-            d.profile_var.resize(fx.size());
-            for (std::size_t k = 0; k < fx.size(); ++k) {
-                d.profile[k] = fx[k] * per_hour;
-                d.profile_var[k] = squared(err[k] * per_hour);
-            }
+        // The mean dose rate of the water within 30 μm, whose layers have equal masses.
+        const auto inner_layers = static_cast<double>(kDiffusionLayerSlots);
+        d.Avg = Avg * per_hour / inner_layers;
+        d.Avg_var = squared(weighted_standard_error(batches) * per_hour / inner_layers);
+        d.profile.resize(fx.size());
+        d.profile_var.resize(fx.size());
+        for (std::size_t k = 0; k < fx.size(); ++k) {
+            d.profile[k] = fx[k] * per_hour;
+            d.profile_var[k] = squared(err[k] * per_hour);
         }
     }
     if (setup.geometry == Geometry::crack) {
+        // The crack's own values: its profile, the sum of its water layers' dose rates and their
+        // mean, the mean dose rate of its water.
         const auto slots =
             static_cast<std::size_t>(crack_profile_slots(setup.model, setup.width_um));
+        const double layers = 10.0 * static_cast<double>(setup.width_um);
         for (int pass = 1; pass <= 2; ++pass) {
+            const std::vector<double> water = crack_water_slots(setup.model, setup.width_um, pass == 1);
+            batches.weights = {water};
             for (std::size_t e = 0; e < m; ++e) {
                 const double E = found.list[e].E_MeV;
                 const std::vector<double> wall =
@@ -250,13 +263,23 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
                 for (std::size_t k = 0; k < slots; ++k) {
                     d.profile[k] += wall[k];
                     d.profile_var[k] += squared(err[k]);
+                    d.Tot += water[k] * wall[k];
                 }
+                d.Tot_var += squared(weighted_standard_error(batches));
             }
         }
         for (UnitDose& d : h.doses_) {
             for (double& v : d.profile) v *= per_hour;
             for (double& v : d.profile_var) v *= per_hour * per_hour;
+            d.Tot *= per_hour;
+            d.Tot_var *= per_hour * per_hour;
+            d.Avg = d.Tot / layers;
+            d.Avg_var = d.Tot_var / (layers * layers);
         }
+    }
+    for (UnitDose& d : h.doses_) {
+        d.surface = energy_flux(d.Tot);
+        d.surface_var = squared(energy_flux(std::sqrt(d.Tot_var)));
     }
     h.x_.resize(h.doses_.front().profile.size());
     for (std::size_t k = 0; k < h.x_.size(); ++k) h.x_[k] = slot_distance(k);
@@ -314,10 +337,10 @@ HistoryPoint DoseHistory::at(double t_s) const {
     for (std::size_t k = 0; k < x_.size(); ++k) p.profile_err[k] = std::sqrt(var[k]);
     p.Tot_err = std::sqrt(Tot_var);
     p.Avg_err = std::sqrt(Avg_var);
-    p.radiolysis = radiolysis_rates(p.Tot);
-    // G in μmol/J: μmol per kg per unit time from Tot; mol per m² from the surface's J per m².
-    for (std::size_t i = 0; i < G_VALUES.size(); ++i)
-        p.surface_radiolysis[i] = G_VALUES[i].G * 1e-6 * surface;
+    p.energy_flux = surface;
+    p.energy_flux_err = std::sqrt(surface_var);
+    p.radiolysis = radiolysis_rates(p.Avg);
+    p.surface_radiolysis = surface_radiolysis(surface);
     return p;
 }
 
@@ -331,7 +354,6 @@ HistoryDose DoseHistory::between(double t1_s, double t2_s) const {
     h.alphas_per_g = emitter_rates(emitters_, inventory_.integrated_activities(t1_s, t2_s));
     h.dose_Gy.assign(x_.size(), 0.0);
     std::vector<double> var(x_.size(), 0.0);
-    double surface = 0.0;
     for (std::size_t e = 0; e < emitters_.size(); ++e) {
         // Alphas per gram over the interval × (dose rate per unit time per Bq/g) × (units per s).
         const double w = h.alphas_per_g[e] * per_unit;
@@ -340,16 +362,13 @@ HistoryDose DoseHistory::between(double t1_s, double t2_s) const {
             h.dose_Gy[k] += w * d.profile[k];
             var[k] += w * w * d.profile_var[k];
         }
-        h.Tot_Gy += w * d.Tot;
         h.Avg_Gy += w * d.Avg;
-        surface += w * d.surface;
+        h.energy_J_per_m2 += w * d.surface;
     }
     h.dose_err_Gy.resize(x_.size());
     for (std::size_t k = 0; k < x_.size(); ++k) h.dose_err_Gy[k] = std::sqrt(var[k]);
-    for (std::size_t i = 0; i < G_VALUES.size(); ++i) {
-        h.radiolysis_umol_per_L[i] = G_VALUES[i].G * h.Tot_Gy;
-        h.surface_mol_per_m2[i] = G_VALUES[i].G * 1e-6 * surface;
-    }
+    h.radiolysis_umol_per_L = radiolysis_rates(h.Avg_Gy);
+    h.surface_mol_per_m2 = surface_radiolysis(h.energy_J_per_m2);
     return h;
 }
 
@@ -358,10 +377,15 @@ HistoryTable history_table(const DoseHistory& history, std::span<const double> t
     std::vector<std::string>& c = table.columns;
     c = {"time_s", "time_y"};
     for (const HistoryEmitter& e : history.emitters()) c.push_back("alpha_" + e.name);
-    for (const char* name : {"alpha_total", "Tot", "Tot_stderr", "Avg", "Avg_stderr",
-                             "Tot_cumulative_Gy", "Avg_cumulative_Gy"})
-        c.emplace_back(name);
-    for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_umol_per_L");
+    // The mean dose rate is that of the water within 30 μm, or of a crack's water.
+    const std::string water =
+        history.setup().geometry == Geometry::crack ? "_crack" : "_30um";
+    for (const std::string& name :
+         {std::string("alpha_total"), std::string("Tot"), std::string("Tot_stderr"),
+          "mean_dose_rate" + water, "mean_dose_rate" + water + "_stderr", "dose" + water + "_Gy",
+          std::string("energy_flux"), std::string("energy_J_per_m2")})
+        c.push_back(name);
+    for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_umol_per_L" + water);
     for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_mol_per_m2");
     for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_mol_per_m2_cumulative");
     for (const double t : times_s) {
@@ -369,8 +393,8 @@ HistoryTable history_table(const DoseHistory& history, std::span<const double> t
         const HistoryDose d = history.between(times_s.front(), t);
         std::vector<double> row = {t, t / kSecondsPerYear};
         row.insert(row.end(), p.alpha_rates.begin(), p.alpha_rates.end());
-        row.insert(row.end(),
-                   {p.total_alpha, p.Tot, p.Tot_err, p.Avg, p.Avg_err, d.Tot_Gy, d.Avg_Gy});
+        row.insert(row.end(), {p.total_alpha, p.Tot, p.Tot_err, p.Avg, p.Avg_err, d.Avg_Gy,
+                               p.energy_flux, d.energy_J_per_m2});
         row.insert(row.end(), p.radiolysis.begin(), p.radiolysis.end());
         row.insert(row.end(), p.surface_radiolysis.begin(), p.surface_radiolysis.end());
         row.insert(row.end(), d.surface_mol_per_m2.begin(), d.surface_mol_per_m2.end());

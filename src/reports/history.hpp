@@ -57,12 +57,18 @@ struct HistoryPoint {
     double total_alpha = 0.0;            ///< all alphas per second per gram, unfollowed ones too
     std::vector<double> profile;         ///< dose-rate profile in the setup's unit (see below)
     std::vector<double> profile_err;     ///< its standard error per slot
-    double Tot = 0.0, Tot_err = 0.0;     ///< total dose rate, as the report's Tot
+    double Tot = 0.0, Tot_err = 0.0;     ///< total dose rate, as the report's (see below)
     std::vector<double> Tot_by_emitter;  ///< each emitter's share of Tot, in emitters() order
-    double Avg = 0.0, Avg_err = 0.0;     ///< average dose rate, as the report's Avg
-    std::array<double, 8> radiolysis{};  ///< G × Tot, μmol/L per unit time, in G_VALUES order
-    /// Radiolysis products formed per m² of fuel surface: G × the energy that the water in front
-    /// of one m² takes up, mol/m² per unit time (the profile's slots are 0.1 μm of water).
+    /// Mean dose rate of the water within 30 μm of the surface (of a crack's water), as the
+    /// report's
+    double Avg = 0.0, Avg_err = 0.0;
+    /// Energy flux into the water, J m⁻² per unit time: per m² of fuel surface (of crack; of the
+    /// particle's surface)
+    double energy_flux = 0.0, energy_flux_err = 0.0;
+    /// G × Avg: concentration rates in the water that Avg averages over, μmol/L per unit time,
+    /// in G_VALUES order
+    std::array<double, 8> radiolysis{};
+    /// Radiolysis products formed per m²: G × energy_flux, mol/m² per unit time.
     std::array<double, 8> surface_radiolysis{};
     std::vector<UnfollowedAlpha> unfollowed;  ///< alpha emitters without a catalogue energy
 };
@@ -73,9 +79,10 @@ struct HistoryDose {
     double t1_s = 0.0, t2_s = 0.0;
     std::vector<double> dose_Gy;                    ///< per slot of the profile, Gy
     std::vector<double> dose_err_Gy;                ///< its standard error
-    double Tot_Gy = 0.0, Avg_Gy = 0.0;              ///< the integrated total and average, Gy
+    double Avg_Gy = 0.0;           ///< dose to the water that Avg averages over, Gy
+    double energy_J_per_m2 = 0.0;  ///< energy into the water per m², J
     std::vector<double> alphas_per_g;               ///< per emitter, alphas per gram
-    std::array<double, 8> radiolysis_umol_per_L{};  ///< ∫ G × Tot dt
+    std::array<double, 8> radiolysis_umol_per_L{};  ///< ∫ G × Avg dt
     std::array<double, 8> surface_mol_per_m2{};     ///< ∫ of surface_radiolysis, mol/m²
 };
 
@@ -85,10 +92,11 @@ struct HistoryDose {
 /// alpha rates: a history of any number of times costs one set of model runs. Standard errors
 /// combine the same way, since the emitters' runs are independent.
 ///
-/// Profiles: the planar profile (1000 layers) for a planar history, the crack profile for a crack
-/// (whose totals come from the planar profile, as the report's), and the dose-rate profile per
-/// particle for a sphere (whose Tot is the total per gram and Avg the average over the diffusion
-/// layer, as the report's).
+/// Profiles and totals as the reports give them: the planar profile (1000 layers) for a planar
+/// history; the crack profile for a crack, whose Tot sums its water layers' dose rates and
+/// whose Avg is the mean dose rate of its water; the dose-rate profile per particle for a
+/// sphere, whose Tot sums the standardised profile and whose Avg is the mean dose rate of the
+/// water within 30 μm of the particle.
 ///
 /// Seeds: for planar and crack histories, an emitter that is the i-th entry at discharge takes the
 /// very runs (and seeds) that a Solve of those entries with the same base seed gives entry i, so
@@ -150,11 +158,13 @@ struct HistoryTable {
 
 /// The table of a history at `times_s` (ascending, each ≥ 0): "time_s", "time_y", the alpha
 /// activity of each emitter ("alpha_Am-241", alphas per second per gram), "alpha_total"
-/// (unfollowed emitters included), "Tot" and "Avg" in the setup's unit with their standard errors
-/// ("Tot_stderr", "Avg_stderr"), the dose integrated from the first time ("Tot_cumulative_Gy",
-/// "Avg_cumulative_Gy"), the radiolysis rates ("H2_umol_per_L", … per unit time of the setup)
-/// and the products formed per m² of fuel surface ("H2_mol_per_m2", … per unit time, and
-/// "H2_mol_per_m2_cumulative", …).
+/// (unfollowed emitters included), "Tot" in the setup's unit and its standard error, the mean
+/// dose rate of the water within 30 μm ("mean_dose_rate_30um"; of a crack's water:
+/// "mean_dose_rate_crack") and its standard error, the dose to that water since the first time
+/// ("dose_30um_Gy", "dose_crack_Gy"), the energy flux into the water ("energy_flux", J m⁻² per
+/// unit time) and the energy per m² since the first time ("energy_J_per_m2"), the concentration
+/// rates in that water ("H2_umol_per_L_30um", … per unit time of the setup) and the products
+/// formed per m² ("H2_mol_per_m2", … per unit time, and "H2_mol_per_m2_cumulative", …).
 HistoryTable history_table(const DoseHistory& history, std::span<const double> times_s);
 
 /// history_table as CSV text: a header line of the columns and one line per row, numbers as

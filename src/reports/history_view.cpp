@@ -78,7 +78,7 @@ HistoryCurves history_curves(const DoseHistory& history, double t1_s, double t2_
         c.total_alpha.push_back(p.total_alpha);
         c.Tot.push_back(p.Tot);
         for (std::size_t e = 0; e < m; ++e) c.Tot_by_emitter[e][i] = p.Tot_by_emitter[e];
-        c.cumulative_Gy.push_back(i == 0 ? 0.0 : history.between(t1_s, t).Tot_Gy);
+        c.cumulative_Gy.push_back(i == 0 ? 0.0 : history.between(t1_s, t).Avg_Gy);
     }
     return c;
 }

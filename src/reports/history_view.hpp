@@ -38,7 +38,9 @@ struct HistoryCurves {
     std::vector<double> Tot;          ///< total dose rate at each time, in the setup's unit
     /// Each emitter's share of Tot at each time: [emitter][time], emitters() order.
     std::vector<std::vector<double>> Tot_by_emitter;
-    std::vector<double> cumulative_Gy;  ///< Tot integrated exactly from the first time, Gy
+    /// The dose to the water that the mean dose rate averages over (within 30 μm, or a crack's
+    /// water) since the first time, integrated exactly, Gy.
+    std::vector<double> cumulative_Gy;
 };
 
 /// The history at `points` (at least 2) times spaced evenly in log from t1_s to t2_s

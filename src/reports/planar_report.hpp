@@ -2,6 +2,7 @@
 // of the planar report window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -55,6 +56,13 @@ std::int64_t crack_profile_slots(Model model, std::int64_t width);
 std::vector<double> far_wall_run(Model model, double E, double Activity, std::int64_t decays,
                                  std::int64_t width, const RunOptions& run);
 
+/// 1 for each slot of a wall's crack profile (`far` or near) that lies in the crack's water, 0
+/// for the others. The fitted model's profile has a point more than the crack has layers: its
+/// near-wall run gives slot 10 × width the layer past the far wall, and its far-wall run gives
+/// slot 0 the layer past the near wall, both in fuel. The reference model's slots are the
+/// crack's layers.
+std::vector<double> crack_water_slots(Model model, std::int64_t width, bool far);
+
 /// The near wall's share on the same slots: the fitted model's planar run over them, or the
 /// reference model's near-wall run, whose tracks stop at the far wall.
 std::vector<double> near_wall_run(Model model, double E, double Activity, std::int64_t decays,
@@ -73,8 +81,12 @@ struct PlanarReport {
     double Activity = 0.0;        ///< total activity over all 100 slots, Bq/g
     double En = 0.0;              ///< activity-weighted mean decay energy of the entries, MeV
     double E_ = 0.0;              ///< En rounded to 2 decimals, MeV
-    double Tot = 0.0;             ///< sum of the planar profile, in `unit`
-    double Avg = 0.0;             ///< Tot / 300, in `unit`
+    double Tot = 0.0;             ///< sum of the planar profile's layer dose rates, in `unit`
+    double Avg = 0.0;             ///< mean dose rate of the water within 30 μm, in `unit`
+    /// Crack reports: the sum of the dose rates of the crack's water layers from both walls, and
+    /// their mean, the mean dose rate of the crack's water, in `unit`; 0 unless crack.
+    double crack_Tot = 0.0;
+    double crack_Avg = 0.0;
     double density = units::fuel_density;  ///< g/cm³
     std::string strin;  ///< name text of the export ("Planar_Activity=…AvgEnergy=…", "_ref" after
                         ///< it for the reference model)
@@ -85,11 +97,24 @@ struct PlanarReport {
     std::vector<double> fx_err;        ///< per layer of fx
     std::vector<double> fx_crack_err;  ///< per slot of fx_; empty unless crack
     double Tot_err = 0.0;              ///< of Tot, from the totals of the chunks
-    double Avg_err = 0.0;              ///< of Avg: Tot_err / 300
+    double Avg_err = 0.0;              ///< of Avg, from the chunks' sums within 30 μm
+    double crack_Tot_err = 0.0;        ///< of crack_Tot
+    double crack_Avg_err = 0.0;        ///< of crack_Avg
 };
 
+/// The energy flux into the water, J m⁻² per unit time of the dose rates (W/m² for Gy/s), that a
+/// sum of the dose rates of 0.1 μm water layers stands for: each layer holds 1e-4 kg per m².
+double energy_flux(double sum_of_layer_dose_rates);
+
+/// The radiolysis productions of a planar report per m² of fuel surface (of a crack report per
+/// m² of crack, from both walls), mol m⁻² per unit time of its unit: G × the energy flux into
+/// the water.
+std::array<double, 8> planar_radiolysis(const PlanarReport& report);
+
 /// Runs the planar model once per entry (and, for a crack, the crack model once per entry,
-/// then the planar model again once per entry) and derives the report. The models are those of
+/// then the planar model again once per entry) and derives the report: the total (a sum of
+/// layer dose rates, which stands for the energy flux into the water) and the mean dose rate
+/// of the water within 30 μm, and for a crack the same of the crack's water. The models are those of
 /// setup.model: for the reference model the crack's two walls are its own far-wall and near-wall
 /// runs, whose tracks stop at the opposite wall. Gives nothing only when
 /// cancelled. Sums of energy and activity read all 100 slots; the models run for slots
@@ -129,6 +154,9 @@ struct PlanarTexts {
     std::string dosimetry_title;  ///< "Dosimetry Results"
     std::string total;            ///< "Total dose rate from the interface = … Gy/s"
     std::string average;        ///< "Average dose rate within the 30 μm from the interface = …"
+    /// A crack report's own values ("across the 10 μm crack", "in the crack's water"), shown
+    /// first; total and average then name the flat surface's for comparison. Empty unless crack.
+    std::string crack_total, crack_average, crack_total_error, crack_average_error;
     std::string total_error;    ///< relative error of Tot: "± 0.31 % (1σ, statistical)"
     std::string average_error;  ///< relative error of Avg, the same text as total_error
     std::string convergence_hint;  ///< decays that would bring Tot below 1 %; empty if it is

@@ -7,6 +7,7 @@
 
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
+#include "model/geometry/sphere.hpp"
 #include "model/units.hpp"
 #include "reports/radiolysis.hpp"
 
@@ -21,20 +22,30 @@ Json error_json(double err) {
     return err;
 }
 
-Json rates_json(double D) {
+Json rates_json(const std::array<double, 8>& values) {
     Json rates = Json::object();
-    const auto values = radiolysis_rates(D);
     for (std::size_t i = 0; i < G_VALUES.size(); ++i)
         rates[std::string(G_VALUES[i].name)] = values[i];
     return rates;
 }
 
-Json rate_errors_json(double D_err) {
+Json rate_errors_json(const std::array<double, 8>& values) {
     Json rates = Json::object();
-    const auto values = radiolysis_rates(D_err);
     for (std::size_t i = 0; i < G_VALUES.size(); ++i)
         rates[std::string(G_VALUES[i].name)] = error_json(values[i]);
     return rates;
+}
+
+/// A set of radiolysis productions: their unit, the eight values and their standard errors.
+Json radiolysis_json(const std::string& unit, const std::array<double, 8>& values,
+                     const std::array<double, 8>& errors) {
+    return {{"unit", unit}, {"rates", rates_json(values)}, {"stderr", rate_errors_json(errors)}};
+}
+
+/// A value with its sibling "…_stderr".
+void with_error(Json& j, const std::string& key, double value, double err) {
+    j[key] = value;
+    j[key + "_stderr"] = error_json(err);
 }
 
 Json entries_json(const NumbersRun& run) {
@@ -95,13 +106,31 @@ std::string planar_numbers_json(const PlanarReport& report, const NumbersRun& ru
     j["activity_Bq_per_g"] = report.Activity;
     j["density_g_per_cm3"] = report.density;
     j["escape_probability"] = kPlanarEscapeProbability;
-    j["total_dose_rate"] = report.Tot;
-    j["total_dose_rate_stderr"] = error_json(report.Tot_err);
-    j["average_dose_rate_30um"] = report.Avg;
-    j["average_dose_rate_30um_stderr"] = error_json(report.Avg_err);
-    j["radiolysis_unit"] = radiolysis_rate_unit(report.unit);
-    j["radiolysis_rates"] = rates_json(report.Tot);
-    j["radiolysis_rates_stderr"] = rate_errors_json(report.Tot_err);
+    // The flat surface's values; a crack report gives them for comparison beside its own.
+    with_error(j, "total_dose_rate", report.Tot, report.Tot_err);
+    with_error(j, "mean_dose_rate_within_30um", report.Avg, report.Avg_err);
+    j["energy_flux_unit"] = energy_flux_unit(report.unit);
+    with_error(j, "energy_flux_into_water", energy_flux(report.Tot), energy_flux(report.Tot_err));
+    j["radiolysis_per_area"] =
+        radiolysis_json(surface_radiolysis_unit(report.unit), surface_radiolysis(energy_flux(report.Tot)),
+                        surface_radiolysis(energy_flux(report.Tot_err)));
+    j["radiolysis_within_30um"] =
+        radiolysis_json(radiolysis_rate_unit(report.unit), radiolysis_rates(report.Avg),
+                        radiolysis_rates(report.Avg_err));
+    if (report.crack == 1) {
+        Json crack;
+        with_error(crack, "total_dose_rate", report.crack_Tot, report.crack_Tot_err);
+        with_error(crack, "mean_dose_rate", report.crack_Avg, report.crack_Avg_err);
+        with_error(crack, "energy_flux_into_water", energy_flux(report.crack_Tot),
+                   energy_flux(report.crack_Tot_err));
+        crack["radiolysis_per_area"] = radiolysis_json(
+            surface_radiolysis_unit(report.unit), surface_radiolysis(energy_flux(report.crack_Tot)),
+            surface_radiolysis(energy_flux(report.crack_Tot_err)));
+        crack["radiolysis_in_water"] =
+            radiolysis_json(radiolysis_rate_unit(report.unit), radiolysis_rates(report.crack_Avg),
+                            radiolysis_rates(report.crack_Avg_err));
+        j["crack"] = crack;
+    }
     j["names"] = Json::array({report.strin});
     j["files"] = run.files;
     return text(j);
@@ -120,19 +149,24 @@ std::string spherical_numbers_json(const SphericalReport& report, const NumbersR
     j["decay_depth_um"] = report.delt;
     j["escape_probability"] = report.palph.value;
     j["escape_probability_within_decay_depth"] = report.Prob_escape.value;
-    j["total_dose_rate_per_gram"] = report.Tot;
-    j["total_dose_rate_per_gram_stderr"] = error_json(report.Tot_err);
-    j["total_dose_rate_per_particle"] = report.fixed_v_tot_particle;
-    j["total_dose_rate_per_particle_stderr"] = error_json(report.fixed_v_tot_particle_err);
-    j["particle_dose_rate"] = report.tot_particle;
-    j["particle_dose_rate_stderr"] = error_json(report.tot_particle_err);
-    j["average_dose_rate_diffusion_layer"] = report.Avg;
-    j["average_dose_rate_diffusion_layer_stderr"] = error_json(report.Avg_err);
-    j["radiolysis_unit"] = radiolysis_rate_unit(report.unit);
-    j["radiolysis_rates"] = {{"diffusion_layer", rates_json(report.tot_particle)},
-                             {"per_gram", rates_json(report.Tot)}};
-    j["radiolysis_rates_stderr"] = {{"diffusion_layer", rate_errors_json(report.tot_particle_err)},
-                                    {"per_gram", rate_errors_json(report.Tot_err)}};
+    j["alphas_leaving_per_particle_per_s"] = report.escape_rate;
+    with_error(j, "total_dose_rate_per_gram", report.Tot, report.Tot_err);
+    j["energy_rate_unit"] = energy_rate_unit(report.unit);
+    with_error(j, "energy_rate_per_particle", report.particle_power, report.particle_power_err);
+    with_error(j, "particle_dose_rate", report.tot_particle, report.tot_particle_err);
+    with_error(j, "mean_dose_rate_within_30um", report.Avg, report.Avg_err);
+    const double per_gram_err = report.particle_power_err / report.particle_mass;
+    const double per_area_err =
+        report.particle_power_err / sphere::surface_m2(static_cast<double>(report.Radius));
+    j["radiolysis_within_30um"] =
+        radiolysis_json(radiolysis_rate_unit(report.unit), radiolysis_rates(report.Avg),
+                        radiolysis_rates(report.Avg_err));
+    j["radiolysis_per_gram"] =
+        radiolysis_json(per_gram_radiolysis_unit(report.unit), per_gram_radiolysis(report),
+                        radiolysis_rates(per_gram_err));
+    j["radiolysis_per_area"] =
+        radiolysis_json(surface_radiolysis_unit(report.unit), per_area_radiolysis(report),
+                        surface_radiolysis(per_area_err));
     j["names"] = Json::array({report.A_dE_dx, report.par, report.fixv});
     j["files"] = run.files;
     return text(j);

@@ -3,6 +3,7 @@
 #include "reports/spherical_report.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <numbers>
@@ -19,7 +20,9 @@
 #include "model/reference/sphere.hpp"
 #include "model/run/batches.hpp"
 #include "model/units.hpp"
+#include "reports/diffusion_layer.hpp"
 #include "reports/error_text.hpp"
+#include "reports/planar_report.hpp"
 #include "reports/radiolysis.hpp"
 
 namespace kelvarin {
@@ -31,11 +34,8 @@ constexpr const char* kNotLoggedMessage =
 
 constexpr std::size_t kLayers = 1000;
 
-// Divisor of the inverse-square correction of shell i around a particle of radius R μm: the
-// shell, i × 0.1 μm outside the surface, has (R + i × 0.1)² / R² times the surface's area.
-double inverse_square(double R, std::size_t i) {
-    const double d = static_cast<double>(i) * 0.1;
-    return 1 + (std::pow(R + d, 2) - std::pow(R, 2)) / std::pow(R, 2);
+double squared(double v) {
+    return v * v;
 }
 
 }  // namespace
@@ -69,14 +69,61 @@ std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
 
 namespace {
 
-// What the model runs of a spherical report give, before anything is derived from them.
-struct SphericalRuns {
-    std::vector<double> sphere;      // Σ over entries of profile × activity
-    std::vector<double> sphere_var;  // its variance per shell
-    double weighted_var = 0.0;       // variance of its inverse-square weighted sum
-    double palpha_sum = 0.0;         // Σ over entries of the analytical escape probability
-    std::vector<double> linear;      // Σ over entries of the planar profiles, Gy/h
-    std::vector<double> linear_var;  // its variance per layer
+// The report's weight sets over the shells, for the errors of its weighted totals.
+enum WeightSet : std::size_t {
+    kPerShellMass,  // surface layer mass / shell mass: Σ of the per-particle profile
+    kWithin30um,    // 1 in the shells within 30 μm of the surface, 0 beyond
+};
+
+std::vector<std::vector<double>> weight_sets(double R) {
+    std::vector<double> per_mass(kLayers), inner(kLayers, 0.0);
+    const double flat = sphere::surface_layer_volume_um3(R);
+    for (std::size_t k = 0; k < kLayers; ++k)
+        per_mass[k] = flat / sphere::shell_volume_um3(R, static_cast<int>(k));
+    std::fill_n(inner.begin(), kDiffusionLayerSlots, 1.0);
+    return {per_mass, inner};
+}
+
+// What the model runs of a spherical report give, in one particle's terms, before anything is
+// derived from them. Both models fill it from their own shell energies and escape rule.
+struct ShellPowers {
+    std::vector<double> W;        // Σ over entries of the energy per second into each shell, J/s
+    std::vector<double> W_var;    // its variance per shell
+    double total_var = 0.0;       // variance of Σ_k W[k]
+    std::array<double, 2> weighted_var{};  // variance of Σ_k g[k] W[k] for each WeightSet g
+    std::vector<double> per_alpha;      // Σ over entries of activity × energy per alpha, MeV/μm
+    std::vector<double> per_alpha_var;  // its variance per shell
+    double escape_rate = 0.0;           // alphas per second leaving one particle
+    double palpha_sum = 0.0;            // Σ over entries of the analytical escape probability
+    bool all_escape = true;             // every entry's alphas all leave the particle
+    std::vector<double> linear;         // Σ over entries of the planar profiles, Gy/h
+    std::vector<double> linear_var;     // its variance per layer
+
+    ShellPowers() {
+        for (auto* v : {&W, &W_var, &per_alpha, &per_alpha_var}) v->assign(kLayers, 0.0);
+    }
+
+    // Adds one entry's run: its shell values s, with their errors err and the rest of their
+    // statistics in `batches`, stand for s × to_W watts.
+    void add_power(const std::vector<double>& s, const std::vector<double>& err,
+                   const RunBatches& batches, double to_W) {
+        for (std::size_t k = 0; k < kLayers; ++k) {
+            W[k] += s[k] * to_W;
+            W_var[k] += squared(err[k] * to_W);
+        }
+        total_var += squared(total_standard_error(batches) * to_W);
+        for (std::size_t set = 0; set < weighted_var.size(); ++set)
+            weighted_var[set] += squared(weighted_standard_error(batches, set) * to_W);
+    }
+
+    // Adds one entry's energy per alpha: s × factor, with errors err × factor.
+    void add_per_alpha(const std::vector<double>& s, const std::vector<double>& err,
+                       double factor) {
+        for (std::size_t k = 0; k < kLayers; ++k) {
+            per_alpha[k] += s[k] * factor;
+            per_alpha_var[k] += squared(err[k] * factor);
+        }
+    }
 };
 
 // The planar runs of `model` for the comparison with a flat surface, once per entry after all
@@ -96,11 +143,7 @@ bool run_linear(Model model, const Inventory& inventory, const SphericalReport& 
         const RunOptions run_options = record_batches(
             model_run_options(options, base_seed, run++, "Planar model", i + 1, entries), batches);
         const std::vector<double> profile =
-            model == Model::fitted
-                ? main::dose(E, A, r.number, static_cast<std::int64_t>(kLayers), run_options)
-                : reference::planar_dose(E, A, r.number, static_cast<std::int64_t>(kLayers),
-                                         run_options)
-                      .dose;
+            planar_run(model, E, A, r.number, static_cast<std::int64_t>(kLayers), run_options);
         if (report_cancelled(options)) return false;
         assert(profile.size() == kLayers);
         for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l) linear[l] += profile[l];
@@ -111,189 +154,82 @@ bool run_linear(Model model, const Inventory& inventory, const SphericalReport& 
     return true;
 }
 
-// The spherical model and the escape probability once per entry, then the planar model once per
-// entry; nothing when cancelled. `weights` weigh the shells of every total of the report.
-std::optional<SphericalRuns> run_models(const Inventory& inventory, const SphericalReport& r,
-                                        const std::vector<double>& weights,
-                                        const ReportRunOptions& options) {
-    const std::uint64_t base_seed = report_seed(options);
-    std::uint64_t run = 0;
-    const int entries = inventory.Iso_num;
-    const auto E = [&](int i) { return inventory.data_collector[static_cast<std::size_t>(i)]; };
-    const auto A = [&](int i) { return inventory.activity_collector[static_cast<std::size_t>(i)]; };
-    const auto R = static_cast<double>(r.Radius);
-
-    // Each run records its chunks; their spread becomes variances at once and is dropped. The
-    // entries' runs are independent, so variances add, each scaled as its profile is.
-    RunBatches batches;
-    batches.weights = weights;
-    const auto recorded = [&](RunOptions run) { return record_batches(std::move(run), batches); };
-
-    SphericalRuns m;
-    // Spherical runs, weighted by activity, with the analytical escape probability beside them.
-    m.sphere.assign(kLayers, 0.0);
-    m.sphere_var.assign(kLayers, 0.0);
-    for (int i = 0; i < entries; ++i) {
-        const std::vector<double> profile = mainsphere::spherical_dose(
-            r.Radius, r.number, E(i),
-            recorded(
-                model_run_options(options, base_seed, run++, "Spherical model", i + 1, entries)));
-        if (report_cancelled(options)) return std::nullopt;
-        assert(profile.size() == kLayers);
-        for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l)
-            m.sphere[l] += profile[l] * A(i);
-        m.palpha_sum += palpha::palpha(R, E(i)).value;
-
-        const std::vector<double> err = layer_standard_errors(batches);
-        for (std::size_t l = 0; l < std::min(kLayers, err.size()); ++l)
-            m.sphere_var[l] += (err[l] * A(i)) * (err[l] * A(i));
-        const double weighted_err = weighted_standard_error(batches) * A(i);
-        m.weighted_var += weighted_err * weighted_err;
-    }
-
-    if (!run_linear(Model::fitted, inventory, r, options, base_seed, run, m.linear, m.linear_var))
-        return std::nullopt;
-    return m;
-}
-
-// Every value of the report in Gy/s from the model runs; writes E_max to the trace.
-void derive_totals(SphericalReport& r, SphericalRuns m, const std::vector<double>& weights,
-                   const Inventory& inventory, std::ostream* trace) {
-    const int entries = inventory.Iso_num;
-    const auto E = [&](int i) { return inventory.data_collector[static_cast<std::size_t>(i)]; };
-    const auto A = [&](int i) { return inventory.activity_collector[static_cast<std::size_t>(i)]; };
-    const auto R = static_cast<double>(r.Radius);
-
-    r.linear = std::move(m.linear);
-    for (double& v : r.linear) v = v / 3600;  // Gy/h to Gy/s
-    r.linear_err.resize(kLayers);
-    for (std::size_t l = 0; l < kLayers; ++l) r.linear_err[l] = std::sqrt(m.linear_var[l]) / 3600;
-
-    r.Activity = slot_sum(inventory.activity_collector);
-    double weighted = 0.0;
-    for (int i = 0; i < entries; ++i) weighted += E(i) * A(i);
-    r.En = weighted / r.Activity;
-    r.E_ = round_decimal(r.En, 3);
-
-    r.sphere = std::move(m.sphere);
-    for (double& v : r.sphere) v = v / r.Activity;
-
-    const double palph = m.palpha_sum / entries;
-    r.palph = palph > 1 ? PlainValue{1.0, true} : PlainValue{palph, false};
-
-    r.Avg_dE_dx.resize(kLayers);
-    for (std::size_t i = 0; i < kLayers; ++i)
-        r.Avg_dE_dx[i] = r.sphere[i] / static_cast<double>(r.number);
-
-    // Shell i lies i × 0.1 μm outside the surface; its area grows with the square of its radius.
-    r.f_x.resize(kLayers);
-    r.f_x[0] = r.sphere[0];
-    for (std::size_t i = 1; i < kLayers; ++i) r.f_x[i] = r.sphere[i] / inverse_square(R, i);
-
-    // Errors of sphere, Avg_dE_dx and f_x, scaled as their values are.
-    std::vector<double> f_x_err(kLayers);
-    r.Avg_dE_dx_err.resize(kLayers);
-    for (std::size_t i = 0; i < kLayers; ++i) {
-        const double sphere_err = std::sqrt(m.sphere_var[i]) / r.Activity;
-        r.Avg_dE_dx_err[i] = sphere_err / static_cast<double>(r.number);
-        f_x_err[i] = sphere_err * weights[i];
-    }
-    const double weighted_err = std::sqrt(m.weighted_var) / r.Activity;
-
-    r.E_max = *std::max_element(inventory.data_collector.begin(), inventory.data_collector.end());
-    r.delt = UO2_range(r.E_max);
-    if (trace != nullptr) *trace << plain_number(r.E_max) << '\n';
-
+// Volume of the fitted model's dose volume: the outer shell of the particle `delta` μm thick,
+// or the whole particle when R ≤ delta, cm³.
+double fitted_dose_volume(double R, double delta) {
     constexpr double pi = std::numbers::pi;
-    r.Particle_Radius = R * 0.0001;
-    r.Volume = 4 * pi * std::pow(r.Particle_Radius, 3) / 3;
-    r.Dose_volume = R <= r.delt
-                        ? r.Volume
-                        : r.Volume - 4 * pi * std::pow(r.Particle_Radius - r.delt * 0.0001, 3) / 3;
-
-    const double real_flux = units::fuel_density * r.Activity * r.Dose_volume;
-    const double linear_flux = units::fuel_density * r.Activity * (r.delt * 0.0001);
-    const auto number = static_cast<double>(r.number);
-    r.lin_time = number / (linear_flux * r.palph.value);
-    r.real_time = number / (real_flux * r.palph.value);
-
-    r.f_x_particle.resize(kLayers);
-    r.Fixed_volume.resize(kLayers);
-    for (std::size_t i = 0; i < kLayers; ++i) {
-        r.f_x_particle[i] = fitted_joules(r.f_x[i]) / (r.real_time * (0.1 * 1e-06));
-        r.Fixed_volume[i] = fitted_joules(r.f_x[i]) / (r.lin_time * (0.1 * 1e-06));
-    }
-    // Gy/s per unit of f_x, per particle and standardised.
-    const double per_particle = fitted_joules(1.0) / (r.real_time * (0.1 * 1e-06));
-    const double standardised = fitted_joules(1.0) / (r.lin_time * (0.1 * 1e-06));
-    r.f_x_particle_err.resize(kLayers);
-    r.Fixed_volume_err.resize(kLayers);
-    for (std::size_t i = 0; i < kLayers; ++i) {
-        r.f_x_particle_err[i] = f_x_err[i] * per_particle;
-        r.Fixed_volume_err[i] = f_x_err[i] * standardised;
-    }
-
-    r.Tot = 0.0;
-    for (const double v : r.Fixed_volume) r.Tot += v;
-
-    r.Prob_escape = R <= r.delt / 2 ? PlainValue{1.0, true}
-                                    : PlainValue{(r.Dose_volume / r.Volume) * r.palph.value, false};
-
-    r.particle_mass = units::fuel_density * r.Volume;
-    r.fixed_v_tot_particle = 0.0;
-    for (const double v : r.Fixed_volume) r.fixed_v_tot_particle += v * r.particle_mass;
-    // Sums all 1000 shells (100 μm of water), although shown as the diffusion layer's rate.
-    r.tot_particle = 0.0;
-    for (const double v : r.f_x_particle) r.tot_particle += v;
-    r.Avg = r.tot_particle / 300;
-    r.Tot_err = weighted_err * standardised;
-    r.fixed_v_tot_particle_err = r.Tot_err * r.particle_mass;
-    r.tot_particle_err = weighted_err * per_particle;
-    r.Avg_err = r.tot_particle_err / 300;
+    const double Particle_Radius = R * units::cm_per_um;
+    const double Volume = 4 * pi * std::pow(Particle_Radius, 3) / 3;
+    if (R <= delta) return Volume;
+    return Volume - 4 * pi * std::pow(Particle_Radius - delta * units::cm_per_um, 3) / 3;
 }
 
-// ---- the reference model ----
-
-// What the reference model's runs of a spherical report give. Each entry's run follows N births
-// in the fuel within reach of the surface (a share f of the particle's volume), so a decay
-// anywhere in the particle leaves on average f × E_k / N MeV in shell k.
-struct ReferenceRuns {
-    std::vector<double> rate;       // Σ_i A_i f_i E_{i,k} / N: MeV per shell per s per g of fuel
-    std::vector<double> rate_var;   // its variance per shell
-    double total_var = 0.0;         // variance of Σ_k rate[k]
-    double weighted_var = 0.0;      // variance of Σ_k rate[k] × mass weight[k]
-    std::vector<double> per_alpha;  // Σ_i A_i E_{i,k} / N: activity-weighted energy per birth
-    std::vector<double> per_alpha_var;
-    double escape_sum = 0.0;  // Σ_i A_i × simulated whole-particle escape probability
-    double palpha_sum = 0.0;  // Σ_i closed-form escape probability
-    std::vector<double> linear, linear_var;  // the planar comparison, Gy/h
-};
-
-// 1 / shell water mass relative to the flat layer over the surface: the weight that turns the
-// energy rate of shell k into its dose rate, relative to the standardised one.
-std::vector<double> inverse_shell_masses(double R) {
-    std::vector<double> w(kLayers);
-    const double flat = sphere::surface_layer_volume_um3(R);
-    for (std::size_t k = 0; k < kLayers; ++k)
-        w[k] = flat / sphere::shell_volume_um3(R, static_cast<int>(k));
-    return w;
-}
-
-// The reference model's spherical run and closed-form escape probability once per entry, then
-// its planar run once per entry; nothing when cancelled.
-std::optional<ReferenceRuns> run_reference_models(const Inventory& inventory,
-                                                  const SphericalReport& r,
-                                                  const ReportRunOptions& options) {
+// The fitted model's spherical runs, then its planar runs; nothing when cancelled. Its escape
+// rule: each sample is one alpha leaving the particle, and alphas leave the outer shell within
+// the decay depth of entry i at ρ A_i V_i P_i per second, V_i its dose volume and P_i the
+// analytical escape probability. A sample's shell energies come from its deposits (the
+// r_pos-weighted ones over the mean weight for R ≤ 50 μm).
+std::optional<ShellPowers> run_fitted_models(const Inventory& inventory, const SphericalReport& r,
+                                             const ReportRunOptions& options) {
     const std::uint64_t base_seed = report_seed(options);
     std::uint64_t run = 0;
     const int entries = inventory.Iso_num;
     const auto R = static_cast<double>(r.Radius);
     const auto N = static_cast<double>(r.number);
     RunBatches batches;
-    batches.weights = inverse_shell_masses(R);
+    batches.weights = weight_sets(R);
 
-    ReferenceRuns m;
-    for (auto* v : {&m.rate, &m.rate_var, &m.per_alpha, &m.per_alpha_var}) v->assign(kLayers, 0.0);
+    ShellPowers m;
+    for (int i = 0; i < entries; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        const double E = inventory.data_collector[slot];
+        const double A = inventory.activity_collector[slot];
+        const mainsphere::SphericalRun sphere = mainsphere::spherical_run(
+            r.Radius, r.number, E,
+            record_batches(
+                model_run_options(options, base_seed, run++, "Spherical model", i + 1, entries),
+                batches));
+        if (report_cancelled(options)) return std::nullopt;
+        const bool weighted = R <= mainsphere::kWeightedUpTo;
+        // Unweighted deposits are plain sums: their errors are those of the sums themselves.
+        if (!weighted) batches.drop_ratio();
+        const double delta = UO2_range(E);
+        const PlainValue P = palpha::palpha(R, E);
+        m.palpha_sum += P.value;
+        const double escapes = units::fuel_density * A * fitted_dose_volume(R, delta) * P.value;
+        m.escape_rate += escapes;
+        m.all_escape = m.all_escape && R <= delta / 2;
+        // A shell value s is s × 0.1 MeV per sample. Avg_dE_dx keeps the profile per sample.
+        const std::vector<double> err = layer_standard_errors(batches);
+        m.add_power(weighted ? sphere.profile : sphere.shell_sums, err, batches,
+                    fitted_joules(sphere::shell_thickness / N) * escapes);
+        std::vector<double> profile_err = err;
+        if (!weighted)
+            for (double& e : profile_err) e = e / sphere.mean_weight;
+        m.add_per_alpha(sphere.profile, profile_err, A);
+    }
+    if (!run_linear(Model::fitted, inventory, r, options, base_seed, run, m.linear, m.linear_var))
+        return std::nullopt;
+    return m;
+}
+
+// The reference model's spherical runs, then its planar runs; nothing when cancelled. Births
+// fill the shell within reach of the surface, a share f_i of the particle's volume, so entry i
+// gives A_i × mass × f_i births per second, each leaving on average shell_MeV / births in each
+// shell.
+std::optional<ShellPowers> run_reference_models(const Inventory& inventory,
+                                                const SphericalReport& r,
+                                                const ReportRunOptions& options) {
+    const std::uint64_t base_seed = report_seed(options);
+    std::uint64_t run = 0;
+    const int entries = inventory.Iso_num;
+    const auto R = static_cast<double>(r.Radius);
+    const auto N = static_cast<double>(r.number);
+    RunBatches batches;
+    batches.weights = weight_sets(R);
+
+    ShellPowers m;
+    m.all_escape = false;
     for (int i = 0; i < entries; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         const double E = inventory.data_collector[slot];
@@ -304,19 +240,14 @@ std::optional<ReferenceRuns> run_reference_models(const Inventory& inventory,
                 model_run_options(options, base_seed, run++, "Spherical model", i + 1, entries),
                 batches));
         if (report_cancelled(options)) return std::nullopt;
-        const double per_decay = A * sphere.shell_fraction / N;
+        const double births_per_s = A * r.particle_mass * sphere.shell_fraction;
+        const double escapes = static_cast<double>(sphere.tally.escapes);
+        m.escape_rate += births_per_s * escapes / N;
         const std::vector<double> err = layer_standard_errors(batches);
-        for (std::size_t k = 0; k < kLayers; ++k) {
-            m.rate[k] += per_decay * sphere.shell_MeV[k];
-            m.rate_var[k] += (per_decay * err[k]) * (per_decay * err[k]);
-            m.per_alpha[k] += A / N * sphere.shell_MeV[k];
-            m.per_alpha_var[k] += (A / N * err[k]) * (A / N * err[k]);
-        }
-        const double total_err = per_decay * total_standard_error(batches);
-        const double weighted_err = per_decay * weighted_standard_error(batches);
-        m.total_var += total_err * total_err;
-        m.weighted_var += weighted_err * weighted_err;
-        m.escape_sum += A * sphere.escape_probability();
+        m.add_power(sphere.shell_MeV, err, batches, units::joules_per_MeV * births_per_s / N);
+        // Energy per escaping alpha over the shell thickness: dE/dx as the fitted model gives it.
+        m.add_per_alpha(sphere.shell_MeV, err,
+                        escapes > 0 ? A / (escapes * sphere::shell_thickness) : 0.0);
         m.palpha_sum += reference::analytic_escape_probability(sphere.delta, R);
     }
     if (!run_linear(Model::reference, inventory, r, options, base_seed, run, m.linear,
@@ -325,23 +256,18 @@ std::optional<ReferenceRuns> run_reference_models(const Inventory& inventory,
     return m;
 }
 
-// Every value of the report in Gy/s from the reference model's runs; writes E_max to the trace.
-// The fields keep their meaning: the per-particle profile is each shell's energy rate over its
-// water mass; the standardised profile lays the same energy rates over flat layers of the
-// particle's surface (the inverse-square correction); totals and averages are formed as the
-// fitted model forms them.
-void derive_reference_totals(SphericalReport& r, ReferenceRuns m, const Inventory& inventory,
-                             std::ostream* trace) {
+// The particle's size and mass.
+void derive_particle(SphericalReport& r) {
+    constexpr double pi = std::numbers::pi;
+    r.Particle_Radius = static_cast<double>(r.Radius) * units::cm_per_um;
+    r.Volume = 4 * pi * std::pow(r.Particle_Radius, 3) / 3;
+    r.particle_mass = units::fuel_density * r.Volume;
+}
+
+// The properties of the inventory, which do not depend on the runs; writes E_max to the trace.
+void derive_properties(SphericalReport& r, const Inventory& inventory, std::ostream* trace) {
     const int entries = inventory.Iso_num;
     const auto R = static_cast<double>(r.Radius);
-    const auto N = static_cast<double>(r.number);
-
-    r.linear = std::move(m.linear);
-    for (double& v : r.linear) v = v / units::seconds_per_hour;
-    r.linear_err.resize(kLayers);
-    for (std::size_t l = 0; l < kLayers; ++l)
-        r.linear_err[l] = std::sqrt(m.linear_var[l]) / units::seconds_per_hour;
-
     r.Activity = slot_sum(inventory.activity_collector);
     double weighted = 0.0;
     for (int i = 0; i < entries; ++i) {
@@ -351,70 +277,79 @@ void derive_reference_totals(SphericalReport& r, ReferenceRuns m, const Inventor
     r.En = weighted / r.Activity;
     r.E_ = round_decimal(r.En, 3);
 
-    // Mean energy per shell per simulated alpha, and the same over all N of them.
+    r.E_max = *std::max_element(inventory.data_collector.begin(), inventory.data_collector.end());
+    r.delt = r.model == Model::fitted ? UO2_range(r.E_max) : reference::fuel_table().range(r.E_max);
+    if (trace != nullptr) *trace << plain_number(r.E_max) << '\n';
+    r.Dose_volume = r.model == Model::fitted
+                        ? fitted_dose_volume(R, r.delt)
+                        : r.Volume * reference::shell_volume_fraction(r.delt, R);
+}
+
+// Every dose rate of the report in Gy/s (energies in W) from one particle's shell powers: each
+// shell's dose rate is its energy rate over its water mass; the standardised profile lays the
+// same energy rates over flat layers of the particle's surface.
+void derive_dose_rates(SphericalReport& r, ShellPowers m, int entries) {
+    const auto R = static_cast<double>(r.Radius);
+    r.linear = std::move(m.linear);
+    for (double& v : r.linear) v = v / units::seconds_per_hour;
+    r.linear_err.resize(kLayers);
+    for (std::size_t l = 0; l < kLayers; ++l)
+        r.linear_err[l] = std::sqrt(m.linear_var[l]) / units::seconds_per_hour;
+
     r.Avg_dE_dx.resize(kLayers);
     r.Avg_dE_dx_err.resize(kLayers);
-    r.sphere.resize(kLayers);
+    const auto N = static_cast<double>(r.number);
     for (std::size_t k = 0; k < kLayers; ++k) {
-        r.Avg_dE_dx[k] = m.per_alpha[k] / r.Activity;
-        r.Avg_dE_dx_err[k] = std::sqrt(m.per_alpha_var[k]) / r.Activity;
-        r.sphere[k] = r.Avg_dE_dx[k] * N;
+        // The fitted model's per-sample profile over the number of samples, as it always was.
+        const double per_alpha = m.per_alpha[k] / r.Activity;
+        r.Avg_dE_dx[k] = r.model == Model::fitted ? per_alpha / N : per_alpha;
+        r.Avg_dE_dx_err[k] = std::sqrt(m.per_alpha_var[k]) / r.Activity /
+                             (r.model == Model::fitted ? N : 1.0);
     }
 
     const double palph = m.palpha_sum / entries;
-    r.palph = palph >= 1 ? PlainValue{1.0, true} : PlainValue{palph, false};
-    r.Prob_escape = PlainValue{m.escape_sum / r.Activity, false};
+    r.palph = palph > 1 || (palph == 1 && r.model == Model::reference) ? PlainValue{1.0, true}
+                                                                        : PlainValue{palph, false};
+    r.escape_rate = m.escape_rate;
+    const double decays_per_s = r.Activity * r.particle_mass;
+    r.Prob_escape = m.all_escape ? PlainValue{1.0, true}
+                                 : PlainValue{m.escape_rate / decays_per_s, false};
 
-    r.E_max = *std::max_element(inventory.data_collector.begin(), inventory.data_collector.end());
-    r.delt = reference::fuel_table().range(r.E_max);
-    if (trace != nullptr) *trace << plain_number(r.E_max) << '\n';
-
-    constexpr double pi = std::numbers::pi;
-    r.Particle_Radius = R * units::cm_per_um;
-    r.Volume = 4 * pi * std::pow(r.Particle_Radius, 3) / 3;
-    r.Dose_volume = r.Volume * reference::shell_volume_fraction(r.delt, R);
-    r.particle_mass = units::fuel_density * r.Volume;
-
-    // Gy/s of the particle per MeV/(s g) in shell k, and of the flat layer over its surface.
-    const double kg_per_um3 = units::water_density * 1e-12 * 1e-3;
-    const double flat_kg = sphere::surface_layer_volume_um3(R) * kg_per_um3;
-    const double standardised = units::joules_per_MeV * r.particle_mass / flat_kg;
-    const std::vector<double> w = inverse_shell_masses(R);
-    r.f_x.resize(kLayers);
+    const double flat_kg = sphere::surface_layer_water_kg(R);
     r.f_x_particle.resize(kLayers);
-    r.Fixed_volume.resize(kLayers);
     r.f_x_particle_err.resize(kLayers);
+    r.Fixed_volume.resize(kLayers);
     r.Fixed_volume_err.resize(kLayers);
+    double inner_kg = 0.0;
+    double inner_W = 0.0;
+    r.Tot = r.tot_particle = r.particle_power = 0.0;
     for (std::size_t k = 0; k < kLayers; ++k) {
-        r.f_x[k] = m.rate[k] / r.Activity;
-        r.Fixed_volume[k] = m.rate[k] * standardised;
-        r.f_x_particle[k] = r.Fixed_volume[k] * w[k];
-        const double err = std::sqrt(m.rate_var[k]);
-        r.Fixed_volume_err[k] = err * standardised;
-        r.f_x_particle_err[k] = r.Fixed_volume_err[k] * w[k];
+        const double kg = sphere::shell_water_kg(R, static_cast<int>(k));
+        const double err = std::sqrt(m.W_var[k]);
+        r.f_x_particle[k] = m.W[k] / kg;
+        r.f_x_particle_err[k] = err / kg;
+        r.Fixed_volume[k] = m.W[k] / flat_kg;
+        r.Fixed_volume_err[k] = err / flat_kg;
+        r.Tot += r.Fixed_volume[k];
+        r.tot_particle += r.f_x_particle[k];
+        r.particle_power += m.W[k];
+        if (k < kDiffusionLayerSlots) {
+            inner_kg += kg;
+            inner_W += m.W[k];
+        }
     }
-    // The times in which `number` alphas leave the particle, and 1 cm² of flat fuel.
-    const double escapes_per_s = units::fuel_density * r.Activity * r.Volume * r.Prob_escape.value;
-    r.real_time = escapes_per_s > 0 ? N / escapes_per_s : 0.0;
-    r.lin_time = N / (units::fuel_density * r.Activity * (r.delt * units::cm_per_um) * 0.25);
-
-    r.Tot = 0.0;
-    for (const double v : r.Fixed_volume) r.Tot += v;
-    r.fixed_v_tot_particle = 0.0;
-    for (const double v : r.Fixed_volume) r.fixed_v_tot_particle += v * r.particle_mass;
-    r.tot_particle = 0.0;
-    for (const double v : r.f_x_particle) r.tot_particle += v;
-    r.Avg = r.tot_particle / 300;
-    r.Tot_err = std::sqrt(m.total_var) * standardised;
-    r.fixed_v_tot_particle_err = r.Tot_err * r.particle_mass;
-    r.tot_particle_err = std::sqrt(m.weighted_var) * standardised;
-    r.Avg_err = r.tot_particle_err / 300;
+    r.Avg = inner_W / inner_kg;
+    r.particle_power_err = std::sqrt(m.total_var);
+    r.Tot_err = r.particle_power_err / flat_kg;
+    r.tot_particle_err = std::sqrt(m.weighted_var[kPerShellMass]) / flat_kg;
+    r.Avg_err = std::sqrt(m.weighted_var[kWithin30um]) / inner_kg;
 }
 
-// The report's dose rates, their profiles and their errors from Gy/s to Gy/h.
+// The report's dose rates, their profiles and their errors from Gy/s to Gy/h, and its energy
+// rates from W to J/h.
 void convert_to_hours(SphericalReport& r) {
-    for (double* v : {&r.Tot, &r.Avg, &r.tot_particle, &r.fixed_v_tot_particle, &r.Tot_err,
-                      &r.Avg_err, &r.tot_particle_err, &r.fixed_v_tot_particle_err}) {
+    for (double* v : {&r.Tot, &r.Avg, &r.tot_particle, &r.particle_power, &r.Tot_err,
+                      &r.Avg_err, &r.tot_particle_err, &r.particle_power_err}) {
         *v = *v * 3600;
     }
     for (std::vector<double>* profile : {&r.Fixed_volume, &r.f_x_particle, &r.linear,
@@ -434,7 +369,7 @@ void write_texts_and_exports(SphericalReport& r) {
     r.Tot_ = sci_notation(r.Tot, 3);
     r.Avg_ = sci_notation(r.Avg, 3);
     r.tot_particle_ = sci_notation(r.tot_particle, 3);
-    r.fixed_v_tot_particle_ = sci_notation(r.fixed_v_tot_particle, 3);
+    r.particle_power_ = sci_notation(r.particle_power, 3);
     r.particle_mass_ = sci_notation(r.particle_mass, 3);
     r.Prob_escape_ = sci_notation(r.Prob_escape.value, 3);
     r.Activity_ = sci_notation(r.Activity, 3);
@@ -468,25 +403,24 @@ std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
     r.number = setup.number;
     r.unit = setup.unit;
     r.model = setup.model;
-    const auto R = static_cast<double>(r.Radius);
-
-    if (r.model == Model::fitted) {
-        // Every total of the report is a constant times the inverse-square weighted sum of
-        // `sphere`.
-        std::vector<double> weights(kLayers);
-        for (std::size_t l = 0; l < kLayers; ++l)
-            weights[l] = l == 0 ? 1.0 : 1 / inverse_square(R, l);
-        std::optional<SphericalRuns> runs = run_models(inventory, r, weights, options);
-        if (!runs) return std::nullopt;
-        derive_totals(r, std::move(*runs), weights, inventory, trace);
-    } else {
-        std::optional<ReferenceRuns> runs = run_reference_models(inventory, r, options);
-        if (!runs) return std::nullopt;
-        derive_reference_totals(r, std::move(*runs), inventory, trace);
-    }
+    derive_particle(r);
+    std::optional<ShellPowers> runs = r.model == Model::fitted
+                                          ? run_fitted_models(inventory, r, options)
+                                          : run_reference_models(inventory, r, options);
+    if (!runs) return std::nullopt;
+    derive_properties(r, inventory, trace);
+    derive_dose_rates(r, std::move(*runs), inventory.Iso_num);
     if (r.unit == "Gy/h") convert_to_hours(r);
     write_texts_and_exports(r);
     return r;
+}
+
+std::array<double, 8> per_gram_radiolysis(const SphericalReport& r) {
+    return radiolysis_rates(r.particle_power / r.particle_mass);
+}
+
+std::array<double, 8> per_area_radiolysis(const SphericalReport& r) {
+    return surface_radiolysis(r.particle_power / sphere::surface_m2(static_cast<double>(r.Radius)));
 }
 
 SphericalTexts spherical_texts(const SphericalReport& r) {
@@ -498,7 +432,7 @@ SphericalTexts spherical_texts(const SphericalReport& r) {
     t.legend = "R = " + plain_number(r.Radius);
     t.linear_legend = "Linear model";
     t.dEdx_x_label = "Distance from Interface (x) μm";
-    t.dEdx_y_label = "dE/dx (MeV)";
+    t.dEdx_y_label = "dE/dx (MeV/μm)";
     t.dEdx_title = "Average energy deposition per alpha";
     t.particle_x_label = "Distance from Interface μm";
     t.particle_y_label = dose_label;
@@ -523,26 +457,25 @@ SphericalTexts spherical_texts(const SphericalReport& r) {
     t.infinite_heading = "Infinite body of water";
     t.total_per_gram = "Total Dose Rate per gram = " + r.Tot_ + " " + r.unit;
     t.total_per_particle =
-        "Total Dose Rate per particle = " + r.fixed_v_tot_particle_ + " " + r.unit;
+        "Total Dose Rate per particle = " + r.particle_power_ + " " + energy_rate_unit(r.unit);
     t.diffusion_heading = "Diffusion layer";
     t.diffusion_shell = "(30μm thick spherical shell)";
     t.particle_dose = "Particle Dose Rate  = " + r.tot_particle_ + " " + r.unit;
     t.average_dose = "Average Dose Rate over diffusion layer = " + r.Avg_ + " " + r.unit;
 
     t.total_per_gram_error = relative_error_text(r.Tot, r.Tot_err);
-    t.total_per_particle_error =
-        relative_error_text(r.fixed_v_tot_particle, r.fixed_v_tot_particle_err);
+    t.total_per_particle_error = relative_error_text(r.particle_power, r.particle_power_err);
     t.particle_dose_error = relative_error_text(r.tot_particle, r.tot_particle_err);
     t.average_dose_error = relative_error_text(r.Avg, r.Avg_err);
-    // The total per particle is the total per gram times the particle's mass.
+    // The energy rate per particle is the total per gram times a constant.
     t.convergence_hint = convergence_hint("the total dose rates per gram and per particle", r.Tot,
                                           r.Tot_err, r.number);
 
     t.radiolysis_title = std::string(kRadiolysisTitle);
     t.radiolysis_caption = std::string(kSphericalRadiolysisCaption);
     t.species_column = std::string(kSpeciesColumn);
-    t.diffusion_rates = rates_column(r.tot_particle, kDiffusionLayerHeading);
-    t.per_gram_rates = rates_column(r.Tot, kPerGramHeading);
+    t.diffusion_rates = rates_column(r.Avg, diffusion_layer_heading(r.unit));
+    t.per_gram_rates = rates_column(per_gram_radiolysis(r), per_gram_heading(r.unit));
     return t;
 }
 

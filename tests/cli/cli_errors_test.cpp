@@ -90,8 +90,12 @@ TEST_F(CliErrors, JsonGivesEveryDoseRateItsStandardError) {
     const double err = j.at("total_dose_rate_stderr").get<double>();
     EXPECT_GT(err, 0.0);
     EXPECT_LT(err, 0.1 * total);
-    EXPECT_DOUBLE_EQ(j.at("average_dose_rate_30um_stderr").get<double>(), err / 300);
-    EXPECT_DOUBLE_EQ(j.at("radiolysis_rates_stderr").at("H2").get<double>(), 0.1284 * err);
+    const double mean_err = j.at("mean_dose_rate_within_30um_stderr").get<double>();
+    EXPECT_GT(mean_err, 0.0);
+    EXPECT_LT(mean_err, err / 300);  // part of the total's layers
+    // Productions per m² from the energy flux: 1e-4 kg of water per m² in each 0.1 μm layer.
+    EXPECT_DOUBLE_EQ(j.at("radiolysis_per_area").at("stderr").at("H2").get<double>(),
+                     0.1284e-6 * 1e-4 * err);
     // The same draws in Gy/h: the error scales with the value.
     const auto h = run(with(args, {"--unit", "Gy/h"}));
     ASSERT_EQ(h.status, 0) << h.err;
@@ -101,17 +105,16 @@ TEST_F(CliErrors, JsonGivesEveryDoseRateItsStandardError) {
     const auto sphere = run(with({"sphere", "--radius", "50", "--seed", "5", "--json"}, kAm241));
     ASSERT_EQ(sphere.status, 0) << sphere.err;
     const auto k = nlohmann::json::parse(sphere.out);
-    for (const char* key : {"total_dose_rate_per_gram", "total_dose_rate_per_particle",
-                            "particle_dose_rate", "average_dose_rate_diffusion_layer"}) {
+    for (const char* key : {"total_dose_rate_per_gram", "energy_rate_per_particle",
+                            "particle_dose_rate", "mean_dose_rate_within_30um"}) {
         const double value = k.at(key).get<double>();
         const double e = k.at(std::string(key) + "_stderr").get<double>();
         EXPECT_GT(e, 0.0) << key;
         EXPECT_LT(e, 0.2 * value) << key;
     }
-    EXPECT_DOUBLE_EQ(k.at("average_dose_rate_diffusion_layer_stderr").get<double>(),
-                     k.at("particle_dose_rate_stderr").get<double>() / 300);
-    EXPECT_DOUBLE_EQ(k.at("radiolysis_rates_stderr").at("per_gram").at("OH_minus").get<double>(),
-                     0.00312 * k.at("total_dose_rate_per_gram_stderr").get<double>());
+    EXPECT_DOUBLE_EQ(
+        k.at("radiolysis_within_30um").at("stderr").at("OH_minus").get<double>(),
+        0.00312 * k.at("mean_dose_rate_within_30um_stderr").get<double>());
 
     // One decay is one batch: no spread, so no error.
     const auto one = run(with({"planar", "--seed", "5", "--decays", "1", "--json"}, kAm241));

@@ -138,8 +138,17 @@ TEST_F(CliRun, JsonHoldsTheTotalsOfTheExportedProfile) {
     for (double v : profile_of(read_file(work() / "s" / kPlanarFile))) sum += v;
     const double total = j.at("total_dose_rate").get<double>();
     EXPECT_NEAR(total, sum, 1e-12 * std::abs(sum));
-    EXPECT_DOUBLE_EQ(j.at("average_dose_rate_30um").get<double>(), total / 300);
-    EXPECT_DOUBLE_EQ(j.at("radiolysis_rates").at("H2").get<double>(), 0.1284 * total);
+    double within = 0.0;
+    const std::vector<double> profile = profile_of(read_file(work() / "s" / kPlanarFile));
+    for (std::size_t i = 0; i < 300; ++i) within += profile[i];
+    EXPECT_NEAR(j.at("mean_dose_rate_within_30um").get<double>(), within / 300,
+                1e-12 * within / 300);
+    // Each 0.1 μm layer holds 1e-4 kg of water per m²: the sum of the layers' dose rates is the
+    // energy flux into the water over 1e-4 kg/m².
+    EXPECT_DOUBLE_EQ(j.at("energy_flux_into_water").get<double>(), total * 1e-4);
+    EXPECT_EQ(j.at("radiolysis_per_area").at("unit"), "molm⁻²s⁻¹");
+    EXPECT_DOUBLE_EQ(j.at("radiolysis_per_area").at("rates").at("H2").get<double>(),
+                     0.1284e-6 * total * 1e-4);
 
     // Same draws in Gy/h: every dose rate 3600 times larger.
     const auto h = run(with({"planar", "--seed", "9", "--json", "--unit", "Gy/h"}, kTwoEntries));
@@ -148,7 +157,7 @@ TEST_F(CliRun, JsonHoldsTheTotalsOfTheExportedProfile) {
                 1e-12 * std::abs(3600 * total));
 }
 
-TEST_F(CliRun, SphereJsonHoldsTheFourDoseRates) {
+TEST_F(CliRun, SphereJsonHoldsItsDoseRatesAndEnergyRate) {
     const auto r = run({"sphere", "--radius", "5", "--entry", "E=5.2:1:Ci/g", "--seed", "4",
                         "--json", "--unit", "Gy/h"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -156,11 +165,16 @@ TEST_F(CliRun, SphereJsonHoldsTheFourDoseRates) {
     EXPECT_EQ(j.at("radius_um"), 5);
     EXPECT_EQ(j.at("activity_Bq_per_g").get<double>(), 3.7e10);
     EXPECT_EQ(j.at("escape_probability_within_decay_depth").get<double>(), 1.0);  // R ≤ delt / 2
-    for (const char* key : {"total_dose_rate_per_gram", "total_dose_rate_per_particle",
-                            "particle_dose_rate", "average_dose_rate_diffusion_layer"})
+    for (const char* key : {"total_dose_rate_per_gram", "energy_rate_per_particle",
+                            "particle_dose_rate", "mean_dose_rate_within_30um"})
         EXPECT_TRUE(j.at(key).is_number()) << key;
-    EXPECT_DOUBLE_EQ(j.at("average_dose_rate_diffusion_layer").get<double>(),
-                     j.at("particle_dose_rate").get<double>() / 300);
+    EXPECT_EQ(j.at("energy_rate_unit"), "J/h");
+    // Every alpha leaves a particle this small: the energy it gives the water per hour over
+    // its mass is the per-gram production's energy.
+    const double per_gram = j.at("energy_rate_per_particle").get<double>() /
+                            j.at("particle_mass_g").get<double>();
+    EXPECT_DOUBLE_EQ(j.at("radiolysis_per_gram").at("rates").at("H2").get<double>(),
+                     0.1284 * per_gram);
 }
 
 TEST_F(CliRun, IsotopesListsTheCatalogue) {

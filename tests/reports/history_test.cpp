@@ -62,9 +62,16 @@ TEST(DoseHistory, AtDischargeItIsTheSolveOfTheSameEntriesAndSeed) {
             ASSERT_EQ(p.profile.size(), want.size());
             for (std::size_t k = 0; k < want.size(); ++k)
                 ASSERT_NEAR(p.profile[k], want[k], 1e-12 * want[k]) << model_name(model) << k;
-            EXPECT_NEAR(p.Tot, report->Tot, 1e-12 * report->Tot);
-            EXPECT_NEAR(p.Tot_err, report->Tot_err, 1e-9 * report->Tot_err);
-            EXPECT_NEAR(p.Avg, report->Avg, 1e-12 * report->Avg);
+            // A crack's totals are the crack's own, as its report shows them.
+            const bool crack = geometry == Geometry::crack;
+            const double Tot = crack ? report->crack_Tot : report->Tot;
+            const double Tot_err = crack ? report->crack_Tot_err : report->Tot_err;
+            const double Avg = crack ? report->crack_Avg : report->Avg;
+            EXPECT_NEAR(p.Tot, Tot, 1e-12 * Tot);
+            EXPECT_NEAR(p.Tot_err, Tot_err, 1e-9 * Tot_err);
+            EXPECT_NEAR(p.Avg, Avg, 1e-12 * Avg);
+            EXPECT_NEAR(p.Avg_err, crack ? report->crack_Avg_err : report->Avg_err,
+                        1e-9 * p.Avg_err);
         }
     }
 }
@@ -130,22 +137,24 @@ TEST(DoseHistory, CumulativeDoseIsTheIntegralOfTheDoseRate) {
     // Simpson on [0, t2] in 20000 steps; the integrand is smooth on the scale of years.
     const int steps = 20000;
     const double h = t2 / steps;
-    double tot = 0, layer0 = 0;
+    double mean = 0, layer0 = 0, energy = 0;
     for (int i = 0; i <= steps; ++i) {
         const double w = (i == 0 || i == steps) ? 1 : (i % 2 == 1 ? 4 : 2);
         const HistoryPoint p = history->at(i * h);
-        tot += w * p.Tot;
+        mean += w * p.Avg;
         layer0 += w * p.profile[0];
+        energy += w * p.energy_flux;
     }
-    tot *= h / 3 / 3600;  // Gy/h over seconds
-    layer0 *= h / 3 / 3600;
-    EXPECT_NEAR(dose.Tot_Gy, tot, 1e-8 * tot);
+    for (double* v : {&mean, &layer0, &energy}) *v *= h / 3 / 3600;  // per hour over seconds
+    EXPECT_NEAR(dose.Avg_Gy, mean, 1e-8 * mean);
     EXPECT_NEAR(dose.dose_Gy[0], layer0, 1e-8 * layer0);
-    EXPECT_NEAR(dose.radiolysis_umol_per_L[0], 0.1284 * dose.Tot_Gy, 1e-12 * dose.Tot_Gy);
+    EXPECT_NEAR(dose.energy_J_per_m2, energy, 1e-8 * energy);
+    EXPECT_NEAR(dose.radiolysis_umol_per_L[0], 0.1284 * dose.Avg_Gy, 1e-12 * dose.Avg_Gy);
+    EXPECT_NEAR(dose.surface_mol_per_m2[1], 0.104e-6 * energy, 1e-8 * 0.104e-6 * energy);
     // Intervals add up.
     const HistoryDose a = history->between(0.0, t2 / 3);
     const HistoryDose b = history->between(t2 / 3, t2);
-    EXPECT_NEAR(a.Tot_Gy + b.Tot_Gy, dose.Tot_Gy, 1e-12 * dose.Tot_Gy);
+    EXPECT_NEAR(a.Avg_Gy + b.Avg_Gy, dose.Avg_Gy, 1e-12 * dose.Avg_Gy);
 }
 
 TEST(DoseHistory, RefusesUnknownNuclidesAndInventoriesWithoutFollowedAlphas) {
@@ -175,7 +184,10 @@ TEST(DoseHistory, TheTableHasOneRowPerTimeAndNamesItsColumns) {
     // The logged emitters come first, then the rest of the decay data in its own order.
     EXPECT_EQ(header.rfind("time_s,time_y,alpha_Am-241,", 0), 0u) << header;
     EXPECT_NE(header.find(",alpha_Np-237,"), std::string::npos) << header;
-    EXPECT_NE(header.find(",Tot,Tot_stderr,Avg,Avg_stderr,Tot_cumulative_Gy"), std::string::npos);
+    EXPECT_NE(header.find(",Tot,Tot_stderr,mean_dose_rate_30um,mean_dose_rate_30um_stderr,"
+                          "dose_30um_Gy,energy_flux,energy_J_per_m2,H2_umol_per_L_30um,"),
+              std::string::npos)
+        << header;
     EXPECT_NE(header.find(",H2_mol_per_m2_cumulative"), std::string::npos);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
     const std::size_t columns = std::count(header.begin(), header.end(), ',') + 1;

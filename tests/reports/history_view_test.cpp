@@ -68,7 +68,7 @@ TEST(HistoryView, CurvesAddUpAndNameTheNuclidesThatCarryTheDose) {
         }
     }
     EXPECT_EQ(c.cumulative_Gy.front(), 0.0);
-    EXPECT_DOUBLE_EQ(c.cumulative_Gy.back(), history->between(t1, t2).Tot_Gy);
+    EXPECT_DOUBLE_EQ(c.cumulative_Gy.back(), history->between(t1, t2).Avg_Gy);
 
     const std::vector<std::size_t> main = main_emitters(c, 6, 0.01);
     std::vector<std::string> names;

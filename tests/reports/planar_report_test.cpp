@@ -122,10 +122,15 @@ TEST_F(PlanarSolve, OneAmericiumEntryGivesTheNamedReport) {
     const ExportArray rows = planar_export(*r);
     ASSERT_EQ(rows.size(), 1000u);
     EXPECT_TRUE(r->fx_.empty());
-    double sum = 0.0;
-    for (double v : r->fx) sum += v;
+    double sum = 0.0, within = 0.0;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        sum += r->fx[i];
+        if (i < 300) within += r->fx[i];
+    }
     EXPECT_EQ(r->Tot, sum);
-    EXPECT_EQ(r->Avg, r->Tot / 300);
+    // The mean dose rate of the water within 30 μm; Am-241's alphas reach beyond it.
+    EXPECT_EQ(r->Avg, within / 300);
+    EXPECT_LT(r->Avg, r->Tot / 300);
     EXPECT_GT(r->Tot, 0.0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i][0], static_cast<double>(i) / 10);
@@ -153,8 +158,9 @@ TEST_F(PlanarSolve, GrayPerHourIsExactly3600TimesGrayPerSecond) {
     const auto per_h = compute_planar(log.inventory(), setup, seeded(7));
     ASSERT_TRUE(per_s && per_h);
     EXPECT_EQ(per_s->Tot, per_h->Tot / 3600);
-    EXPECT_EQ(per_s->Avg, per_s->Tot / 300);
-    EXPECT_EQ(per_h->Avg, per_h->Tot / 300);
+    EXPECT_EQ(per_s->Avg, per_h->Avg / 3600);
+    EXPECT_EQ(per_s->crack_Tot, per_h->crack_Tot / 3600);
+    EXPECT_EQ(per_s->crack_Avg, per_h->crack_Avg / 3600);
     for (std::size_t i = 0; i < per_s->fx.size(); ++i) EXPECT_EQ(per_s->fx[i], per_h->fx[i] / 3600);
     for (std::size_t i = 0; i < per_s->fx_.size(); ++i)
         EXPECT_EQ(per_s->fx_[i], per_h->fx_[i] / 3600);
@@ -280,18 +286,34 @@ TEST(PlanarTexts, EveryTextOfTheReportWindow) {
               "Average dose rate within the 30 \u03bcm from the interface = 3.333 x10\u207b\u00b3 "
               "Gy/h");
     EXPECT_EQ(t.radiolysis_title, "Radiolysis Rates");
-    EXPECT_EQ(
-        t.radiolysis_caption,
-        "G-values taken from \n Veltmark et al (2001) \n at 25\u00b0C (\u03bcmolL\u207b\u00b9)");
+    // Productions per m² of surface per hour: a total of 1 Gy/h is 1e-4 J m⁻² h⁻¹ (each
+    // 0.1 μm layer holds 1e-4 kg per m²), and G is in μmol/J.
+    EXPECT_EQ(t.radiolysis_caption,
+              "G-values taken from \n Veltmark et al (2001) \n at 25\u00b0C "
+              "(molm\u207b\u00b2h\u207b\u00b9)");
     EXPECT_EQ(t.species_column.rfind("H\u2082 \n\n H\u2082O\u2082 \n\n", 0), 0u);
-    EXPECT_EQ(t.rates_column.rfind("1.284 x10\u207b\u00b9\n\n1.040 x10\u207b\u00b9", 0), 0u);
+    EXPECT_EQ(t.rates_column.rfind("1.284 x10\u207b\u00b9\u00b9\n\n1.040 x10\u207b\u00b9\u00b9", 0),
+              0u)
+        << t.rates_column;
+    EXPECT_TRUE(t.crack_total.empty());
     EXPECT_EQ(t.legend, "E=5.48MeV");
     EXPECT_EQ(t.x_label, "Distance from Interface \u03bcm");
     EXPECT_EQ(t.y_label, "Dose rate (Gy/h)");
     EXPECT_EQ(t.plot_title, "Dose rate profile");
     EXPECT_FALSE(t.y_from_zero);
+
+    // A crack report names the crack and shows its own values, the flat surface's beside them.
     r.crack = 1;
-    EXPECT_TRUE(planar_texts(r).y_from_zero);
+    r.width = 10;
+    r.crack_Tot = 2.0;
+    r.crack_Avg = 0.02;
+    const PlanarTexts c = planar_texts(r);
+    EXPECT_TRUE(c.y_from_zero);
+    EXPECT_EQ(c.crack_total, "Total dose rate across the 10 \u03bcm crack = 2.000 x10\u2070 Gy/h");
+    EXPECT_EQ(c.crack_average,
+              "Average dose rate in the crack's water = 2.000 x10\u207b\u00b2 Gy/h");
+    EXPECT_EQ(c.total, "Flat surface: total dose rate from the interface = 1.000 x10\u2070 Gy/h");
+    EXPECT_EQ(c.rates_column.rfind("2.568 x10\u207b\u00b9\u00b9\n\n", 0), 0u) << c.rates_column;
 }
 
 // ---- statistical errors ----
@@ -308,8 +330,20 @@ TEST_F(PlanarSolve, ErrorsAddOverTheEntriesRuns) {
     // 3, then planar runs of 31 layers 4 and 5.
     const double E[2] = {5.47905653355526, 4.18439559014267};
     const double A[2] = {5e8, 1e9};
+    // The weights pick the layers within 30 μm of a planar run, and a crack run's water slots:
+    // not the crack run's slot 0 nor the near wall's slot 30, which lie in fuel.
+    struct Errors {
+        std::vector<double> layers;
+        double total, weighted;
+    };
     const auto errors_of = [&](std::uint64_t k, int entry, int kind) {
         RunBatches b;
+        const std::size_t slots = kind == 0 ? 1000 : 31;
+        std::vector<double> g(slots, 1.0);
+        if (kind == 0) std::fill(g.begin() + 300, g.end(), 0.0);
+        if (kind == 1) g.front() = 0.0;
+        if (kind == 2) g.back() = 0.0;
+        b.weights = {g};
         RunOptions run = record_batches(RunOptions{}, b);
         run.trace = nullptr;
         run.threads = 1;
@@ -317,20 +351,29 @@ TEST_F(PlanarSolve, ErrorsAddOverTheEntriesRuns) {
         if (kind == 0) main::dose(E[entry], A[entry], 2000, 1000, run);
         if (kind == 1) maincrack::dose(E[entry], A[entry], 2000, 3, run);
         if (kind == 2) main::dose(E[entry], A[entry], 2000, 31, run);
-        return std::pair{layer_standard_errors(b), total_standard_error(b)};
+        return Errors{layer_standard_errors(b), total_standard_error(b),
+                      weighted_standard_error(b)};
     };
-    const auto [p0, t0] = errors_of(0, 0, 0);
-    const auto [p1, t1] = errors_of(1, 1, 0);
+    const Errors e0 = errors_of(0, 0, 0);
+    const Errors e1 = errors_of(1, 1, 0);
+    const auto& p0 = e0.layers;
+    const auto& p1 = e1.layers;
     ASSERT_EQ(r->fx_err.size(), 1000u);
     for (std::size_t i = 0; i < 1000; ++i)
         EXPECT_NEAR(r->fx_err[i], std::hypot(p0[i], p1[i]) / 3600, 1e-12 * r->fx[0]) << i;
-    EXPECT_NEAR(r->Tot_err, std::hypot(t0, t1) / 3600, 1e-12 * r->Tot);
-    EXPECT_EQ(r->Avg_err, r->Tot_err / 300);
+    EXPECT_NEAR(r->Tot_err, std::hypot(e0.total, e1.total) / 3600, 1e-12 * r->Tot);
+    EXPECT_NEAR(r->Avg_err, std::hypot(e0.weighted, e1.weighted) / 300 / 3600, 1e-12 * r->Avg);
 
-    const auto c0 = errors_of(2, 0, 1).first;
-    const auto c1 = errors_of(3, 1, 1).first;
-    const auto n0 = errors_of(4, 0, 2).first;
-    const auto n1 = errors_of(5, 1, 2).first;
+    const Errors ec0 = errors_of(2, 0, 1), ec1 = errors_of(3, 1, 1);
+    const Errors en0 = errors_of(4, 0, 2), en1 = errors_of(5, 1, 2);
+    const auto& c0 = ec0.layers;
+    const auto& c1 = ec1.layers;
+    const auto& n0 = en0.layers;
+    const auto& n1 = en1.layers;
+    const double water = std::sqrt(ec0.weighted * ec0.weighted + ec1.weighted * ec1.weighted +
+                                   en0.weighted * en0.weighted + en1.weighted * en1.weighted);
+    EXPECT_NEAR(r->crack_Tot_err, water / 3600, 1e-12 * r->crack_Tot);
+    EXPECT_NEAR(r->crack_Avg_err, r->crack_Tot_err / 30, 1e-12 * r->crack_Avg);
     ASSERT_EQ(r->fx_crack_err.size(), 31u);
     for (std::size_t t = 0; t < 31; ++t) {
         const double expected =

@@ -40,20 +40,29 @@ TEST(Radiolysis, RatesColumnsForOneHourAndZero) {
     EXPECT_EQ(hour[7], "1.123 x10\u00b9");
     EXPECT_EQ(hour[3], hour[5]);  // H(rad) and HO2(rad) share a G-value
     for (const auto& rate : split_rates(rates_column(0.0))) EXPECT_EQ(rate, "0.000 x10\u2070");
-    EXPECT_EQ(rates_column(1.0, kPerGramHeading).rfind("Per gram \n\n1.284 x10", 0), 0u);
+    EXPECT_EQ(rates_column(1.0, per_gram_heading("Gy/s")).rfind("Per gram \n(", 0), 0u);
+}
+
+// G is in μmol per joule: an energy flux of 1 W/m² makes G μmol per m² and second.
+TEST(Radiolysis, ProductionPerAreaIsGTimesTheEnergyFlux) {
+    const auto rates = surface_radiolysis(2.5);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(rates[i], G_VALUES[i].G * 2.5e-6);
 }
 
 TEST(Radiolysis, PanelTexts) {
-    EXPECT_EQ(
-        kPlanarRadiolysisCaption,
-        "G-values taken from \n Veltmark et al (2001) \n at 25\u00b0C (\u03bcmolL\u207b\u00b9)");
-    EXPECT_EQ(kSphericalRadiolysisCaption,
-              "G-values taken from Veltmark et al (2001) \n at 25\u00b0C (\u03bcmolL\u207b\u00b9)");
+    // Each caption or heading names the unit of its rates, with its time.
+    EXPECT_EQ(planar_radiolysis_caption("Gy/s"),
+              "G-values taken from \n Veltmark et al (2001) \n at 25\u00b0C (molm\u207b\u00b2s\u207b\u00b9)");
+    EXPECT_EQ(planar_radiolysis_caption("Gy/h"),
+              "G-values taken from \n Veltmark et al (2001) \n at 25\u00b0C (molm\u207b\u00b2h\u207b\u00b9)");
+    EXPECT_EQ(kSphericalRadiolysisCaption, "G-values taken from Veltmark et al (2001) \n at 25\u00b0C");
     EXPECT_EQ(kSpeciesColumn,
               "H\u2082 \n\n H\u2082O\u2082 \n\n e(aq) \n\n H(rad) \n\n OH(rad) \n\n HO\u2082(rad) "
               "\n\n H+ \n\n OH- ");
-    EXPECT_EQ(kDiffusionLayerHeading, "Diffusion Layer \n\n");
-    EXPECT_EQ(kPerGramHeading, "Per gram \n\n");
+    // The headings keep their two lines before the rates, so that the rates stay level with the
+    // species column.
+    EXPECT_EQ(diffusion_layer_heading("Gy/s"), "Diffusion Layer \n(\u03bcmolL\u207b\u00b9s\u207b\u00b9)\n");
+    EXPECT_EQ(per_gram_heading("Gy/h"), "Per gram \n(\u03bcmolg\u207b\u00b9h\u207b\u00b9)\n");
     EXPECT_EQ(kRadiolysisTitle, "Radiolysis Rates");
     // A non-finite dose rate still gives a complete column.
     EXPECT_EQ(split_rates(rates_column(std::numeric_limits<double>::infinity()))[0], "n/a");

@@ -11,6 +11,7 @@
 #include "fake_controls.hpp"
 #include "model/fitted/planar.hpp"
 #include "model/fitted/sphere.hpp"
+#include "model/geometry/sphere.hpp"
 #include "model/run/batches.hpp"
 #include "model/run/random.hpp"
 #include "recording_dialogs.hpp"
@@ -150,11 +151,24 @@ TEST_F(SphericalSolve, AmericiumAtRadius50) {
     }
     EXPECT_EQ(r->Tot, tot);
     EXPECT_EQ(r->tot_particle, particle);
-    EXPECT_EQ(r->Avg, r->tot_particle / 300);
     EXPECT_GT(r->Tot, 0.0);
-    // The inverse-square correction only ever lowers the profile away from the surface.
-    EXPECT_EQ(r->f_x[0], r->sphere[0]);
-    for (std::size_t i = 1; i < 1000; ++i) EXPECT_LE(r->f_x[i], r->sphere[i]);
+    // Both profiles are the same energy rates over different masses of water: a shell's own,
+    // which grows with its radius squared, and a flat layer of the particle's surface area.
+    // The average over the diffusion layer is the mean of the water within 30 μm.
+    double inner_J = 0.0, inner_kg = 0.0, power = 0.0;
+    for (int k = 0; k < 1000; ++k) {
+        const double kg = sphere::shell_water_kg(50, k);
+        const double W = r->Fixed_volume[k] * sphere::surface_layer_water_kg(50);
+        EXPECT_NEAR(r->f_x_particle[k] * kg, W, 1e-12 * W) << k;
+        power += W;
+        if (k < 300) {
+            inner_J += W;
+            inner_kg += kg;
+        }
+    }
+    EXPECT_NEAR(r->Avg, inner_J / inner_kg, 1e-12 * r->Avg);
+    EXPECT_NEAR(r->particle_power, power, 1e-12 * power);
+    EXPECT_LT(r->f_x_particle[200], 0.7 * r->Fixed_volume[200]);  // (50 / 70)² of the area
 }
 
 TEST_F(SphericalSolve, ASmallParticleLetsEveryAlphaOut) {
@@ -182,7 +196,7 @@ TEST_F(SphericalSolve, GrayPerHourIsExactly3600TimesGrayPerSecond) {
     EXPECT_EQ(h->Tot, s->Tot * 3600);
     EXPECT_EQ(h->Avg, s->Avg * 3600);
     EXPECT_EQ(h->tot_particle, s->tot_particle * 3600);
-    EXPECT_EQ(h->fixed_v_tot_particle, s->fixed_v_tot_particle * 3600);
+    EXPECT_EQ(h->particle_power, s->particle_power * 3600);  // W to J/h
     for (std::size_t i = 0; i < 1000; ++i) {
         EXPECT_EQ(h->Fixed_volume[i], s->Fixed_volume[i] * 3600);
         EXPECT_EQ(h->f_x_particle[i], s->f_x_particle[i] * 3600);
@@ -210,7 +224,7 @@ TEST_F(SphericalSolve, SameSeedSameReportAndRunsInSlotOrder) {
                                                               {"Spherical model", 2},
                                                               {"Planar model", 1},
                                                               {"Planar model", 2}}));
-    EXPECT_EQ(a->sphere, b->sphere);
+    EXPECT_EQ(a->Avg_dE_dx, b->Avg_dE_dx);
     EXPECT_EQ(a->linear, b->linear);
     EXPECT_EQ(a->useless, b->useless);
     EXPECT_EQ(a->Tot_, b->Tot_);
@@ -244,11 +258,12 @@ TEST(SphericalTexts, EveryTextOfTheReportWindow) {
     r.E_ = 5.479;
     r.palph = PlainValue{0.2983606984678839, false};
     r.Tot = 2.0;
-    r.fixed_v_tot_particle = 3.0;
+    r.particle_power = 3.0;
+    r.particle_mass = 1.5;
     r.tot_particle = 1.0;
     r.Avg = 4.0;
     r.Tot_ = "2.000 x10\u2070";
-    r.fixed_v_tot_particle_ = "3.000 x10\u2070";
+    r.particle_power_ = "3.000 x10\u2070";
     r.tot_particle_ = "1.000 x10\u2070";
     r.Avg_ = "4.000 x10\u2070";
     r.particle_mass_ = "5.744 x10\u207b\u2076";
@@ -261,7 +276,7 @@ TEST(SphericalTexts, EveryTextOfTheReportWindow) {
         {t.legend, "R = 10000"},
         {t.linear_legend, "Linear model"},
         {t.dEdx_x_label, "Distance from Interface (x) \u03bcm"},
-        {t.dEdx_y_label, "dE/dx (MeV)"},
+        {t.dEdx_y_label, "dE/dx (MeV/\u03bcm)"},
         {t.dEdx_title, "Average energy deposition per alpha"},
         {t.particle_x_label, "Distance from Interface \u03bcm"},
         {t.particle_y_label, "Dose rate (Gy/h)"},
@@ -283,19 +298,27 @@ TEST(SphericalTexts, EveryTextOfTheReportWindow) {
         {t.dosimetry_title, "Dosimetry Results"},
         {t.infinite_heading, "Infinite body of water"},
         {t.total_per_gram, "Total Dose Rate per gram = 2.000 x10\u2070 Gy/h"},
-        {t.total_per_particle, "Total Dose Rate per particle = 3.000 x10\u2070 Gy/h"},
+        {t.total_per_particle, "Total Dose Rate per particle = 3.000 x10\u2070 J/h"},
         {t.diffusion_heading, "Diffusion layer"},
         {t.diffusion_shell, "(30\u03bcm thick spherical shell)"},
         {t.particle_dose, "Particle Dose Rate  = 1.000 x10\u2070 Gy/h"},
         {t.average_dose, "Average Dose Rate over diffusion layer = 4.000 x10\u2070 Gy/h"},
         {t.radiolysis_title, "Radiolysis Rates"},
-        {t.radiolysis_caption,
-         "G-values taken from Veltmark et al (2001) \n at 25\u00b0C (\u03bcmolL\u207b\u00b9)"},
+        {t.radiolysis_caption, "G-values taken from Veltmark et al (2001) \n at 25\u00b0C"},
     };
     for (const auto& [text, want] : expected) EXPECT_EQ(text, want);
-    // The diffusion-layer column uses the particle dose rate, the per-gram column Tot.
-    EXPECT_EQ(t.diffusion_rates.rfind("Diffusion Layer \n\n1.284 x10\u207b\u00b9\n\n", 0), 0u);
-    EXPECT_EQ(t.per_gram_rates.rfind("Per gram \n\n2.568 x10\u207b\u00b9\n\n", 0), 0u);
+    // The diffusion-layer column: concentration rates G × Avg; the per-gram column: G × the
+    // energy per gram of fuel, 3 J/h over 1.5 g.
+    EXPECT_EQ(t.diffusion_rates.rfind("Diffusion Layer \n(\u03bcmolL\u207b\u00b9h\u207b\u00b9)\n"
+                                      "5.136 x10\u207b\u00b9\n\n",
+                                      0),
+              0u)
+        << t.diffusion_rates;
+    EXPECT_EQ(t.per_gram_rates.rfind("Per gram \n(\u03bcmolg\u207b\u00b9h\u207b\u00b9)\n"
+                                     "2.568 x10\u207b\u00b9\n\n",
+                                     0),
+              0u)
+        << t.per_gram_rates;
     EXPECT_EQ(t.species_column.rfind("H\u2082 \n\n", 0), 0u);
 
     r.palph = PlainValue{1.0, true};
@@ -304,60 +327,76 @@ TEST(SphericalTexts, EveryTextOfTheReportWindow) {
 
 // ---- statistical errors ----
 
-// One entry: every total of the report is a constant times the inverse-square weighted sum of
-// the spherical run, so all four share that sum's relative error; each shell has the relative
-// error of its shell in the run.
+// One entry: each total of the report is a constant times a weighted sum of the spherical run's
+// shell values (the profile where deposits are weighted, R ≤ 50 μm; the plain deposits beyond),
+// so it has that sum's relative error; each shell has the relative error of its shell in the run.
 TEST_F(SphericalSolve, ErrorsCarryTheRelativeErrorsOfTheRuns) {
-    const auto r = compute_spherical(log.inventory(), americium(50), seeded(31));
-    ASSERT_TRUE(r);
+    for (const int R : {50, 100}) {
+        w.geometry = R;
+        const auto r = compute_spherical(log.inventory(), americium(R), seeded(31));
+        ASSERT_TRUE(r);
 
-    std::vector<double> g(1000);
-    for (std::size_t i = 0; i < 1000; ++i) {
-        const double d = static_cast<double>(i) * 0.1;
-        g[i] = i == 0 ? 1.0 : 1 / (1 + (std::pow(50 + d, 2) - std::pow(50, 2)) / std::pow(50, 2));
-    }
-    RunBatches b;
-    b.weights = g;
-    RunOptions run = record_batches(RunOptions{}, b);
-    run.trace = nullptr;
-    run.threads = 1;
-    run.seed = derive_seed(31, 0);
-    const auto profile = mainsphere::spherical_dose(50, 1000, 5.47905653355526, run);
-    double weighted = 0.0;
-    for (std::size_t i = 0; i < 1000; ++i) weighted += g[i] * profile[i];
-    const double relative = weighted_standard_error(b) / weighted;
-    ASSERT_GT(relative, 0.0);
-    ASSERT_LT(relative, 0.2);
-    EXPECT_NEAR(r->Tot_err / r->Tot, relative, 1e-9 * relative);
-    EXPECT_NEAR(r->fixed_v_tot_particle_err / r->fixed_v_tot_particle, relative, 1e-9 * relative);
-    EXPECT_NEAR(r->tot_particle_err / r->tot_particle, relative, 1e-9 * relative);
-    EXPECT_NEAR(r->Avg_err, r->tot_particle_err / 300, 1e-12 * r->Avg_err);
-
-    const std::vector<double> shells = layer_standard_errors(b);
-    for (const auto* errs : {&r->Avg_dE_dx_err, &r->f_x_particle_err, &r->Fixed_volume_err})
-        ASSERT_EQ(errs->size(), 1000u);
-    for (std::size_t i = 0; i < 1000; ++i) {
-        if (profile[i] == 0.0) {
-            EXPECT_EQ(r->Fixed_volume_err[i], 0.0) << i;
-            continue;
+        std::vector<double> per_mass(1000), inner(1000, 0.0);
+        for (int k = 0; k < 1000; ++k) {
+            per_mass[static_cast<std::size_t>(k)] =
+                sphere::surface_layer_water_kg(R) / sphere::shell_water_kg(R, k);
+            if (k < 300) inner[static_cast<std::size_t>(k)] = 1.0;
         }
-        const double rel = shells[i] / profile[i];
-        EXPECT_NEAR(r->Avg_dE_dx_err[i], rel * r->Avg_dE_dx[i], 1e-9 * r->Avg_dE_dx[i]) << i;
-        EXPECT_NEAR(r->f_x_particle_err[i], rel * r->f_x_particle[i], 1e-9 * r->f_x_particle[i])
-            << i;
-        EXPECT_NEAR(r->Fixed_volume_err[i], rel * r->Fixed_volume[i], 1e-9 * r->Fixed_volume[i])
-            << i;
-    }
+        RunBatches b;
+        b.weights = {per_mass, inner};
+        RunOptions run = record_batches(RunOptions{}, b);
+        run.trace = nullptr;
+        run.threads = 1;
+        run.seed = derive_seed(31, 0);
+        const auto sphere_run = mainsphere::spherical_run(R, 1000, 5.47905653355526, run);
+        const bool weighted = R <= 50;
+        if (!weighted) b.drop_ratio();
+        const std::vector<double>& s = weighted ? sphere_run.profile : sphere_run.shell_sums;
+        double total = 0.0, by_mass = 0.0, within = 0.0;
+        for (std::size_t i = 0; i < 1000; ++i) {
+            total += s[i];
+            by_mass += per_mass[i] * s[i];
+            within += inner[i] * s[i];
+        }
+        const double relative = total_standard_error(b) / total;
+        ASSERT_GT(relative, 0.0);
+        ASSERT_LT(relative, 0.2);
+        EXPECT_NEAR(r->Tot_err / r->Tot, relative, 1e-9 * relative) << R;
+        EXPECT_NEAR(r->particle_power_err / r->particle_power, relative, 1e-9 * relative) << R;
+        const double by_mass_rel = weighted_standard_error(b, 0) / by_mass;
+        EXPECT_NEAR(r->tot_particle_err / r->tot_particle, by_mass_rel, 1e-9 * by_mass_rel) << R;
+        const double within_rel = weighted_standard_error(b, 1) / within;
+        EXPECT_NEAR(r->Avg_err / r->Avg, within_rel, 1e-9 * within_rel) << R;
 
-    // The planar comparison run is run 1 of the report.
-    RunBatches p;
-    run = record_batches(run, p);
-    run.seed = derive_seed(31, 1);
-    main::dose(5.47905653355526, 5e8, 1000, 1000, run);
-    const std::vector<double> layers = layer_standard_errors(p);
-    ASSERT_EQ(r->linear_err.size(), 1000u);
-    for (std::size_t i = 0; i < 1000; ++i)
-        EXPECT_NEAR(r->linear_err[i], layers[i] / 3600, 1e-12 * r->linear[0]) << i;
+        const std::vector<double> shells = layer_standard_errors(b);
+        for (const auto* errs : {&r->Avg_dE_dx_err, &r->f_x_particle_err, &r->Fixed_volume_err})
+            ASSERT_EQ(errs->size(), 1000u);
+        for (std::size_t i = 0; i < 1000; ++i) {
+            if (s[i] == 0.0) {
+                EXPECT_EQ(r->Fixed_volume_err[i], 0.0) << i;
+                continue;
+            }
+            const double rel = shells[i] / s[i];
+            EXPECT_NEAR(r->Avg_dE_dx_err[i], rel * r->Avg_dE_dx[i], 1e-9 * r->Avg_dE_dx[i]) << i;
+            EXPECT_NEAR(r->f_x_particle_err[i], rel * r->f_x_particle[i],
+                        1e-9 * r->f_x_particle[i])
+                << i;
+            EXPECT_NEAR(r->Fixed_volume_err[i], rel * r->Fixed_volume[i],
+                        1e-9 * r->Fixed_volume[i])
+                << i;
+        }
+
+        // The planar comparison run is run 1 of the report.
+        RunBatches p;
+        run = record_batches(run, p);
+        run.seed = derive_seed(31, 1);
+        main::dose(5.47905653355526, 5e8, 1000, 1000, run);
+        const std::vector<double> layers = layer_standard_errors(p);
+        ASSERT_EQ(r->linear_err.size(), 1000u);
+        for (std::size_t i = 0; i < 1000; ++i)
+            EXPECT_NEAR(r->linear_err[i], layers[i] / 3600, 1e-12 * r->linear[0]) << i;
+        log.clear();
+    }
 }
 
 TEST_F(SphericalSolve, ErrorsOfTwoEntriesDependOnNeitherThreadsNorUnitBeyondItsFactor) {
@@ -381,7 +420,7 @@ TEST_F(SphericalSolve, ErrorsOfTwoEntriesDependOnNeitherThreadsNorUnitBeyondItsF
     const auto h = compute_spherical(log.inventory(), setup, seeded(23));
     ASSERT_TRUE(h);
     EXPECT_EQ(h->Tot_err, s->Tot_err * 3600);
-    EXPECT_EQ(h->fixed_v_tot_particle_err, s->fixed_v_tot_particle_err * 3600);
+    EXPECT_EQ(h->particle_power_err, s->particle_power_err * 3600);
     EXPECT_EQ(h->tot_particle_err, s->tot_particle_err * 3600);
     EXPECT_EQ(h->Avg_err, s->Avg_err * 3600);
     for (std::size_t i = 0; i < 1000; ++i) {
@@ -402,8 +441,8 @@ TEST(SphericalTexts, RelativeErrorsAndTheHint) {
     r.unit = "Gy/s";
     r.Tot = 2.0;
     r.Tot_err = 0.04;
-    r.fixed_v_tot_particle = 3.0;
-    r.fixed_v_tot_particle_err = 0.06;
+    r.particle_power = 3.0;
+    r.particle_power_err = 0.06;
     r.tot_particle = 1.0;
     r.tot_particle_err = 0.0125;
     r.Avg = r.tot_particle / 300;

@@ -73,6 +73,12 @@ const char* geometry_text(const HistorySetup& setup) {
     return "";
 }
 
+// The water over which the mean dose rate is taken, and to which the cumulative dose goes.
+QString water_text(const HistorySetup& setup) {
+    return setup.geometry == Geometry::crack ? QStringLiteral("the crack's water")
+                                             : QStringLiteral("water within 30 μm");
+}
+
 // Decay counts in the window's labels: grouped by a no-break space, so that a wrapped label
 // never breaks "1 000" in two.
 std::string grouped_decays(std::int64_t n) {
@@ -432,9 +438,9 @@ void OverTimeWindow::show_history() {
     dose_plot_->setObjectName(QStringLiteral("dose_plot"));
     dose_plot_->set_figure_size(5.5, 4.5, 90);
     dose_plot_->set_grid(QColor("grey"), Qt::DotLine, 0.5, false);
-    dose_plot_->add_line(
-        years, c.cumulative_Gy, Qt::black, 2,
-        QStringLiteral("Total dose since ") + sci(years.front()) + QStringLiteral(" y"));
+    dose_plot_->add_line(years, c.cumulative_Gy, Qt::black, 2,
+                         QStringLiteral("Dose to ") + water_text(setup_) + QStringLiteral(" since ") +
+                             sci(years.front()) + QStringLiteral(" y"));
     dose_plot_->set_title(QStringLiteral("Cumulative dose"));
     dose_plot_->set_x_label(QStringLiteral("Time after discharge (years)"));
     dose_plot_->set_y_label(QStringLiteral("Dose (Gy)"));
@@ -458,8 +464,11 @@ void OverTimeWindow::show_history() {
         QStringLiteral("Alpha activity\n(Bq/g)"),
         QStringLiteral("Total dose rate\n(") + unit + QStringLiteral(")"),
         QStringLiteral("\n± 1σ"),
-        QStringLiteral("Average dose rate\n(") + unit + QStringLiteral(")"),
-        QStringLiteral("Dose since the\nfirst time (Gy)"),
+        QStringLiteral("Mean dose rate\n") +
+            (setup_.geometry == Geometry::crack ? QStringLiteral("in the crack")
+                                                : QStringLiteral("within 30 μm")) +
+            QStringLiteral(" (") + unit + QStringLiteral(")"),
+        QStringLiteral("Dose to it since\nthe first time (Gy)"),
         QStringLiteral("H₂O₂\n(mol m⁻² per ") + unit.mid(3) + QStringLiteral(")"),
         QStringLiteral("H₂O₂ since the first\ntime (mol m⁻²)")};
     values_->clear();
@@ -479,7 +488,7 @@ void OverTimeWindow::show_history() {
                                  p.Tot,
                                  p.Tot_err,
                                  p.Avg,
-                                 d.Tot_Gy,
+                                 d.Avg_Gy,
                                  p.surface_radiolysis[h2o2],
                                  d.surface_mol_per_m2[h2o2]};
         for (int col = 0; col < static_cast<int>(std::size(values)); ++col) {

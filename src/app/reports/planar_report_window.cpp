@@ -35,6 +35,12 @@ constexpr int kHeight = 800;
 constexpr int kDosimetryWidth = static_cast<int>(0.9 * kWidth);
 constexpr int kErrorGap = 16;
 
+// Where the dosimetry panel's title and its rows of results stand, relative to the panel.
+struct Rows {
+    double title;
+    std::vector<double> results;
+};
+
 /// Places `error` in the row of `result` (centred in `panel` at `rely`), just right of it, so
 /// that the result keeps its place. Shrinks the error's font (in half points, down to 6) if
 /// the rest of the row is too narrow for it.
@@ -147,19 +153,33 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     if (source_) place(seed_label(source_->seed, true), properties, at(0.5, 0.87));
     fit_labels(properties, static_cast<int>(0.2 * kWidth));
 
+    // A crack report shows the crack's own results first and the flat surface's below them.
+    const Rows rows = crack_ ? Rows{0.12, {0.3, 0.44, 0.6, 0.74}} : Rows{0.35, {0.55, 0.75}};
     place(text_label(t.dosimetry_title, 16, true, true, "dosimetry_title"), dosimetry,
-          at(0.5, 0.35));
-    auto* total = place(text_label(t.total, 13, false, true, "total"), dosimetry, at(0.5, 0.55));
-    auto* average =
-        place(text_label(t.average, 13, false, true, "average"), dosimetry, at(0.5, 0.75));
+          at(0.5, rows.title));
+    std::vector<std::pair<std::string, std::string>> results = {
+        {"total", t.total}, {"average", t.average}};
+    std::vector<std::string> errors_text = {t.total_error, t.average_error};
+    if (crack_) {
+        results.insert(results.begin(), {{"crack_total", t.crack_total},
+                                         {"crack_average", t.crack_average}});
+        errors_text.insert(errors_text.begin(), {t.crack_total_error, t.crack_average_error});
+    }
+    std::vector<QLabel*> shown;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        shown.push_back(place(text_label(results[i].second, 13, false, true,
+                                         results[i].first.c_str()),
+                              dosimetry, at(0.5, rows.results[i])));
+    }
     fit_labels(dosimetry, kDosimetryWidth);
     // Each result's relative error stands to its right in the same row. The hint on the decays
-    // that would bring the total below 1 % (the average, a fixed fraction of it, shares its
-    // relative error) is too long to share a row and gets its own under the results.
-    place_beside(text_label(t.total_error, 13, false, true, "total_error"), total, dosimetry,
-                 kDosimetryWidth, 0.55);
-    place_beside(text_label(t.average_error, 13, false, true, "average_error"), average, dosimetry,
-                 kDosimetryWidth, 0.75);
+    // that would bring the total below 1 % is too long to share a row and gets its own under
+    // the results.
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        place_beside(
+            text_label(errors_text[i], 13, false, true, (results[i].first + "_error").c_str()),
+            shown[i], dosimetry, kDosimetryWidth, rows.results[i]);
+    }
     if (!t.convergence_hint.empty()) {
         place(text_label(t.convergence_hint, 13, false, true, "convergence_hint"), dosimetry,
               at(0.5, 0.885));

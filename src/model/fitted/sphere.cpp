@@ -172,10 +172,8 @@ void sample(std::int64_t R_um, double E, double delta, double r1, double r2, std
     });
 }
 
-namespace {}  // namespace
-
-std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E,
-                                   const RunOptions& options) {
+SphericalRun spherical_run(std::int64_t R, std::int64_t decays, double E,
+                           const RunOptions& options) {
     const std::clock_t start = std::clock();
     std::ostream* trace = options.trace;
     if (trace != nullptr) write_inputs(*trace, R, decays, E);
@@ -255,19 +253,39 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
             reduced = done;
         });
 
+    SphericalRun result;
+    result.samples = decays;
+    result.escapes = tally.escapes;
+    result.shell_sums = tx;
     // With no deposit at all the mean weight is undefined; the profile is then all zeros.
     if (tally.deposits > 0) {
-        const double mean_weight = tally.weight_sum / static_cast<double>(tally.deposits);
-        for (double& v : tx) v = v / mean_weight;
-        if (batches != nullptr) batches->scale = 1 / mean_weight;
+        result.mean_weight = tally.weight_sum / static_cast<double>(tally.deposits);
+        for (double& v : tx) v = v / result.mean_weight;
+        if (batches != nullptr) batches->scale = 1 / result.mean_weight;
     }
+    result.profile = std::move(tx);
 
     if (trace != nullptr) {
         const double elapsed = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         write_summary(*trace, elapsed, plain_number(palpha::prob(static_cast<double>(R), delta)),
                       tally.escapes, decays);
     }
-    return tx;
+    return result;
+}
+
+std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E,
+                                   const RunOptions& options) {
+    return spherical_run(R, decays, E, options).profile;
+}
+
+std::vector<double> shell_MeV_per_sample(const SphericalRun& run, std::int64_t R) {
+    const bool weighted = static_cast<double>(R) <= kWeightedUpTo;
+    const std::vector<double>& sums = weighted ? run.profile : run.shell_sums;
+    std::vector<double> MeV(sums.size(), 0.0);
+    if (run.samples <= 0 || run.mean_weight == 0.0) return MeV;
+    const auto N = static_cast<double>(run.samples);
+    for (std::size_t k = 0; k < sums.size(); ++k) MeV[k] = sums[k] * kShell / N;
+    return MeV;
 }
 
 }  // namespace kelvarin::mainsphere

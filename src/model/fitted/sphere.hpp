@@ -61,11 +61,34 @@ struct SampleTally {
 void sample(std::int64_t R, double E, double delta, double r1, double r2, std::span<double> tx,
             SampleTally& tally);
 
+/// What a spherical run gives: its profile and the sums it was divided by.
+struct SphericalRun {
+    /// Σ over the samples of each shell's deposits (kLayers shells), weighted by r_pos when
+    /// R ≤ kWeightedUpTo. A deposit is Bragg × piece / 0.1: a shell's energy in MeV is its value
+    /// × 0.1.
+    std::vector<double> shell_sums;
+    /// shell_sums divided by the mean weight: the model's profile. All zeros without deposits.
+    std::vector<double> profile;
+    double mean_weight = 0.0;  ///< mean r_pos of the deposits, μm; 0 without deposits
+    std::int64_t samples = 0;  ///< samples followed
+    std::int64_t escapes = 0;  ///< samples whose alpha reached the particle surface
+};
+
 /// Spherical model: the mean deposit profile (kLayers shells, index 0 at the particle surface),
 /// divided by the mean weight, for a particle of radius R μm, `decays` samples and mean alpha
-/// energy E MeV. Writes its console trace (inputs, progress texts, processor time, escape
-/// probabilities) to the options' trace stream. A run without any deposit gives zeros.
+/// energy E MeV, with the sums behind it. Writes its console trace (inputs, progress texts,
+/// processor time, escape probabilities) to the options' trace stream. A run without any
+/// deposit gives a profile of zeros.
+SphericalRun spherical_run(std::int64_t R, std::int64_t decays, double E,
+                           const RunOptions& options = {});
+
+/// The profile of spherical_run.
 std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E,
                                    const RunOptions& options = {});
+
+/// Energy in MeV that one sample of `run` leaves on average in each shell, for a particle of
+/// radius R μm: the deposits themselves where they carry no weight (R > kWeightedUpTo), the
+/// r_pos-weighted deposits over the mean weight where they do.
+std::vector<double> shell_MeV_per_sample(const SphericalRun& run, std::int64_t R);
 
 }  // namespace kelvarin::mainsphere

@@ -4,6 +4,8 @@
 
 #include <numbers>
 
+#include "model/units.hpp"
+
 namespace kelvarin::sphere {
 
 /// Water shells around the particle (100 μm of water); shell 0 touches the surface.
@@ -23,6 +25,22 @@ inline double shell_volume_um3(double R, int k) {
 /// 4πR² × 0.1, what shell k would hold if it did not widen away from the surface.
 inline double surface_layer_volume_um3(double R) {
     return 4.0 * std::numbers::pi * R * R * shell_thickness;
+}
+
+/// Mass of water in shell k around a particle of radius R μm, kg.
+inline double shell_water_kg(double R, int k) {
+    return shell_volume_um3(R, k) * units::water_kg_per_um3;
+}
+
+/// Mass of a flat water layer of one shell's thickness over the particle's surface, kg.
+inline double surface_layer_water_kg(double R) {
+    return surface_layer_volume_um3(R) * units::water_kg_per_um3;
+}
+
+/// Area of the particle's surface, m².
+inline double surface_m2(double R) {
+    const double R_m = R * units::m_per_um;
+    return 4.0 * std::numbers::pi * R_m * R_m;
 }
 
 }  // namespace kelvarin::sphere

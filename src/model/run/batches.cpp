@@ -97,12 +97,13 @@ void RunBatches::add(std::int64_t n, std::span<const double> a) {
     double total = 0.0;
     for (const double v : a) total += v;
     totals.push_back(total);
-    if (!weights.empty()) {
-        assert(weights.size() == layers);
+    weighted_totals.resize(weights.size());
+    for (std::size_t s = 0; s < weights.size(); ++s) {
+        const std::vector<double>& g = weights[s];
+        assert(g.size() == layers);
         double weighted = 0.0;
-        for (std::size_t k = 0; k < a.size(); ++k)
-            weighted += weights[mirror ? *mirror - k : k] * a[k];
-        weighted_totals.push_back(weighted);
+        for (std::size_t k = 0; k < a.size(); ++k) weighted += g[mirror ? *mirror - k : k] * a[k];
+        weighted_totals[s].push_back(weighted);
     }
     add_scaled(sum, a, 1.0);
     if (sum_sq.size() < a.size()) sum_sq.resize(a.size(), 0.0);
@@ -122,9 +123,18 @@ double total_standard_error(const RunBatches& b) {
     return total_error(b, b.totals);
 }
 
-double weighted_standard_error(const RunBatches& b) {
-    assert(!b.weights.empty());
-    return total_error(b, b.weighted_totals);
+double weighted_standard_error(const RunBatches& b, std::size_t set) {
+    assert(set < b.weights.size());
+    if (set >= b.weighted_totals.size()) return total_error(b, std::vector<double>(b.size(), 0.0));
+    return total_error(b, b.weighted_totals[set]);
+}
+
+void RunBatches::drop_ratio() {
+    deposits.clear();
+    weight_sums.clear();
+    sum_j.clear();
+    sum_w.clear();
+    scale = 1.0;
 }
 
 std::vector<double> layer_standard_errors(const RunBatches& b) {

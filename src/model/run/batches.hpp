@@ -18,16 +18,17 @@ namespace kelvarin {
 /// whatever the number of threads. The running sums reach only as deep as the deepest layer a
 /// batch reached: a crack of a million micrometres keeps about a thousand layers of them.
 struct RunBatches {
-    /// Weights g of the one weighted total kept per batch (g · a_c), by profile slot; the
-    /// sphere's inverse-square weights. Empty: none. Set before the run; begin() keeps them.
-    std::vector<double> weights;
+    /// Weight sets g of the weighted totals kept per batch (g · a_c), each by profile slot: a
+    /// report's partial sums (the first 30 μm, the water of a crack) and the sphere's per-shell
+    /// masses. Empty: none. Set before the run; begin() keeps them.
+    std::vector<std::vector<double>> weights;
 
     /// n_c: tracks (samples) of batch c.
     std::vector<std::int64_t> tracks;
     /// Σ_i a_{c,i}: the plain total of batch c.
     std::vector<double> totals;
-    /// g · a_c for each batch; empty without weights.
-    std::vector<double> weighted_totals;
+    /// g · a_c for each weight set g and each batch: weighted_totals[set][c].
+    std::vector<std::vector<double>> weighted_totals;
     /// j_c: shell pieces that deposited in batch c; spherical model only (empty otherwise).
     std::vector<double> deposits;
     /// w_c: sum of the weights r_pos of batch c's deposits; spherical model only.
@@ -61,6 +62,9 @@ struct RunBatches {
     std::size_t size() const { return tracks.size(); }
     /// True when the result is the ratio A · J / W (the spherical model) rather than a plain sum.
     bool ratio() const { return !deposits.empty(); }
+    /// Turns the records of a spherical run into those of its plain sums A, with scale 1: the
+    /// deposits themselves rather than their ratio to the mean weight.
+    void drop_ratio();
 };
 
 /// Standard error of the run's total (scale × the sum of every layer), in the result's unit:
@@ -68,11 +72,11 @@ struct RunBatches {
 /// sphere's ratio (see weighted_standard_error). NaN with fewer than two batches.
 double total_standard_error(const RunBatches& batches);
 
-/// Standard error of scale × g · A, g = batches.weights, in the result's unit. For the sphere's
+/// Standard error of scale × g · A, g = batches.weights[set], in the result's unit. For the sphere's
 /// ratio g·A · J / W the relative variance is B / (B − 1) · Σ_c d_c²,
 /// d_c = (g·a_c − g·A n_c/N) / g·A + (j_c − J n_c/N) / J − (w_c − W n_c/N) / W, a term whose
 /// denominator is 0 left out; 0 when g·A is 0. NaN with fewer than two batches.
-double weighted_standard_error(const RunBatches& batches);
+double weighted_standard_error(const RunBatches& batches, std::size_t set = 0);
 
 /// Standard error of every slot of the run's result, in profile order, from the running sums:
 /// the same batch means and delta method per layer. NaN in every slot with fewer than two

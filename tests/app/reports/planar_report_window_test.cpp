@@ -114,10 +114,11 @@ TEST_P(PlanarReportTexts, EveryLabelShowsTheReportsText) {
         {"average", "Average dose rate within the 30 μm from the interface = " +
                         sci_notation(report.Avg, 3) + " " + unit},
         {"radiolysis_title", "Radiolysis Rates"},
-        {"radiolysis_caption", "G-values taken from \n Veltmark et al (2001) \n at 25°C (μmolL⁻¹)"},
+        {"radiolysis_caption", "G-values taken from \n Veltmark et al (2001) \n at 25°C (molm⁻²" +
+                                   std::string(unit == "Gy/h" ? "h" : "s") + "⁻¹)"},
         {"species",
          "H₂ \n\n H₂O₂ \n\n e(aq) \n\n H(rad) \n\n OH(rad) \n\n HO₂(rad) \n\n H+ \n\n OH- "},
-        {"rates", rates_column(report.Tot)},
+        {"rates", rates_column(planar_radiolysis(report))},
     };
     // The relative errors beside the results, and the hint when the total needs more decays.
     expected["total_error"] = t.total_error;
@@ -390,7 +391,9 @@ PlanarReport with_errors(PlanarReport report, double relative) {
     report.fx_err = scaled(report.fx);
     report.fx_crack_err = scaled(report.fx_);
     report.Tot_err = relative * report.Tot;
-    report.Avg_err = report.Tot_err / 300;
+    report.Avg_err = relative * report.Avg;
+    report.crack_Tot_err = relative * report.crack_Tot;
+    report.crack_Avg_err = relative * report.crack_Avg;
     return report;
 }
 
@@ -438,6 +441,42 @@ TEST_F(PlanarReportWindowTest, ErrorsStandBesideTheirResultsAndTheHintBelowWitho
     const auto precise = open(with_errors(compute(12), 0.005));
     EXPECT_EQ(precise->findChild<QLabel*>("convergence_hint"), nullptr);
     EXPECT_EQ(label_text(*precise, "total_error").toStdString(), "± 0.50 % (1σ, statistical)");
+}
+
+// A crack report names the crack and shows its own total and mean above the flat surface's,
+// each with its error, and the hint under them, none over another.
+TEST_F(PlanarReportWindowTest, ACrackReportShowsTheCracksResultsAboveTheFlatSurfacesOnes) {
+    controls.crack = 1;
+    controls.geometry = 10;
+    const PlanarReport report = with_errors(compute(14), 0.05);
+    const auto window = open(report);
+    const PlanarTexts t = planar_texts(report);
+    EXPECT_EQ(label_text(*window, "crack_total").toStdString(), t.crack_total);
+    EXPECT_NE(t.crack_total.find("10 μm crack"), std::string::npos);
+    EXPECT_EQ(label_text(*window, "crack_average_error").toStdString(),
+              "± 5.00 % (1σ, statistical)");
+    EXPECT_EQ(label_text(*window, "total").toStdString().rfind("Flat surface: ", 0), 0u);
+
+    const QWidget* panel = window->findChild<QWidget*>("dosimetry");
+    ASSERT_NE(panel, nullptr);
+    const auto top = [&](const char* name) {
+        const auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? label->geometry().top() : -1;
+    };
+    EXPECT_LT(top("crack_total"), top("crack_average"));
+    EXPECT_LT(top("crack_average"), top("total"));
+    EXPECT_LT(top("total"), top("average"));
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    EXPECT_EQ(labels.size(), 10);
+    for (const QLabel* a : labels) {
+        EXPECT_LE(a->geometry().bottom(), panel->height()) << a->objectName().toStdString();
+        for (const QLabel* b : labels) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(PlanarReportWindowTest, ASmallWindowScrollsRatherThanLetItsTextsOverlap) {

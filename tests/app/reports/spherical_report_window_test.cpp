@@ -84,6 +84,7 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
     const SphericalReport r = compute(31);
     const auto window = open(r);
     const SphericalTexts t = spherical_texts(r);
+    const std::string time = unit == "Gy/h" ? "h" : "s";
 
     std::map<std::string, std::string> expected = {
         {"title", "Full Report"},
@@ -99,18 +100,20 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
         {"dosimetry_title", "Dosimetry Results"},
         {"infinite_heading", "Infinite body of water"},
         {"total_per_gram", "Total Dose Rate per gram = " + r.Tot_ + " " + unit},
-        {"total_per_particle",
-         "Total Dose Rate per particle = " + r.fixed_v_tot_particle_ + " " + unit},
+        {"total_per_particle", "Total Dose Rate per particle = " + r.particle_power_ +
+                                   (unit == "Gy/h" ? " J/h" : " W")},
         {"diffusion_heading", "Diffusion layer"},
         {"diffusion_shell", "(30μm thick spherical shell)"},
         {"particle_dose", "Particle Dose Rate  = " + r.tot_particle_ + " " + unit},
         {"average_dose", "Average Dose Rate over diffusion layer = " + r.Avg_ + " " + unit},
         {"radiolysis_title", "Radiolysis Rates"},
-        {"radiolysis_caption", "G-values taken from Veltmark et al (2001) \n at 25°C (μmolL⁻¹)"},
+        {"radiolysis_caption", "G-values taken from Veltmark et al (2001) \n at 25°C"},
         {"species",
          "H₂ \n\n H₂O₂ \n\n e(aq) \n\n H(rad) \n\n OH(rad) \n\n HO₂(rad) \n\n H+ \n\n OH- "},
-        {"diffusion_rates", rates_column(r.tot_particle, "Diffusion Layer \n\n")},
-        {"per_gram_rates", rates_column(r.Tot, "Per gram \n\n")},
+        {"diffusion_rates",
+         rates_column(r.Avg, "Diffusion Layer \n(μmolL⁻¹" + time + "⁻¹)\n")},
+        {"per_gram_rates",
+         rates_column(per_gram_radiolysis(r), "Per gram \n(μmolg⁻¹" + time + "⁻¹)\n")},
     };
     // The relative error of each dosimetry result, named, and the hint when the total needs
     // more decays.
@@ -146,7 +149,7 @@ TEST_P(SphericalReportTexts, EveryLabelShowsTheReportsText) {
     const Figure figures[3] = {
         {{222, 296},
          "Distance from Interface (x) μm",
-         "dE/dx (MeV)",
+         "dE/dx (MeV/μm)",
          "Average energy deposition per alpha",
          {{QColor(255, 0, 0), "R = 50"}}},
         {{225, 300},
@@ -378,7 +381,7 @@ SphericalReport with_errors(SphericalReport r, double relative) {
     r.Fixed_volume_err = scaled(r.Fixed_volume);
     r.linear_err = scaled(r.linear);
     r.Tot_err = relative * r.Tot;
-    r.fixed_v_tot_particle_err = relative * r.fixed_v_tot_particle;
+    r.particle_power_err = relative * r.particle_power;
     r.tot_particle_err = 2 * relative * r.tot_particle;
     r.Avg_err = 2 * relative * r.Avg;
     return r;

@@ -19,7 +19,7 @@ RunBatches record(std::size_t layers, const std::vector<std::int64_t>& n,
                   const std::vector<double>& w = {}, std::vector<double> weights = {},
                   std::optional<std::size_t> mirror = std::nullopt) {
     RunBatches b;
-    b.weights = std::move(weights);
+    if (!weights.empty()) b.weights = {std::move(weights)};
     b.begin(layers, mirror);
     for (std::size_t c = 0; c < n.size(); ++c) {
         if (j.empty()) {

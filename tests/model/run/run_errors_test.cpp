@@ -167,7 +167,7 @@ TEST(RunErrors, SphericalTotalErrorMatchesTheSpreadOfRuns) {
 
     std::vector<double> values, stated;
     RunBatches batches;
-    batches.weights = g;
+    batches.weights = {g};
     for (int k = 0; k < runs; ++k) {
         const auto f = mainsphere::spherical_dose(
             R, decays, kAm241, recorded(5000 + static_cast<std::uint64_t>(k), 2, &batches));
