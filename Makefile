@@ -1,7 +1,7 @@
 # Kelvarin: the two everyday commands are `make run` and `make check`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run check bench clean
+.PHONY: deps build run check bench validation clean
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,10 @@ check: deps
 
 bench: build
 	build/release/kelvarin_bench
+
+# The physics checks of the reports, written as the validation page.
+validation: build
+	build/release/kelvarin-validation > docs/validation.md
 
 clean:
 	rm -rf build
