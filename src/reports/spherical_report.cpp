@@ -191,7 +191,9 @@ std::optional<ShellPowers> run_fitted_models(const Inventory& inventory, const S
                 batches));
         if (report_cancelled(options)) return std::nullopt;
         const bool weighted = R <= mainsphere::kWeightedUpTo;
-        // Unweighted deposits are plain sums: their errors are those of the sums themselves.
+        // The profile is a ratio to the mean weight; unweighted deposits are plain sums, whose
+        // errors are those of the sums themselves.
+        const std::vector<double> profile_err = layer_standard_errors(batches);
         if (!weighted) batches.drop_ratio();
         const double delta = UO2_range(E);
         const PlainValue P = palpha::palpha(R, E);
@@ -200,12 +202,9 @@ std::optional<ShellPowers> run_fitted_models(const Inventory& inventory, const S
         m.escape_rate += escapes;
         m.all_escape = m.all_escape && R <= delta / 2;
         // A shell value s is s × 0.1 MeV per sample. Avg_dE_dx keeps the profile per sample.
-        const std::vector<double> err = layer_standard_errors(batches);
-        m.add_power(weighted ? sphere.profile : sphere.shell_sums, err, batches,
+        m.add_power(weighted ? sphere.profile : sphere.shell_sums,
+                    weighted ? profile_err : layer_standard_errors(batches), batches,
                     fitted_joules(sphere::shell_thickness / N) * escapes);
-        std::vector<double> profile_err = err;
-        if (!weighted)
-            for (double& e : profile_err) e = e / sphere.mean_weight;
         m.add_per_alpha(sphere.profile, profile_err, A);
     }
     if (!run_linear(Model::fitted, inventory, r, options, base_seed, run, m.linear, m.linear_var))

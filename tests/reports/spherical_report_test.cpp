@@ -350,6 +350,8 @@ TEST_F(SphericalSolve, ErrorsCarryTheRelativeErrorsOfTheRuns) {
         run.seed = derive_seed(31, 0);
         const auto sphere_run = mainsphere::spherical_run(R, 1000, 5.47905653355526, run);
         const bool weighted = R <= 50;
+        // The energy-deposition profile keeps the spread of its ratio to the mean weight.
+        const std::vector<double> profile_shells = layer_standard_errors(b);
         if (!weighted) b.drop_ratio();
         const std::vector<double>& s = weighted ? sphere_run.profile : sphere_run.shell_sums;
         double total = 0.0, by_mass = 0.0, within = 0.0;
@@ -377,7 +379,10 @@ TEST_F(SphericalSolve, ErrorsCarryTheRelativeErrorsOfTheRuns) {
                 continue;
             }
             const double rel = shells[i] / s[i];
-            EXPECT_NEAR(r->Avg_dE_dx_err[i], rel * r->Avg_dE_dx[i], 1e-9 * r->Avg_dE_dx[i]) << i;
+            const double profile_rel = profile_shells[i] / sphere_run.profile[i];
+            EXPECT_NEAR(r->Avg_dE_dx_err[i], profile_rel * r->Avg_dE_dx[i],
+                        1e-9 * r->Avg_dE_dx[i])
+                << i;
             EXPECT_NEAR(r->f_x_particle_err[i], rel * r->f_x_particle[i],
                         1e-9 * r->f_x_particle[i])
                 << i;
