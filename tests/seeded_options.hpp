@@ -1,16 +1,13 @@
-// Report options for tests: a fixed seed, no console trace, two threads (the chunk driver gives
-// the same result for any number).
+// Report options for tests: no console trace, two threads (the chunk driver gives the same
+// result for any number). The seed is the study's or the history setup's.
 #pragma once
-
-#include <cstdint>
 
 #include "reports/report_run.hpp"
 
 namespace kelvarin {
 
-inline ReportRunOptions seeded(std::uint64_t seed) {
+inline ReportRunOptions two_threads() {
     ReportRunOptions options;
-    options.seed = seed;
     options.trace = nullptr;
     options.threads = 2;
     return options;

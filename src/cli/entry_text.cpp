@@ -112,7 +112,7 @@ EntryParse parse_entry(std::string_view text) {
     if (!fields) return refuse("expected NUCLIDE:VALUE:UNIT or E=MEV:VALUE:UNIT");
     const auto [source, value_text, unit] = *fields;
 
-    CliEntry entry;
+    Entry entry;
     const std::size_t equals = source.find('=');
     if (equals != std::string_view::npos &&
         same_ignoring_case(trimmed(source.substr(0, equals)), "E")) {
@@ -120,10 +120,7 @@ EntryParse parse_entry(std::string_view text) {
         const auto E = read_number(energy_text);
         if (E.status != FieldRead::ok)
             return refuse(number_refusal("energy", energy_text, E.status));
-        if (E.value < kMinEntryEnergy_MeV || E.value > kMaxEntryEnergy_MeV)
-            return refuse("energy " + quoted(energy_text) + " MeV is outside 0.01 to 10 MeV");
-        entry.name = "E=" + std::string(energy_text.substr(energy_text.front() == '+' ? 1 : 0));
-        entry.option_text = std::string(kAvgEOption);
+        entry.isotope_text = std::string(kAvgEOption);
         entry.E_MeV = E.value;
     } else {
         const auto match = std::find_if(NUCLIDES.begin(), NUCLIDES.end(), [&](const Nuclide& n) {
@@ -134,62 +131,21 @@ EntryParse parse_entry(std::string_view text) {
                           did_you_mean(nearest_nuclides(source)) +
                           " ('kelvarin-cli isotopes' lists them all)");
         }
-        entry.name = nuclide_name(match->text);
-        entry.option_text = std::string(match->text);
+        entry.isotope_text = std::string(match->text);
         entry.E_MeV = match->E_MeV;
     }
 
     const auto value = read_number(value_text);
     if (value.status != FieldRead::ok)
         return refuse(number_refusal("activity", value_text, value.status));
-    if (value.value <= 0.0) return refuse("activity " + quoted(value_text) + " must be positive");
     const auto unit_text = catalogue_unit_text(unit);
     if (!unit_text)
         return refuse("unknown unit " + quoted(unit) + "; use one of " + std::string(kUnitNames));
     entry.value = value.value;
     entry.unit_text = std::string(*unit_text);
-    entry.activity = *activity_of(value.value, *unit_text);
-    // Outside these bounds the sums of activities, the mean energy or the profiles' errors would
-    // overflow or lose their precision in subnormal numbers.
-    const std::string given = "activity " + quoted(value_text) + " " + std::string(unit);
-    if (!(entry.activity <= kMaxActivity_Bq_per_g))
-        return refuse(given + " is too large: at most " + plain_number(kMaxActivity_Bq_per_g) +
-                      " Bq/g");
-    if (entry.activity < kMinActivity_Bq_per_g)
-        return refuse(given + " is too small: at least " + plain_number(kMinActivity_Bq_per_g) +
-                      " Bq/g");
+    const std::vector<Refusal> refusals = check_entry(entry, "entry");
+    if (!refusals.empty()) return refuse(refusals.front().message);
     return EntryParse{std::move(entry), {}};
-}
-
-EntryParse cli_entry_of(const LoggedEntry& logged) {
-    CliEntry entry;
-    entry.option_text = logged.isotope_text;
-    entry.name = logged.isotope_text == kAvgEOption ? "E=" + plain_number(logged.E_MeV)
-                                                    : nuclide_name(logged.isotope_text);
-    entry.E_MeV = logged.E_MeV;
-    entry.value = logged.value;
-    entry.unit_text = logged.unit_text;
-    entry.activity = activity_of(logged.value, logged.unit_text).value_or(0.0);
-    const std::string given = "entry " + entry.name + " of the entries file: activity " +
-                              plain_number(logged.value) + " " +
-                              std::string(plain_unit_of(logged.unit_text).value_or(""));
-    if (!(entry.activity <= kMaxActivity_Bq_per_g))
-        return {std::nullopt,
-                given + " is too large: at most " + plain_number(kMaxActivity_Bq_per_g) + " Bq/g"};
-    if (entry.activity < kMinActivity_Bq_per_g)
-        return {std::nullopt,
-                given + " is too small: at least " + plain_number(kMinActivity_Bq_per_g) + " Bq/g"};
-    return {std::move(entry), {}};
-}
-
-Inventory inventory_of(const std::vector<CliEntry>& entries) {
-    Inventory inventory;
-    for (const CliEntry& entry : entries) {
-        const auto slot = static_cast<std::size_t>(inventory.Iso_num++);
-        inventory.data_collector.at(slot) = entry.E_MeV;
-        inventory.activity_collector.at(slot) = entry.activity;
-    }
-    return inventory;
 }
 
 }  // namespace kelvarin::cli

@@ -10,37 +10,13 @@
 #include <vector>
 
 #include "inventory/catalogue.hpp"
-#include "inventory/entry_log.hpp"
+#include "inventory/entry.hpp"
 
 namespace kelvarin::cli {
 
-/// Lowest mean decay energy an "E=" entry accepts, MeV (one step of the desktop's energy slider).
-inline constexpr double kMinEntryEnergy_MeV = 0.01;
-/// Highest mean decay energy an "E=" entry accepts, MeV (the end of the energy slider).
-inline constexpr double kMaxEntryEnergy_MeV = 10.0;
-
-/// Lowest specific activity an entry accepts, Bq/g. Far below any measurable activity, and far
-/// enough above the subnormal doubles that the mean energy, the profiles and the squares of
-/// their standard errors keep their full precision.
-inline constexpr double kMinActivity_Bq_per_g = 1e-30;
-/// Highest specific activity an entry accepts, Bq/g: above any nuclide of the catalogue in pure
-/// form (Po-212, the shortest-lived, has about 7·10^27), and low enough that the sum of 100
-/// entries, the profiles and the squares of their standard errors stay finite.
-inline constexpr double kMaxActivity_Bq_per_g = 1e30;
-
-/// One checked entry of a run.
-struct CliEntry {
-    std::string name;         ///< nuclide name without blanks ("Am-241"), or "E=5.2" for an energy
-    std::string option_text;  ///< the isotope menu text it stands for (" Am-241  ", " Avg E ")
-    double E_MeV = 0.0;       ///< mean alpha energy, MeV
-    double value = 0.0;       ///< activity as given, in `unit_text`; positive
-    std::string unit_text;    ///< the catalogue's activity unit text ("MBqg⁻¹")
-    double activity = 0.0;    ///< specific activity, Bq per gram of fuel
-};
-
 /// An entry, or the one-line reason it was refused.
 struct EntryParse {
-    std::optional<CliEntry> entry;
+    std::optional<Entry> entry;
     std::string error;  ///< empty when `entry` holds a value
 };
 
@@ -49,10 +25,11 @@ struct EntryParse {
 std::optional<std::array<std::string_view, 3>> entry_fields(std::string_view text);
 
 /// Reads one "--entry" text: "NUCLIDE:VALUE:UNIT" (nuclide as in the catalogue without its
-/// blanks, any case) or "E=MEV:VALUE:UNIT" (0.01 to 10 MeV). VALUE is a positive number (a
-/// leading '+' allowed) whose activity lies from kMinActivity_Bq_per_g to kMaxActivity_Bq_per_g;
-/// UNIT one of the command-line unit names of catalogue_unit_text. Blanks around each field are
-/// ignored (trimmed). The error names the entry with its control characters escaped.
+/// blanks, any case) or "E=MEV:VALUE:UNIT". VALUE is a number (a leading '+' allowed), UNIT one
+/// of the command-line unit names of catalogue_unit_text; blanks around each field are ignored
+/// (trimmed). The entry then passes the checks every entry passes (check_entry: an energy of
+/// 0.01 to 10 MeV, an activity from kMinActivity_Bq_per_g to kMaxActivity_Bq_per_g). The error
+/// names the entry with its control characters escaped.
 EntryParse parse_entry(std::string_view text);
 
 /// The catalogue's activity unit text for a command-line unit name: "GBq/g", "MBq/g", "kBq/g",
@@ -81,13 +58,5 @@ std::vector<std::string> nearest_nuclides(std::string_view name, std::size_t cou
 
 /// "; did you mean A, B or C?" for `names`; empty without names.
 std::string did_you_mean(const std::vector<std::string>& names);
-
-/// The entry of a desktop session (already checked as Log checks it), refused only when its
-/// activity lies outside the bounds of parse_entry.
-EntryParse cli_entry_of(const LoggedEntry& logged);
-
-/// The inventory that logging `entries` in order gives: slot k holds entry k. The caller keeps
-/// to at most kInventorySlots entries.
-Inventory inventory_of(const std::vector<CliEntry>& entries);
 
 }  // namespace kelvarin::cli

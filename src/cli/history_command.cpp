@@ -10,6 +10,7 @@
 #include "inventory/decay.hpp"
 #include "inventory/time_list.hpp"
 #include "reports/history.hpp"
+#include "reports/history_view.hpp"
 
 namespace kelvarin::cli {
 
@@ -17,9 +18,9 @@ namespace kelvarin::cli {
 /// times, the profile at each time with --out, and the summary or its JSON.
 int run_history(const RunArgs& args) {
     install_interrupt_handlers();
-    const Geometry geometry = args.geometry == "crack"    ? Geometry::crack
-                              : args.geometry == "sphere" ? Geometry::sphere
-                                                          : Geometry::planar;
+    const GeometryKind geometry = args.geometry == "crack"    ? GeometryKind::crack
+                                  : args.geometry == "sphere" ? GeometryKind::sphere
+                                                              : GeometryKind::planar;
     HistoryRunInfo run;
     std::optional<Session> session;
     if (!args.entries_file.empty()) {
@@ -40,20 +41,13 @@ int run_history(const RunArgs& args) {
         stderr_line("--times: " + times.error);
         return kExitBadInput;
     }
-    const RunSettings settings = settings_of(args, session ? &*session : nullptr);
-    if (!geometry_given(geometry, settings)) return kExitBadInput;
-    HistorySetup setup;
-    setup.geometry = geometry;
-    setup.model = settings.model;
-    setup.decays = settings.decays;
-    setup.width_um = geometry == Geometry::crack ? settings.width_um : 0;
-    setup.radius_um = geometry == Geometry::sphere ? settings.radius_um : 0;
-    setup.unit = settings.unit;
+    // The settings are a study's, whose entries are the history's emitters.
+    Study settings = study_of(geometry, args, session ? &*session : nullptr, {});
+    if (!study_valid(settings, false)) return kExitBadInput;
     // The inventory's own refusals (an unknown or stable nuclide, no alpha emitter in the
     // chains) come before any model runs.
-    std::vector<HistoryEmitter> emitters;
-    const std::vector<std::string> runs = DoseHistory::run_names(run.entries, setup, &emitters);
-    if (emitters.empty()) {
+    const DoseHistory::Plan plan = DoseHistory::plan(run.entries, history_setup(settings));
+    if (plan.emitters.empty()) {
         std::vector<InitialActivity> lines;
         for (const HistoryEntry& e : run.entries) lines.push_back({e.name, e.activity_Bq_per_g});
         const CheckedInventory checked = make_inventory(lines);
@@ -65,21 +59,18 @@ int run_history(const RunArgs& args) {
     OutputFolder folder;
     if (!prepare_out(folder, args.out)) return kExitBadInput;
     run.seed = run_seed(settings.seed);
+    settings.seed = run.seed;
+    const HistorySetup setup = history_setup(settings);
 
     const bool drawn = ::isatty(STDERR_FILENO) != 0;
     ProgressBar bar(stderr, drawn);
     ReportRunOptions options;
-    options.seed = run.seed;
-    options.trace = nullptr;
     options.threads = args.threads;
-    options.progress = [&bar](std::string_view model, int entry, int entries, double fraction) {
-        bar.update(model, entry, entries, fraction);
-    };
+    options.progress = plan_progress(bar, plan.runs, plan.emitters.size());
     options.cancel = &interrupt_flag();
     std::string error;
-    const auto history =
-        with_progress(bar, drawn, runs.front(), static_cast<int>(emitters.size()),
-                      [&] { return DoseHistory::compute(run.entries, setup, options, &error); });
+    const auto history = with_progress(
+        bar, drawn, [&] { return DoseHistory::compute(run.entries, setup, options, &error); });
     if (!history) {
         if (interrupt_flag().load()) end_interrupted(folder);
         stderr_line(error);

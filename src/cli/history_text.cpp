@@ -20,10 +20,6 @@
 namespace kelvarin::cli {
 namespace {
 
-const char* geometry_name(Geometry g) {
-    return g == Geometry::planar ? "planar" : g == Geometry::crack ? "crack" : "sphere";
-}
-
 /// The radioactive nuclides of the decay data, as candidates for a mistyped name.
 std::vector<std::string> radioactive_names() {
     std::vector<std::string> names;
@@ -55,7 +51,8 @@ HistoryEntryParse parse_history_entry(std::string_view text) {
         return refuse(why.substr(why.find(": ") + 2));
     }
     return HistoryEntryParse{
-        HistoryEntry{std::string(decay_nuclides()[*nuclide].name), as_report.entry->activity}, {}};
+        HistoryEntry{std::string(decay_nuclides()[*nuclide].name), *entry_activity(*as_report.entry)},
+        {}};
 }
 
 std::string unfollowed_note(const DoseHistory& history, const std::vector<double>& times_s) {
@@ -88,9 +85,11 @@ std::string history_summary(const DoseHistory& history, const std::vector<double
     out << "History over time after discharge\n";
     out << "  Model      " << model_label(s.model) << "\n";
     out << "  Seed       " << run.seed << "\n";
-    out << "  Geometry   " << geometry_name(s.geometry);
-    if (s.geometry == Geometry::crack) out << ", " << s.width_um << " μm wide";
-    if (s.geometry == Geometry::sphere) out << ", radius " << s.radius_um << " μm";
+    out << "  Geometry   " << geometry_name(kind_of(s.geometry));
+    if (const auto* crack = std::get_if<CrackGeometry>(&s.geometry))
+        out << ", " << crack->width_um << " μm wide";
+    if (const auto* sphere = std::get_if<SphereGeometry>(&s.geometry))
+        out << ", radius " << sphere->radius_um << " μm";
     out << "\n  Decays     " << s.decays << " per model run\n";
     out << "Entries at discharge\n";
     for (const HistoryEntry& e : run.entries)
@@ -108,7 +107,7 @@ std::string history_summary(const DoseHistory& history, const std::vector<double
         return text + std::string(shown < width ? width - shown : 1, ' ');
     };
     // The mean dose rate and the dose are those of the water within 30 μm (a crack's water).
-    const std::string water = s.geometry == Geometry::crack ? "crack" : "30 μm";
+    const std::string water = kind_of(s.geometry) == GeometryKind::crack ? "crack" : "30 μm";
     out << cell("Time (y)", 14) << cell("Alpha (Bqg⁻¹)", 14)
         << cell("Total dose rate (" + s.unit + ")", 40)
         << cell("Mean, " + water + " (" + s.unit + ")", 22) << "Dose to it since first time (Gy)\n";
@@ -133,15 +132,17 @@ std::string history_json(const DoseHistory& history, const std::vector<double>& 
     const HistorySetup& s = history.setup();
     Json j;
     j["report"] = "history";
-    j["geometry"] = geometry_name(s.geometry);
+    j["geometry"] = std::string(geometry_name(kind_of(s.geometry)));
     j["model"] = std::string(model_name(s.model));
     j["model_label"] = std::string(model_label(s.model));
     j["seed"] = run.seed;
     j["seed_text"] = std::to_string(run.seed);
     j["decays"] = s.decays;
     j["unit"] = s.unit;
-    if (s.geometry == Geometry::crack) j["crack_width_um"] = s.width_um;
-    if (s.geometry == Geometry::sphere) j["radius_um"] = s.radius_um;
+    if (const auto* crack = std::get_if<CrackGeometry>(&s.geometry))
+        j["crack_width_um"] = crack->width_um;
+    if (const auto* sphere = std::get_if<SphereGeometry>(&s.geometry))
+        j["radius_um"] = sphere->radius_um;
     j["entries"] = Json::array();
     for (const HistoryEntry& e : run.entries)
         j["entries"].push_back({{"name", e.name}, {"activity_Bq_per_g", e.activity_Bq_per_g}});
@@ -156,10 +157,11 @@ std::string history_json(const DoseHistory& history, const std::vector<double>& 
 }
 
 std::string history_table_name(const HistorySetup& setup) {
-    std::string name = setup.geometry == Geometry::planar ? "Planar_history"
-                       : setup.geometry == Geometry::crack
-                           ? "Crack_history_w=" + std::to_string(setup.width_um)
-                           : "Sphere_history_R=" + std::to_string(setup.radius_um);
+    std::string name = "Planar_history";
+    if (const auto* crack = std::get_if<CrackGeometry>(&setup.geometry))
+        name = "Crack_history_w=" + std::to_string(crack->width_um);
+    if (const auto* sphere = std::get_if<SphereGeometry>(&setup.geometry))
+        name = "Sphere_history_R=" + std::to_string(sphere->radius_um);
     return name + std::string(model_file_suffix(setup.model));
 }
 

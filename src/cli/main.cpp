@@ -130,7 +130,7 @@ CLI::Validator model_text() {
 
 /// The options every run shares; `history` for the history subcommand, whose entries may be any
 /// nuclide of the decay data and which needs times.
-void add_run_options(CLI::App& sub, RunArgs& args, std::optional<Geometry> geometry) {
+void add_run_options(CLI::App& sub, RunArgs& args, std::optional<GeometryKind> geometry) {
     const bool history = !geometry;
     sub.add_option("--entry", args.entries,
                    history ? "A nuclide of the decay data with its total activity at discharge "
@@ -152,13 +152,13 @@ void add_run_options(CLI::App& sub, RunArgs& args, std::optional<Geometry> geome
         ->transform(whole_in(1, kMaxDecays))
         ->type_name("N")
         ->capture_default_str();
-    if (history || *geometry == Geometry::crack)
+    if (history || *geometry == GeometryKind::crack)
         sub.add_option("--width", args.width_um,
                        "Crack width, whole μm, 1 to 1000000 (needed for a crack unless the "
                        "entries file gives it)")
             ->transform(whole_in(1, kMaxWidth_um))
             ->type_name("UM");
-    if (history || *geometry == Geometry::sphere)
+    if (history || *geometry == GeometryKind::sphere)
         sub.add_option("--radius", args.radius_um,
                        "Particle radius, whole μm, 1 to 10^9 (needed for a sphere unless the "
                        "entries file gives it)")
@@ -221,13 +221,13 @@ int run_command_line(int argc, char** argv) {
     RunArgs args;
     CLI::App* planar =
         app.add_subcommand("planar", "Dose-rate profile in water against a flat fuel surface");
-    add_run_options(*planar, args, Geometry::planar);
+    add_run_options(*planar, args, GeometryKind::planar);
     CLI::App* crack =
         app.add_subcommand("crack", "Dose-rate profile across a water-filled crack in the fuel");
-    add_run_options(*crack, args, Geometry::crack);
+    add_run_options(*crack, args, GeometryKind::crack);
     CLI::App* sphere =
         app.add_subcommand("sphere", "Dose rates in water around a spherical fuel particle");
-    add_run_options(*sphere, args, Geometry::sphere);
+    add_run_options(*sphere, args, GeometryKind::sphere);
     CLI::App* history = app.add_subcommand(
         "history",
         "Dose rates of an inventory over time after discharge, as it decays and its daughters "
@@ -256,10 +256,10 @@ int run_command_line(int argc, char** argv) {
         for (const CLI::Option* option : sub->get_options())
             if (option->count() > 0) args.given.insert(option->get_name());
     }
-    if (planar->parsed()) return run_report(Geometry::planar, args);
-    if (crack->parsed()) return run_report(Geometry::crack, args);
+    if (planar->parsed()) return run_report(GeometryKind::planar, args);
+    if (crack->parsed()) return run_report(GeometryKind::crack, args);
     if (history->parsed()) return run_history(args);
-    return run_report(Geometry::sphere, args);
+    return run_report(GeometryKind::sphere, args);
 }
 
 }  // namespace

@@ -30,29 +30,33 @@ constexpr std::array<std::int64_t, 2> kTimingDecays = {100000, 500000};
 /// A run estimated to take longer than this, in seconds, says so before it starts.
 constexpr double kLongRun_s = 60.0;
 
-/// Runs the report once on `inventory` with `decays` decays per model run; false when
-/// interrupted.
-using ReportRun =
-    std::function<bool(const Inventory& inventory, std::int64_t decays, const ReportRunOptions&)>;
+/// Runs the report of `study` once; false when interrupted.
+bool run_report_once(const Study& study, const ReportRunOptions& options) {
+    if (kind_of(study.geometry) == GeometryKind::sphere)
+        return compute_spherical(study, options).has_value();
+    return compute_planar(study, options).has_value();
+}
 
 /// Times two short runs of the report on the entry with the highest energy (the longest
 /// tracks) and, when the whole run would take more than a minute, says how long on standard
 /// error. Runs too small to matter are not timed. False when interrupted meanwhile.
-bool announce_long_run(const ReportRun& run_report_once, const std::vector<CliEntry>& entries,
-                       std::int64_t decays, ReportRunOptions options) {
-    const auto n = static_cast<double>(decays);
+bool announce_long_run(const Study& study, ReportRunOptions options) {
+    const auto n = static_cast<double>(study.decays);
+    const std::vector<Entry>& entries = study.entries;
     const auto entry_count = static_cast<double>(entries.size());
-    if (n * entry_count < kTimedRunDecays || decays < 10 * kTimingDecays[1]) return true;
+    if (n * entry_count < kTimedRunDecays || study.decays < 10 * kTimingDecays[1]) return true;
     const auto slowest =
         std::max_element(entries.begin(), entries.end(),
-                         [](const CliEntry& a, const CliEntry& b) { return a.E_MeV < b.E_MeV; });
-    const Inventory one = inventory_of({*slowest});
+                         [](const Entry& a, const Entry& b) { return a.E_MeV < b.E_MeV; });
+    Study one = study;
+    one.entries = {*slowest};
     options.trace = nullptr;
     options.progress = nullptr;
     std::array<double, 2> seconds{};
     for (std::size_t k = 0; k < kTimingDecays.size(); ++k) {
+        one.decays = kTimingDecays[k];
         const auto start = std::chrono::steady_clock::now();
-        if (!run_report_once(one, kTimingDecays[k], options)) return false;
+        if (!run_report_once(one, options)) return false;
         seconds[k] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -60,7 +64,8 @@ bool announce_long_run(const ReportRun& run_report_once, const std::vector<CliEn
         entry_count * extrapolated_seconds(static_cast<double>(kTimingDecays[0]), seconds[0],
                                            static_cast<double>(kTimingDecays[1]), seconds[1], n);
     if (estimate > kLongRun_s)
-        stderr_line("this run will take " + duration_text(estimate) + " (" + plain_number(decays) +
+        stderr_line("this run will take " + duration_text(estimate) + " (" +
+                    plain_number(study.decays) +
                     " decays for " +
                     (entries.size() == 1 ? std::string("1 entry")
                                          : std::to_string(entries.size()) + " entries") +
@@ -70,7 +75,7 @@ bool announce_long_run(const ReportRun& run_report_once, const std::vector<CliEn
 
 }  // namespace
 
-int run_report(Geometry geometry, const RunArgs& args) {
+int run_report(GeometryKind geometry, const RunArgs& args) {
     install_interrupt_handlers();
     // Every check comes before any model runs, so a refused command line writes nothing.
     RunInfo run;
@@ -79,7 +84,7 @@ int run_report(Geometry geometry, const RunArgs& args) {
         const auto text = entries_file_text(args.entries_file);
         if (!text) return kExitBadInput;
         const WindowKind kind =
-            geometry == Geometry::sphere ? WindowKind::spherical : WindowKind::planar;
+            geometry == GeometryKind::sphere ? WindowKind::spherical : WindowKind::planar;
         SessionRead read = read_session(*text, kind);
         if (!read.session) {
             stderr_line("entries file '" + args.entries_file + "': " + read.error);
@@ -92,72 +97,42 @@ int run_report(Geometry geometry, const RunArgs& args) {
                         (kind == WindowKind::planar ? "'sphere'" : "'planar' or 'crack'"));
             return kExitBadInput;
         }
-        for (const LoggedEntry& logged : read.session->entries) {
-            EntryParse parsed = cli_entry_of(logged);
-            if (!parsed.entry) {
-                stderr_line(parsed.error);
-                return kExitBadInput;
-            }
-            run.entries.push_back(std::move(*parsed.entry));
-        }
+        run.entries = read.session->entries;
         if (!read.table) session = std::move(read.session);
     }
     if (!take_entries(args.entries, parse_entry, run.entries)) return kExitBadInput;
-    if (run.entries.size() > static_cast<std::size_t>(kInventorySlots)) {
-        stderr_line(std::to_string(run.entries.size()) +
-                    " entries given; the inventory holds at most " +
-                    std::to_string(kInventorySlots));
-        return kExitBadInput;
-    }
-    const RunSettings settings = settings_of(args, session ? &*session : nullptr);
-    if (!geometry_given(geometry, settings)) return kExitBadInput;
+    Study study = study_of(geometry, args, session ? &*session : nullptr, run.entries);
+    if (!study_valid(study)) return kExitBadInput;
     OutputFolder folder;
     if (!prepare_out(folder, args.out)) return kExitBadInput;
 
-    run.seed = run_seed(settings.seed);
-    const Inventory inventory = inventory_of(run.entries);
+    run.seed = run_seed(study.seed);
+    study.seed = run.seed;
 
     const bool drawn = ::isatty(STDERR_FILENO) != 0;
     ProgressBar bar(stderr, drawn);
     TraceBuffer trace_buffer(stderr, bar);
     std::ostream trace_stream(&trace_buffer);
     ReportRunOptions options;
-    options.seed = run.seed;
     options.trace = args.trace ? &trace_stream : nullptr;
     options.threads = args.threads;
-    options.progress = [&bar](std::string_view model, int entry, int entries, double fraction) {
-        bar.update(model, entry, entries, fraction);
-    };
+    const std::vector<PlannedRun> plan = run_plan(study);
+    options.progress = plan_progress(bar, plan, study.entries.size());
     options.cancel = &interrupt_flag();
 
     // The desktop reads the activity unit menu at Solve; here that is the last entry's unit.
     const std::string activity_unit_text = run.entries.back().unit_text;
-    const PlanarSetup planar_setup{settings.decays, settings.unit,
-                                   geometry == Geometry::crack ? 1 : 0, settings.width_um,
-                                   settings.model};
-    SphericalSetup sphere_setup{settings.radius_um, settings.decays, settings.unit,
-                                activity_unit_text, false};
-    sphere_setup.model = settings.model;
-    const ReportRun run_once = [&](const Inventory& inv, std::int64_t decays,
-                                   const ReportRunOptions& opts) {
-        if (geometry == Geometry::sphere) {
-            SphericalSetup setup = sphere_setup;
-            setup.number = decays;
-            return compute_spherical(inv, setup, opts).has_value();
-        }
-        PlanarSetup setup = planar_setup;
-        setup.number = decays;
-        return compute_planar(inv, setup, opts).has_value();
-    };
-    if (!announce_long_run(run_once, run.entries, settings.decays, options))
-        end_interrupted(folder);
+    if (options.trace != nullptr && geometry == GeometryKind::sphere) {
+        // The spherical Solve's console lines before its models run: radius, decays, unit.
+        const auto R = std::get<SphereGeometry>(study.geometry).radius_um;
+        *options.trace << R << '\n' << study.decays << '\n' << activity_unit_text << '\n';
+    }
+    if (!announce_long_run(study, options)) end_interrupted(folder);
 
     int status = 0;
     std::string summary;
-    if (geometry == Geometry::sphere) {
-        const auto report = with_progress(bar, drawn, "Spherical model", inventory.Iso_num, [&] {
-            return compute_spherical(inventory, sphere_setup, options);
-        });
+    if (geometry == GeometryKind::sphere) {
+        const auto report = with_progress(bar, drawn, [&] { return compute_spherical(study, options); });
         if (!report) end_interrupted(folder);
         const auto x = [&](std::size_t i) { return report->x[i]; };
         std::vector<Export> exports;
@@ -172,9 +147,7 @@ int run_report(Geometry geometry, const RunArgs& args) {
                             : spherical_summary(*report, run);
     } else {
         // A crack report, too, runs the planar model first.
-        const auto report = with_progress(bar, drawn, "Planar model", inventory.Iso_num, [&] {
-            return compute_planar(inventory, planar_setup, options);
-        });
+        const auto report = with_progress(bar, drawn, [&] { return compute_planar(study, options); });
         if (!report) end_interrupted(folder);
         // The desktop's planar Solve ends its trace with the activity unit text.
         if (options.trace != nullptr) *options.trace << activity_unit_text << std::endl;

@@ -32,59 +32,87 @@ void stderr_line(std::string_view message) {
     }
 }
 
-RunSettings settings_of(const RunArgs& args, const Session* session) {
+Study study_of(GeometryKind geometry, const RunArgs& args, const Session* session,
+               std::vector<Entry> entries) {
     const auto given = [&args](const char* name) { return args.given.contains(name); };
-    RunSettings s;
-    s.decays = args.decays;
-    s.width_um = args.width_um;
-    s.radius_um = args.radius_um;
-    s.unit = args.unit;
-    s.model = model_from_text(args.model).value_or(Model::fitted);
-    if (!args.seed.empty()) s.seed = read_unsigned(args.seed).value;
-    if (session == nullptr) return s;
-    if (!given("--decays")) s.decays = session->decays_thousands * 1000;
-    if (!given("--width")) s.width_um = session->geometry_um;
-    if (!given("--radius")) {
-        const std::string menu =
-            session->radius_menu.empty() ? std::string(kRadiusPrompt) : session->radius_menu;
-        s.radius_um = particle_radius(menu, session->geometry_um);
+    Study study;
+    study.entries = std::move(entries);
+    study.decays = args.decays;
+    std::int64_t width = args.width_um;
+    std::int64_t radius = args.radius_um;
+    study.unit = args.unit;
+    study.model = model_from_text(args.model).value_or(Model::fitted);
+    if (!args.seed.empty()) study.seed = read_unsigned(args.seed).value;
+    if (session != nullptr) {
+        if (!given("--decays")) study.decays = session->decays_thousands * 1000;
+        if (!given("--width")) width = session->geometry_um;
+        if (!given("--radius")) {
+            const std::string menu =
+                session->radius_menu.empty() ? std::string(kRadiusPrompt) : session->radius_menu;
+            radius = particle_radius(menu, session->geometry_um);
+        }
+        if (!given("--unit")) study.unit = session->dose_unit;
+        if (!given("--model")) study.model = session->model;
+        if (!given("--seed") && session->seed) study.seed = session->seed;
     }
-    if (!given("--unit")) s.unit = session->dose_unit;
-    if (!given("--model")) s.model = session->model;
-    if (!given("--seed") && session->seed) s.seed = session->seed;
-    return s;
+    switch (geometry) {
+        case GeometryKind::planar:
+            study.geometry = PlanarGeometry{};
+            break;
+        case GeometryKind::crack:
+            study.geometry = CrackGeometry{width};
+            break;
+        case GeometryKind::sphere:
+            study.geometry = SphereGeometry{radius};
+            break;
+    }
+    return study;
 }
 
-/// The geometry's own setting, checked: a crack needs a width, a sphere a radius. False after
-/// the error line.
-bool geometry_given(Geometry geometry, const RunSettings& s) {
-    if (geometry == Geometry::crack && !(s.width_um >= 1 && s.width_um <= kMaxWidth_um)) {
+std::function<void(std::size_t, double)> plan_progress(ProgressBar& bar,
+                                                       const std::vector<PlannedRun>& plan,
+                                                       std::size_t entries) {
+    return [&bar, plan, entries](std::size_t run, double fraction) {
+        if (run >= plan.size()) return;
+        bar.update(run_label(plan[run].kind), static_cast<int>(plan[run].entry) + 1,
+                   static_cast<int>(entries), fraction);
+    };
+}
+
+bool study_valid(const Study& study, bool entries) {
+    const auto* crack = std::get_if<CrackGeometry>(&study.geometry);
+    if (crack != nullptr && crack->width_um == 0) {
         stderr_line("a crack needs its width: give --width (1 to 1000000 μm)");
         return false;
     }
-    if (geometry == Geometry::sphere && !(s.radius_um >= 1 && s.radius_um <= kMaxRadius_um)) {
+    const auto* sphere = std::get_if<SphereGeometry>(&study.geometry);
+    if (sphere != nullptr && sphere->radius_um == 0) {
         stderr_line("a sphere needs its radius: give --radius (1 to 10^9 μm)");
         return false;
     }
-    if (s.decays < 1 || s.decays > kMaxDecays) {
-        stderr_line("the entries file's decays lie outside 1 to 10^12 per run");
-        return false;
-    }
-    return true;
+    const std::vector<Refusal> refusals = entries ? validate(study) : validate_settings(study);
+    if (refusals.empty()) return true;
+    stderr_line(refusal_text(refusals.front()));
+    return false;
 }
 
-/// The text of the entries file at `path`, or nothing after its error line.
+/// The text of the entries file at `path`, or nothing after its error line. At most
+/// kLargestEntriesFile bytes are read, so that a pipe or a device (/dev/zero) ends the read too.
 std::optional<std::string> entries_file_text(const std::string& path) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kLargestEntriesFile) {
-        stderr_line("entries file '" + path + "' is larger than 1 MiB; it is no session file");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        stderr_line("cannot read the entries file '" + path + "'");
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) {
+    std::string text(kLargestEntriesFile + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) {
         stderr_line("cannot read the entries file '" + path + "'");
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kLargestEntriesFile) {
+        stderr_line("entries file '" + path + "' is larger than 1 MiB; it is no session file");
         return std::nullopt;
     }
     return text;

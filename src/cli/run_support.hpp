@@ -17,6 +17,7 @@
 #include "model/models.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/history.hpp"
+#include "reports/study.hpp"
 #include "reports/session.hpp"
 
 namespace kelvarin::cli {
@@ -26,10 +27,7 @@ inline constexpr int kExitBadInput = 2;
 /// Exit status when the results could not be written: files or standard output.
 inline constexpr int kExitWriteFailed = 1;
 
-// Bounds that keep track counts and profile lengths far from integer overflow and memory limits.
-inline constexpr std::int64_t kMaxDecays = 1000000000000;  // 10^12 per model run
-inline constexpr std::int64_t kMaxWidth_um = 1000000;      // 1 m: a crack profile of 10^7 layers
-inline constexpr std::int64_t kMaxRadius_um = 1000000000;  // 1 km
+/// Most worker threads a run takes.
 inline constexpr std::int64_t kMaxThreads = 4096;
 
 /// Seeds drawn from the system stay below 2^53, so that every JSON reader, those that hold
@@ -66,22 +64,15 @@ struct RunArgs {
     std::set<std::string> given;
 };
 
-/// The settings of a run: the command line's options, and where none is given the entries
-/// file's (a session's sliders and menus as Solve would read them).
-struct RunSettings {
-    std::int64_t decays = 1000;
-    std::int64_t width_um = 0;
-    std::int64_t radius_um = 0;
-    std::string unit = "Gy/s";
-    Model model = Model::fitted;
-    std::optional<std::uint64_t> seed;
-};
+/// The study of a run of `geometry` with `entries`: the command line's options, and where none is
+/// given the entries file's settings (a session's sliders and menus as Solve would read them).
+Study study_of(GeometryKind geometry, const RunArgs& args, const Session* session,
+               std::vector<Entry> entries);
 
-RunSettings settings_of(const RunArgs& args, const Session* session);
-
-/// The geometry's own setting, checked: a crack needs a width, a sphere a radius. False after
-/// the error line.
-bool geometry_given(Geometry geometry, const RunSettings& s);
+/// The study checked as every study is (validate; validate_settings without `entries`), a
+/// crack's missing width and a sphere's missing radius named with the option that gives them.
+/// False after the error line of the first refusal.
+bool study_valid(const Study& study, bool entries = true);
 
 /// The text of the entries file at `path`, or nothing after its error line.
 std::optional<std::string> entries_file_text(const std::string& path);
@@ -140,13 +131,16 @@ int write_files(OutputFolder& folder, const std::vector<SetFile>& files,
 /// Ends a run that a signal stopped before its files were in place: no folder it made is left.
 [[noreturn]] void end_interrupted(OutputFolder& folder);
 
+/// The progress of a report's runs, `plan`, for a study of `entries` entries, drawn on `bar`:
+/// each run's model and entry, and the fraction of it done.
+std::function<void(std::size_t, double)> plan_progress(ProgressBar& bar,
+                                                       const std::vector<PlannedRun>& plan,
+                                                       std::size_t entries);
+
 /// Runs the report with the progress bar moving, its elapsed time redrawn between the models'
-/// reports when standard error is a terminal. The bar shows `first_model` at 0 % until the
-/// models report: their first report comes only once a chunk is done.
+/// reports when standard error is a terminal. Each model run shows itself as it starts.
 template <class Compute>
-auto with_progress(ProgressBar& bar, bool drawn, std::string_view first_model, int entries,
-                   Compute compute) {
-    bar.update(first_model, 1, entries, 0.0);
+auto with_progress(ProgressBar& bar, bool drawn, Compute compute) {
     std::optional<ProgressTicker> ticker;
     if (drawn) ticker.emplace(bar, kTickPeriod);
     auto report = compute();
@@ -156,7 +150,7 @@ auto with_progress(ProgressBar& bar, bool drawn, std::string_view first_model, i
 }
 
 /// The report of a planar, crack or sphere subcommand; its exit status.
-int run_report(Geometry geometry, const RunArgs& args);
+int run_report(GeometryKind geometry, const RunArgs& args);
 
 /// The history subcommand: the entries' alpha emitters run once each, then the table at the
 /// times, the profile at each time with --out, and the summary or its JSON.

@@ -56,9 +56,10 @@ void run_rows(Lines& lines, const std::string& title, Model model, std::int64_t 
 void entry_rows(Lines& lines, const RunInfo& run) {
     lines.heading("Entries");
     for (std::size_t k = 0; k < run.entries.size(); ++k) {
-        const CliEntry& e = run.entries[k];
-        lines.row(std::to_string(k + 1) + "  " + e.name,
-                  plain_number(e.E_MeV) + " MeV   " + sci(e.activity) + " Bqg⁻¹");
+        const Entry& e = run.entries[k];
+        lines.row(std::to_string(k + 1) + "  " + entry_name(e),
+                  plain_number(e.E_MeV) + " MeV   " + sci(entry_activity(e).value_or(0.0)) +
+                      " Bqg⁻¹");
     }
 }
 
@@ -171,8 +172,7 @@ std::string spherical_summary(const SphericalReport& report, const RunInfo& run)
 NumbersRun numbers_run(const RunInfo& run) {
     NumbersRun numbers;
     numbers.seed = run.seed;
-    for (const CliEntry& e : run.entries)
-        numbers.entries.push_back({e.name, e.E_MeV, e.value, e.unit_text, e.activity});
+    numbers.entries = numbers_entries(run.entries);
     numbers.files = run.files;
     return numbers;
 }

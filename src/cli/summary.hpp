@@ -18,7 +18,7 @@ namespace kelvarin::cli {
 /// What a run adds to its report: how it was made and where it went.
 struct RunInfo {
     std::uint64_t seed = 0;          ///< base seed of the report; repeating it repeats the run
-    std::vector<CliEntry> entries;   ///< the entries, in log order
+    std::vector<Entry> entries;      ///< the entries, in log order
     std::vector<std::string> files;  ///< CSV files written, in writing order; empty without --out
 };
 

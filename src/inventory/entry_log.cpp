@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <ostream>
 
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
@@ -39,10 +38,6 @@ const LogMessages& messages_of(WindowKind kind) {
 }
 
 }  // namespace
-
-std::string InputControls::radius_text() const {
-    return std::string(kRadiusPrompt);
-}
 
 std::string log_line(WindowKind kind, std::string_view isotope_text, int count, double energy_MeV,
                      double activity, std::string_view unit_text) {
@@ -81,59 +76,65 @@ std::string printed_array(const std::array<double, kInventorySlots>& values) {
     return out;
 }
 
-void EntryLog::show_values(int energy_slider, Dialogs& dialogs, std::ostream& console) {
-    InputControls* c = controls_;
-    const WindowKind kind = kind_;
+Entry logged_entry(std::string_view isotope_text, int energy_slider, double value,
+                   std::string_view unit_text) {
+    Entry entry;
+    entry.isotope_text = std::string(isotope_text);
+    entry.E_MeV = isotope_energy(isotope_text, energy_slider).value_or(0.0);
+    entry.value = value;
+    entry.unit_text = std::string(unit_text);
+    return entry;
+}
+
+std::string log_message(WindowKind kind, const Refusal& refusal) {
     const LogMessages& messages = messages_of(kind);
+    switch (refusal.reason) {
+        case Refusal::Reason::unknown_nuclide:
+            return messages.isotope;
+        case Refusal::Reason::unknown_unit:
+            return messages.unit;
+        case Refusal::Reason::energy_out_of_range:
+            return messages.energy;
+        case Refusal::Reason::activity_not_positive:
+            return messages.activity;
+        default:
+            return "  Error: " + refusal.message;
+    }
+}
 
-    // Each branch falls through to the console entries, which every Log writes.
-    [&] {
-        if (inventory_.Iso_num >= kInventorySlots) {
-            dialogs.error(kInvalidInputTitle, kLogFullMessage);
-            return;
-        }
-        const std::string isotope = c->isotope_text();
-        const std::optional<double> energy = isotope_energy(isotope, energy_slider);
-        if (!energy) {
-            dialogs.error(kInvalidInputTitle, messages.isotope);
-            return;
-        }
-        const std::string unit = c->unit_text();
-        const double value = c->activity_value();
-        const std::optional<double> activity = activity_of(value, unit);
-        if (!activity) {
-            dialogs.error(kInvalidInputTitle, messages.unit);
-            return;
-        }
+std::vector<Entry> entries_of(const std::vector<LoggedEntry>& logged) {
+    return {logged.begin(), logged.end()};
+}
 
-        // The line is written before the value checks, so a refused entry keeps its line and
-        // the next Log shows the same entry number.
-        const int count = inventory_.Iso_num + 1;
-        c->append_log(log_line(kind, isotope, count, *energy, value, unit));
+std::string log_console_lines(const Inventory& inventory) {
+    return "Energies =  " + printed_array(inventory.data_collector) + "\nActivities =  " +
+           printed_array(inventory.activity_collector) + "\n";
+}
 
-        bool refused = false;
-        if (isotope == kAvgEOption && energy_slider == 0) {
-            dialogs.error(kInvalidInputTitle, messages.energy);
-            refused = true;
-        }
-        // Typed text that is no number, and an activity too large to hold, are no activity
-        // above 0 either.
-        if (!(value > 0) || !std::isfinite(*activity)) {
-            dialogs.error(kInvalidInputTitle, messages.activity);
-            refused = true;
-        }
-        if (refused) return;
+std::string EntryLog::text() const {
+    std::string text;
+    for (const LoggedEntry& e : entries_) text += e.line;
+    return text;
+}
 
-        const auto slot = static_cast<std::size_t>(inventory_.Iso_num);
-        inventory_.data_collector[slot] = *energy;
-        inventory_.activity_collector[slot] = *activity;
-        inventory_.Iso_num = count;
-        entries_.push_back({isotope, *energy, value, unit, log_line(kind, isotope, count, *energy,
-                                                                    value, unit)});
-    }();
+std::vector<std::string> EntryLog::log(const Entry& entry) {
+    if (inventory_.Iso_num >= kInventorySlots) return {kLogFullMessage};
+    std::vector<std::string> messages;
+    for (const Refusal& refusal :
+         check_entry(entry, "entry " + std::to_string(inventory_.Iso_num + 1)))
+        messages.push_back(log_message(kind_, refusal));
+    if (messages.empty()) add(entry);
+    return messages;
+}
 
-    console << "Energies =  " << printed_array(inventory_.data_collector) << '\n';
-    console << "Activities =  " << printed_array(inventory_.activity_collector) << '\n';
+void EntryLog::add(const Entry& entry) {
+    const int count = inventory_.Iso_num + 1;
+    const auto slot = static_cast<std::size_t>(inventory_.Iso_num);
+    inventory_.data_collector[slot] = entry.E_MeV;
+    inventory_.activity_collector[slot] = *entry_activity(entry);
+    inventory_.Iso_num = count;
+    entries_.push_back({entry, log_line(kind_, entry.isotope_text, count, entry.E_MeV,
+                                        entry.value, entry.unit_text)});
 }
 
 bool EntryLog::remove_last() {
@@ -142,47 +143,18 @@ bool EntryLog::remove_last() {
     const auto slot = static_cast<std::size_t>(--inventory_.Iso_num);
     inventory_.data_collector[slot] = 0.0;
     inventory_.activity_collector[slot] = 0.0;
-    rewrite_log();
     return true;
 }
 
 void EntryLog::clear() {
     entries_.clear();
     inventory_ = Inventory{};
-    rewrite_log();
 }
 
-void EntryLog::replace(const std::vector<LoggedEntry>& entries) {
+void EntryLog::replace(const std::vector<Entry>& entries) {
     assert(entries.size() <= static_cast<std::size_t>(kInventorySlots));
-    entries_.clear();
-    inventory_ = Inventory{};
-    for (const LoggedEntry& e : entries) {
-        const int count = inventory_.Iso_num + 1;
-        const auto slot = static_cast<std::size_t>(inventory_.Iso_num);
-        inventory_.data_collector[slot] = e.E_MeV;
-        inventory_.activity_collector[slot] = *activity_of(e.value, e.unit_text);
-        inventory_.Iso_num = count;
-        entries_.push_back(e);
-        entries_.back().line = log_line(kind_, e.isotope_text, count, e.E_MeV, e.value, e.unit_text);
-    }
-    rewrite_log();
-}
-
-void EntryLog::rewrite_log() {
-    std::string text;
-    for (const LoggedEntry& e : entries_) text += e.line;
-    controls_->set_log(text);
-}
-
-std::optional<std::string> entry_refusal(WindowKind kind, std::string_view isotope_text,
-                                         double E_MeV, double value, std::string_view unit_text) {
-    const LogMessages& messages = messages_of(kind);
-    if (isotope_text != kAvgEOption && !isotope_energy(isotope_text, 0)) return messages.isotope;
-    const std::optional<double> activity = activity_of(value, unit_text);
-    if (!activity) return messages.unit;
-    if (isotope_text == kAvgEOption && !(E_MeV > 0 && E_MeV <= 10.0)) return messages.energy;
-    if (!(value > 0) || !std::isfinite(*activity)) return messages.activity;
-    return std::nullopt;
+    clear();
+    for (const Entry& e : entries) add(e);
 }
 
 }  // namespace kelvarin

@@ -24,7 +24,6 @@
 namespace kelvarin {
 namespace {
 
-constexpr std::size_t kPlanarLayers = 1000;
 // Unit of the dose rates in seconds: Gy/h stands for 3600 s.
 double unit_seconds(const std::string& unit) {
     return unit == "Gy/h" ? units::seconds_per_hour : 1.0;
@@ -90,53 +89,38 @@ std::optional<DecayingInventory> inventory_of(std::span<const HistoryEntry> entr
     return std::move(checked.inventory);
 }
 
-// Runs per emitter: one planar run, or three for a crack (planar, far wall, near wall), or a
-// one-entry spherical report (spherical and planar runs).
-int runs_per_emitter(Geometry g) {
-    return g == Geometry::crack ? 3 : g == Geometry::planar ? 1 : 2;
-}
-
-// Run k of pass `pass` of emitter e: entries at discharge (e < n) take a Solve's numbering of
-// its passes, pass × n + e; emitters that grow in follow, R × n + (e − n) × R + pass.
-std::uint64_t run_number(std::size_t e, std::size_t n, int pass, int R) {
-    if (e < n) return static_cast<std::uint64_t>(pass) * n + e;
-    return static_cast<std::uint64_t>(R) * n + (e - n) * static_cast<std::uint64_t>(R) +
-           static_cast<std::uint64_t>(pass);
-}
-
 double squared(double v) {
     return v * v;
 }
 
+// The study of the emitters: each a catalogue nuclide at an alpha activity of 1 Bq/g.
+Study emitters_study(const std::vector<HistoryEmitter>& emitters, const HistorySetup& setup) {
+    Study study;
+    study.geometry = setup.geometry;
+    study.model = setup.model;
+    study.decays = setup.decays;
+    study.seed = setup.seed;
+    study.unit = setup.unit;
+    for (const HistoryEmitter& e : emitters) {
+        const auto text = isotope_text_of(e.name);
+        assert(text);
+        study.entries.push_back({std::string(text.value_or("")), e.E_MeV, 1.0, "Bqg⁻¹"});
+    }
+    return study;
+}
+
 }  // namespace
 
-std::vector<std::string> DoseHistory::run_names(std::span<const HistoryEntry> entries,
-                                                const HistorySetup& setup,
-                                                std::vector<HistoryEmitter>* emitters) {
+DoseHistory::Plan DoseHistory::plan(std::span<const HistoryEntry> entries,
+                                    const HistorySetup& setup) {
+    Plan plan;
     std::string error;
     const std::optional<DecayingInventory> inventory = inventory_of(entries, &error);
-    if (!inventory) return {};
+    if (!inventory) return plan;
     const Emitters e = emitters_of(entries, inventory->initial_activities());
-    if (emitters != nullptr) *emitters = e.list;
-    std::vector<std::string> names;
-    const std::size_t m = e.list.size();
-    switch (setup.geometry) {
-        case Geometry::planar:
-            names.assign(m, "Planar model");
-            break;
-        case Geometry::crack:
-            names.assign(m, "Planar model");
-            names.insert(names.end(), m, "Crack model");
-            names.insert(names.end(), m, "Planar model");
-            break;
-        case Geometry::sphere:
-            for (std::size_t i = 0; i < m; ++i) {
-                names.push_back("Spherical model");
-                names.push_back("Planar model");
-            }
-            break;
-    }
-    return names;
+    plan.emitters = e.list;
+    plan.runs = history_run_plan(kind_of(setup.geometry), e.entries, e.list.size() - e.entries);
+    return plan;
 }
 
 std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> entries,
@@ -145,145 +129,85 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
                                                 std::string* error) {
     std::optional<DecayingInventory> inventory = inventory_of(entries, error);
     if (!inventory) return std::nullopt;
-    const Emitters found = emitters_of(entries, inventory->initial_activities());
-    if (found.list.empty()) {
+    const Plan plan = DoseHistory::plan(entries, setup);
+    if (plan.emitters.empty()) {
         if (error != nullptr)
             *error =
                 "none of the entries' nuclides, nor any that grows from them, is an alpha "
                 "emitter of the catalogue";
         return std::nullopt;
     }
+    const Study study = emitters_study(plan.emitters, setup);
+    if (const std::vector<Refusal> refusals = validate(study); !refusals.empty()) {
+        if (error != nullptr) *error = refusal_text(refusals.front());
+        return std::nullopt;
+    }
     DoseHistory h(std::move(*inventory), setup);
-    h.emitters_ = found.list;
-    const std::size_t m = found.list.size();
-    const std::size_t n = found.entries;
-    const int R = runs_per_emitter(setup.geometry);
-    const std::uint64_t base_seed = report_seed(options);
-    const double per_hour = setup.unit == "Gy/h" ? 1.0 : 1.0 / units::seconds_per_hour;
-    const auto entries_count = static_cast<int>(m);
-    const auto run_options = [&](std::size_t e, int pass, const char* model, RunBatches& b) {
-        return record_batches(model_run_options(options, base_seed, run_number(e, n, pass, R),
-                                                model, static_cast<int>(e) + 1, entries_count),
-                              b);
-    };
-    h.doses_.resize(m);
-
-    if (setup.geometry == Geometry::sphere) {
-        for (std::size_t e = 0; e < m; ++e) {
-            Inventory one;
-            one.data_collector[0] = found.list[e].E_MeV;
-            one.activity_collector[0] = 1.0;
-            one.Iso_num = 1;
-            ReportRunOptions own = options;
-            own.seed = e == 0 ? base_seed : derive_seed(base_seed, 1000003 + e);
-            own.trace = nullptr;
-            if (options.progress) {
-                own.progress = [progress = options.progress, e, m](std::string_view model, int, int,
-                                                                   double fraction) {
-                    progress(model, static_cast<int>(e) + 1, static_cast<int>(m), fraction);
-                };
-            }
-            SphericalSetup s{setup.radius_um, setup.decays, setup.unit, "", false};
-            s.model = setup.model;
-            const std::optional<SphericalReport> r = compute_spherical(one, s, own);
-            if (!r || report_cancelled(options)) return std::nullopt;
-            UnitDose& d = h.doses_[e];
-            d.profile = r->f_x_particle;
-            d.profile_var.resize(d.profile.size());
-            for (std::size_t k = 0; k < d.profile.size(); ++k)
-                d.profile_var[k] = squared(r->f_x_particle_err[k]);
-            d.Tot = r->Tot;
-            d.Tot_var = squared(r->Tot_err);
-            d.Avg = r->Avg;
-            d.Avg_var = squared(r->Avg_err);
-            // The particle's energy per m² of its surface.
-            const double area = sphere::surface_m2(static_cast<double>(setup.radius_um));
-            d.surface = r->particle_power / area;
-            d.surface_var = squared(r->particle_power_err / area);
-            if (h.x_.empty()) h.x_ = r->x;
+    h.emitters_ = plan.emitters;
+    h.doses_.resize(plan.emitters.size());
+    // Each emitter is a report of its own, of its runs in the history's plan: the report's one
+    // derivation of every value, at 1 Bq/g.
+    for (std::size_t e = 0; e < plan.emitters.size(); ++e) {
+        Study one = study;
+        one.entries = {study.entries[e]};
+        std::vector<PlannedRun> runs;
+        std::vector<std::size_t> index;
+        for (std::size_t i = 0; i < plan.runs.size(); ++i) {
+            if (plan.runs[i].entry != e) continue;
+            runs.push_back(plan.runs[i]);
+            runs.back().entry = 0;
+            index.push_back(i);
         }
-        return h;
+        ReportRunOptions own = options;
+        if (options.progress) {
+            own.progress = [progress = options.progress, index](std::size_t run, double fraction) {
+                progress(index[run], fraction);
+            };
+        }
+        if (!h.add_emitter(e, one, runs, own)) return std::nullopt;
     }
-
-    // Planar and crack: the report's passes over the emitters, in the report's order.
-    RunBatches batches;
-    const std::vector<double> inner = [] {
-        std::vector<double> g(kPlanarLayers, 0.0);
-        std::fill_n(g.begin(), kDiffusionLayerSlots, 1.0);
-        return g;
-    }();
-    for (std::size_t e = 0; e < m; ++e) {
-        batches.weights = {inner};
-        std::vector<double> fx = planar_run(setup.model, found.list[e].E_MeV, 1.0, setup.decays,
-                                            static_cast<std::int64_t>(kPlanarLayers),
-                                            run_options(e, 0, "Planar model", batches));
-        if (report_cancelled(options)) return std::nullopt;
-        if (setup.geometry != Geometry::planar) continue;
-        UnitDose& d = h.doses_[e];
-        const std::vector<double> err = layer_standard_errors(batches);
-        double Tot = 0.0, Avg = 0.0;
-        for (std::size_t k = 0; k < fx.size(); ++k) {
-            Tot += fx[k];
-            Avg += inner[k] * fx[k];
-        }
-        d.Tot = Tot * per_hour;
-        d.Tot_var = squared(total_standard_error(batches) * per_hour);
-        // The mean dose rate of the water within 30 μm, whose layers have equal masses.
-        const auto inner_layers = static_cast<double>(kDiffusionLayerSlots);
-        d.Avg = Avg * per_hour / inner_layers;
-        d.Avg_var = squared(weighted_standard_error(batches) * per_hour / inner_layers);
-        d.profile.resize(fx.size());
-        d.profile_var.resize(fx.size());
-        for (std::size_t k = 0; k < fx.size(); ++k) {
-            d.profile[k] = fx[k] * per_hour;
-            d.profile_var[k] = squared(err[k] * per_hour);
-        }
-    }
-    if (setup.geometry == Geometry::crack) {
-        // The crack's own values: its profile, the sum of its water layers' dose rates and their
-        // mean, the mean dose rate of its water.
-        const auto slots =
-            static_cast<std::size_t>(crack_profile_slots(setup.model, setup.width_um));
-        const double layers = 10.0 * static_cast<double>(setup.width_um);
-        for (int pass = 1; pass <= 2; ++pass) {
-            const std::vector<double> water = crack_water_slots(setup.model, setup.width_um, pass == 1);
-            batches.weights = {water};
-            for (std::size_t e = 0; e < m; ++e) {
-                const double E = found.list[e].E_MeV;
-                const std::vector<double> wall =
-                    pass == 1 ? far_wall_run(setup.model, E, 1.0, setup.decays, setup.width_um,
-                                             run_options(e, 1, "Crack model", batches))
-                              : near_wall_run(setup.model, E, 1.0, setup.decays, setup.width_um,
-                                              run_options(e, 2, "Planar model", batches));
-                if (report_cancelled(options)) return std::nullopt;
-                const std::vector<double> err = layer_standard_errors(batches);
-                UnitDose& d = h.doses_[e];
-                d.profile.resize(slots, 0.0);
-                d.profile_var.resize(slots, 0.0);
-                for (std::size_t k = 0; k < slots; ++k) {
-                    d.profile[k] += wall[k];
-                    d.profile_var[k] += squared(err[k]);
-                    d.Tot += water[k] * wall[k];
-                }
-                d.Tot_var += squared(weighted_standard_error(batches));
-            }
-        }
-        for (UnitDose& d : h.doses_) {
-            for (double& v : d.profile) v *= per_hour;
-            for (double& v : d.profile_var) v *= per_hour * per_hour;
-            d.Tot *= per_hour;
-            d.Tot_var *= per_hour * per_hour;
-            d.Avg = d.Tot / layers;
-            d.Avg_var = d.Tot_var / (layers * layers);
-        }
-    }
-    for (UnitDose& d : h.doses_) {
-        d.surface = energy_flux(d.Tot);
-        d.surface_var = squared(energy_flux(std::sqrt(d.Tot_var)));
-    }
-    h.x_.resize(h.doses_.front().profile.size());
-    for (std::size_t k = 0; k < h.x_.size(); ++k) h.x_[k] = slot_distance(k);
     return h;
+}
+
+bool DoseHistory::add_emitter(std::size_t e, const Study& one,
+                              const std::vector<PlannedRun>& runs,
+                              const ReportRunOptions& options) {
+    UnitDose& d = doses_[e];
+    if (kind_of(setup_.geometry) == GeometryKind::sphere) {
+        const std::optional<SphericalReport> r = compute_spherical(one, runs, options);
+        if (!r || report_cancelled(options)) return false;
+        d.profile = r->f_x_particle;
+        d.profile_var.resize(d.profile.size());
+        for (std::size_t k = 0; k < d.profile.size(); ++k)
+            d.profile_var[k] = squared(r->f_x_particle_err[k]);
+        d.Tot = r->Tot;
+        d.Tot_var = squared(r->Tot_err);
+        d.Avg = r->Avg;
+        d.Avg_var = squared(r->Avg_err);
+        // The particle's energy per m² of its surface.
+        const double area = sphere::surface_m2(
+            static_cast<double>(std::get<SphereGeometry>(setup_.geometry).radius_um));
+        d.surface = r->particle_power / area;
+        d.surface_var = squared(r->particle_power_err / area);
+        if (x_.empty()) x_ = r->x;
+        return true;
+    }
+    const std::optional<PlanarReport> r = compute_planar(one, runs, options);
+    if (!r || report_cancelled(options)) return false;
+    const bool crack = r->crack == 1;
+    d.profile = shown_profile(*r);
+    const std::vector<double>& err = shown_errors(*r);
+    d.profile_var.resize(d.profile.size());
+    for (std::size_t k = 0; k < d.profile.size(); ++k) d.profile_var[k] = squared(err[k]);
+    // A crack's history follows the crack's own values, as its report shows them.
+    d.Tot = crack ? r->crack_Tot : r->Tot;
+    d.Tot_var = squared(crack ? r->crack_Tot_err : r->Tot_err);
+    d.Avg = crack ? r->crack_Avg : r->Avg;
+    d.Avg_var = squared(crack ? r->crack_Avg_err : r->Avg_err);
+    d.surface = energy_flux(d.Tot);
+    d.surface_var = squared(energy_flux(std::sqrt(d.Tot_var)));
+    if (x_.empty()) x_ = shown_distances(*r);
+    return true;
 }
 
 namespace {
@@ -379,7 +303,7 @@ HistoryTable history_table(const DoseHistory& history, std::span<const double> t
     for (const HistoryEmitter& e : history.emitters()) c.push_back("alpha_" + e.name);
     // The mean dose rate is that of the water within 30 μm, or of a crack's water.
     const std::string water =
-        history.setup().geometry == Geometry::crack ? "_crack" : "_30um";
+        kind_of(history.setup().geometry) == GeometryKind::crack ? "_crack" : "_30um";
     for (const std::string& name :
          {std::string("alpha_total"), std::string("Tot"), std::string("Tot_stderr"),
           "mean_dose_rate" + water, "mean_dose_rate" + water + "_stderr", "dose" + water + "_Gy",

@@ -12,21 +12,20 @@
 
 #include "inventory/decay.hpp"
 #include "model/models.hpp"
+#include "model/geometry/geometry.hpp"
 #include "reports/report_run.hpp"
+#include "reports/study.hpp"
 
 namespace kelvarin {
 
-/// The geometry of a history, as a report's.
-enum class Geometry { planar, crack, sphere };
-
-/// What a history's model runs are: the geometry, the model and the decays of each run.
+/// What a history's model runs are: a study's settings without its entries, which the history
+/// takes from the inventory's alpha emitters.
 struct HistorySetup {
-    Geometry geometry = Geometry::planar;
+    Geometry geometry = PlanarGeometry{};  ///< with the crack's width or the particle's radius
     Model model = Model::fitted;
-    std::int64_t decays = 1000;  ///< decays per model run
-    std::int64_t width_um = 0;   ///< crack width, μm (crack only, at least 1)
-    std::int64_t radius_um = 0;  ///< particle radius, μm (sphere only, at least 1)
-    std::string unit = "Gy/s";   ///< unit of the dose rates: "Gy/s" or "Gy/h"
+    std::int64_t decays = 1000;         ///< decays per model run
+    std::string unit = "Gy/s";          ///< unit of the dose rates: "Gy/s" or "Gy/h"
+    std::optional<std::uint64_t> seed;  ///< base seed; nothing: drawn from the system
 };
 
 /// One line of the inventory at discharge: a nuclide of the decay data and its total activity.
@@ -98,27 +97,29 @@ struct HistoryDose {
 /// sphere, whose Tot sums the standardised profile and whose Avg is the mean dose rate of the
 /// water within 30 μm of the particle.
 ///
-/// Seeds: for planar and crack histories, an emitter that is the i-th entry at discharge takes the
-/// very runs (and seeds) that a Solve of those entries with the same base seed gives entry i, so
-/// the profile at t = 0 is that Solve's, to rounding; emitters that grow in take later runs. A
-/// sphere history runs each emitter's own one-entry report (the first emitter's with the base
-/// seed), since the spherical report's escape probability is taken over its entries.
+/// Seeds (history_run_plan): for planar and crack histories, an emitter that is the i-th entry at
+/// discharge takes the very runs (and seeds) that a Solve of those entries with the same base
+/// seed gives entry i, so the profile at t = 0 is that Solve's, to rounding; emitters that grow
+/// in take later runs. A sphere history runs each emitter's own one-entry report (the first
+/// emitter's with the base seed).
 class DoseHistory {
   public:
     /// Runs the models for every alpha emitter of `entries`' chains and keeps what the times
     /// need. Refused (error text, nothing else): an empty or unknown entry list (as
-    /// make_inventory refuses), an inventory without any catalogued alpha emitter. Nothing when
-    /// cancelled.
+    /// make_inventory refuses), an inventory without any catalogued alpha emitter, a setup that
+    /// validate() refuses. Nothing when cancelled. Progress reports index plan().runs.
     static std::optional<DoseHistory> compute(std::span<const HistoryEntry> entries,
                                               const HistorySetup& setup,
                                               const ReportRunOptions& options, std::string* error);
 
-    /// The model runs a history of `entries` makes, in order, with their models' names as the
-    /// progress reports them; `emitters` receives the emitters. Empty when the entries are
-    /// refused.
-    static std::vector<std::string> run_names(std::span<const HistoryEntry> entries,
-                                              const HistorySetup& setup,
-                                              std::vector<HistoryEmitter>* emitters = nullptr);
+    /// What a history of `entries` follows and runs: its emitters (the entries' own first) and
+    /// its model runs in order, run r for emitter runs[r].entry (history_run_plan). Empty when
+    /// the entries are refused.
+    struct Plan {
+        std::vector<HistoryEmitter> emitters;
+        std::vector<PlannedRun> runs;
+    };
+    static Plan plan(std::span<const HistoryEntry> entries, const HistorySetup& setup);
 
     /// The values at `t_s` seconds after discharge (finite, ≥ 0).
     HistoryPoint at(double t_s) const;
@@ -142,6 +143,10 @@ class DoseHistory {
 
     DoseHistory(DecayingInventory inventory, HistorySetup setup)
         : inventory_(std::move(inventory)), setup_(std::move(setup)) {}
+
+    // Emitter e's report of its runs, `one` the study of that emitter alone; false when cancelled.
+    bool add_emitter(std::size_t e, const Study& one, const std::vector<PlannedRun>& runs,
+                     const ReportRunOptions& options);
 
     DecayingInventory inventory_;
     HistorySetup setup_;

@@ -12,10 +12,10 @@
 
 namespace kelvarin {
 
-LogHistoryEntries history_entries(std::span<const LoggedEntry> log) {
+LogHistoryEntries history_entries(const std::vector<Entry>& log) {
     LogHistoryEntries out;
     const auto nuclides = decay_nuclides();
-    for (const LoggedEntry& e : log) {
+    for (const Entry& e : log) {
         const double activity = activity_of(e.value, e.unit_text).value_or(0.0);
         if (e.isotope_text == kAvgEOption) {
             char text[160];
@@ -41,23 +41,13 @@ LogHistoryEntries history_entries(std::span<const LoggedEntry> log) {
     return out;
 }
 
-HistorySetup history_setup(const PlanarSetup& setup) {
+HistorySetup history_setup(const Study& study) {
     HistorySetup h;
-    h.geometry = setup.crack == 1 ? Geometry::crack : Geometry::planar;
-    h.model = setup.model;
-    h.decays = setup.number;
-    h.width_um = setup.crack == 1 ? setup.width : 0;
-    h.unit = setup.unit;
-    return h;
-}
-
-HistorySetup history_setup(const SphericalSetup& setup) {
-    HistorySetup h;
-    h.geometry = Geometry::sphere;
-    h.model = setup.model;
-    h.decays = setup.number;
-    h.radius_um = setup.Radius;
-    h.unit = setup.unit;
+    h.geometry = study.geometry;
+    h.model = study.model;
+    h.decays = study.decays;
+    h.unit = study.unit;
+    h.seed = study.seed;
     return h;
 }
 

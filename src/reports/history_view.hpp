@@ -4,14 +4,12 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "inventory/entry_log.hpp"
+#include "inventory/entry.hpp"
 #include "reports/history.hpp"
-#include "reports/planar_report.hpp"
-#include "reports/spherical_report.hpp"
+#include "reports/study.hpp"
 
 namespace kelvarin {
 
@@ -25,11 +23,10 @@ struct LogHistoryEntries {
 /// no nuclide to decay and is left out, with a note; a nuclide that emits alphas in only part of
 /// its decays (Bi-212: 35.94 %) is taken with its logged activity as its total activity, with a
 /// note, so that its alpha activity is below what the report used.
-LogHistoryEntries history_entries(std::span<const LoggedEntry> log);
+LogHistoryEntries history_entries(const std::vector<Entry>& log);
 
-/// The history setup of a planar or crack report's setup, and of a spherical report's.
-HistorySetup history_setup(const PlanarSetup& setup);
-HistorySetup history_setup(const SphericalSetup& setup);
+/// The history setup of a report's study: its geometry, model, decays, unit and seed.
+HistorySetup history_setup(const Study& study);
 
 /// A history sampled over a range of times, for plotting.
 struct HistoryCurves {

@@ -1,4 +1,4 @@
-// Solve of the planar input window: validation, model runs, totals, export and report texts.
+// The planar and crack report: model runs, totals, export and report texts.
 #include "reports/planar_report.hpp"
 
 #include <algorithm>
@@ -22,10 +22,6 @@
 
 namespace kelvarin {
 namespace {
-
-constexpr const char* kNotLoggedMessage =
-    "Error:  Make sure you 'log' a valid an input before running";
-constexpr const char* kCrackWidthMessage = "  Error: Please select a Crack width > 0";
 
 void add_into(std::vector<double>& sum, const std::vector<double>& profile) {
     assert(profile.size() == sum.size());
@@ -77,34 +73,6 @@ std::vector<double> crack_water_slots(Model model, std::int64_t width, bool far)
     return water;
 }
 
-std::optional<PlanarSetup> validate_planar(const EntryLog& log, Dialogs& dialogs) {
-    return validate_planar(log.controls(), log.inventory(), dialogs);
-}
-
-std::optional<PlanarSetup> validate_planar(const InputControls& controls,
-                                           const Inventory& inventory, Dialogs& dialogs) {
-    const InputControls* c = &controls;
-    const char* message = logged_entries_error(*c, inventory, kNotLoggedMessage);
-    if (message != nullptr) {
-        dialogs.error(kInvalidInputTitle, message);
-        return std::nullopt;
-    }
-
-    if (c->decay_value() < 1 || c->decay_value() > kMaxDecayThousands) {
-        dialogs.error(kInvalidInputTitle, kDecaysMessage);
-        return std::nullopt;
-    }
-    PlanarSetup setup{c->decay_value() * 1000, c->dose_unit_text(), c->crack_value(),
-                      c->geometry_value()};
-    setup.model = model_from_text(c->model_text()).value_or(Model::fitted);
-    // The crack model has no profile for a crack without width.
-    if (setup.crack == 1 && setup.width <= 0) {
-        dialogs.error(kInvalidInputTitle, kCrackWidthMessage);
-        return std::nullopt;
-    }
-    return setup;
-}
-
 namespace {
 
 // The planar layers of the diffusion layer: 1 within 30 μm of the surface, 0 beyond.
@@ -121,104 +89,90 @@ double weighted_sum(const std::vector<double>& weights, const std::vector<double
     return sum;
 }
 
-// The crack profile from both walls' runs, far wall first, and the sum of the dose rates of the
-// crack's water layers with its variance; false when cancelled.
-bool run_crack(PlanarReport& r, const Inventory& inventory, const ReportRunOptions& options,
-               std::uint64_t base_seed, std::uint64_t run, std::vector<double>& fx_crack_var,
-               double& water_var) {
-    const int entries = inventory.Iso_num;
-    const std::int64_t layers = crack_profile_slots(r.model, r.width);
-    r.fx_.assign(static_cast<std::size_t>(layers), 0.0);
-    fx_crack_var.assign(static_cast<std::size_t>(layers), 0.0);
-    r.crack_Tot = 0.0;
+// What the runs of a report give before anything is derived from them: the summed profiles in
+// Gy/h and the variances of their layers and weighted totals. Each entry's runs are independent,
+// so their variances add.
+struct PlanarRunSums {
+    std::vector<double> fx, fx_var;  // the planar profile
+    double Tot_var = 0.0;            // of Σ fx: the spread of the chunks' totals, not the layers'
+    double Avg_var = 0.0;            // of Σ fx within 30 μm
+    std::vector<double> fx_crack, fx_crack_var;  // the crack profile, both walls
+    double crack_water = 0.0;                    // Σ of the crack's water slots
+    double crack_water_var = 0.0;
+};
+
+// Runs `plan` and adds each run into `sums`; false when cancelled.
+bool run_plan_into(const Study& study, const std::vector<PlannedRun>& plan,
+                   const ReportRunOptions& options, PlanarRunSums& sums) {
+    const std::uint64_t base_seed = report_seed(study);
+    const auto* crack = std::get_if<CrackGeometry>(&study.geometry);
+    const std::int64_t width = crack != nullptr ? crack->width_um : 0;
+    const std::vector<double> inner = diffusion_layer(1000);
+    const std::vector<double> far_water =
+        crack != nullptr ? crack_water_slots(study.model, width, true) : std::vector<double>();
+    const std::vector<double> near_water =
+        crack != nullptr ? crack_water_slots(study.model, width, false) : std::vector<double>();
+    sums.fx.assign(1000, 0.0);
+    sums.fx_var.assign(1000, 0.0);
+    if (crack != nullptr) {
+        const auto slots = static_cast<std::size_t>(crack_profile_slots(study.model, width));
+        sums.fx_crack.assign(slots, 0.0);
+        sums.fx_crack_var.assign(slots, 0.0);
+    }
+    // Each run records its chunks; their spread is turned into variances at once and dropped.
     RunBatches batches;
-    // The far wall's share from the crack model, then the near wall's from fresh planar runs.
-    for (const bool far : {true, false}) {
-        const auto wall_run = far ? far_wall_run : near_wall_run;
-        const std::vector<double> water = crack_water_slots(r.model, r.width, far);
-        batches.weights = {water};
-        for (int i = 0; i < entries; ++i) {
-            const auto slot = static_cast<std::size_t>(i);
-            const std::vector<double> wall = wall_run(
-                r.model, inventory.data_collector[slot], inventory.activity_collector[slot],
-                r.number, r.width,
-                record_batches(model_run_options(options, base_seed, run++,
-                                                 far ? "Crack model" : "Planar model", i + 1,
-                                                 entries),
-                               batches));
-            if (report_cancelled(options)) return false;
-            add_into(r.fx_, wall);
-            add_squares(fx_crack_var, layer_standard_errors(batches));
-            r.crack_Tot += weighted_sum(water, wall);
-            const double err = weighted_standard_error(batches);
-            water_var += err * err;
+    for (std::size_t index = 0; index < plan.size(); ++index) {
+        const PlannedRun& planned = plan[index];
+        const Entry& entry = study.entries[planned.entry];
+        const double E = entry.E_MeV;
+        const double A = *entry_activity(entry);
+        const bool planar = planned.kind == RunKind::planar;
+        const std::vector<double>& weights =
+            planar ? inner : planned.kind == RunKind::far_wall ? far_water : near_water;
+        batches.weights = {weights};
+        const RunOptions run =
+            record_batches(model_run_options(options, base_seed, planned, index), batches);
+        const std::vector<double> profile =
+            planar ? planar_run(study.model, E, A, study.decays, 1000, run)
+            : planned.kind == RunKind::far_wall
+                ? far_wall_run(study.model, E, A, study.decays, width, run)
+                : near_wall_run(study.model, E, A, study.decays, width, run);
+        if (report_cancelled(options)) return false;
+        const double weighted_err = weighted_standard_error(batches);
+        if (planar) {
+            add_into(sums.fx, profile);
+            add_squares(sums.fx_var, layer_standard_errors(batches));
+            // The layers of one track are correlated: the total takes the spread of the chunks'
+            // totals, not the sum of the layers' variances.
+            const double total_err = total_standard_error(batches);
+            sums.Tot_var += total_err * total_err;
+            sums.Avg_var += weighted_err * weighted_err;
+        } else {
+            add_into(sums.fx_crack, profile);
+            add_squares(sums.fx_crack_var, layer_standard_errors(batches));
+            sums.crack_water += weighted_sum(weights, profile);
+            sums.crack_water_var += weighted_err * weighted_err;
         }
     }
     return true;
 }
 
-}  // namespace
-
-std::optional<PlanarReport> compute_planar(const Inventory& inventory, const PlanarSetup& setup,
-                                           const ReportRunOptions& options) {
-    const std::uint64_t base_seed = report_seed(options);
-    std::uint64_t run = 0;
-    const int entries = inventory.Iso_num;
-    const auto E = [&](int i) { return inventory.data_collector[static_cast<std::size_t>(i)]; };
-    const auto A = [&](int i) { return inventory.activity_collector[static_cast<std::size_t>(i)]; };
-
-    PlanarReport r;
-    r.number = setup.number;
-    r.unit = setup.unit;
-    r.crack = setup.crack;
-    r.width = setup.width;
-    r.model = setup.model;
-
-    // Each run records its chunks; their spread is turned into variances at once and dropped.
-    RunBatches batches;
-    const std::vector<double> inner = diffusion_layer(1000);
-    batches.weights = {inner};
-    const auto recorded = [&](RunOptions run) { return record_batches(std::move(run), batches); };
-
-    r.fx.assign(1000, 0.0);
-    std::vector<double> fx_var(1000, 0.0);
-    double Tot_var = 0.0, Avg_var = 0.0;
-    for (int i = 0; i < entries; ++i) {
-        add_into(r.fx, planar_run(r.model, E(i), A(i), r.number, 1000,
-                                  recorded(model_run_options(options, base_seed, run++,
-                                                             "Planar model", i + 1, entries))));
-        if (report_cancelled(options)) return std::nullopt;
-        add_squares(fx_var, layer_standard_errors(batches));
-        // The layers of one track are correlated: the total takes the spread of the chunks'
-        // totals, not the sum of the layers' variances.
-        const double total_err = total_standard_error(batches);
-        Tot_var += total_err * total_err;
-        const double inner_err = weighted_standard_error(batches);
-        Avg_var += inner_err * inner_err;
-    }
-
-    std::vector<double> fx_crack_var;
-    double crack_var = 0.0;
-    if (r.crack == 1) {
-        assert(r.width > 0);
-        if (!run_crack(r, inventory, options, base_seed, run, fx_crack_var, crack_var))
-            return std::nullopt;
-    }
-    r.fx_err = square_roots(std::move(fx_var));
-    r.fx_crack_err = square_roots(std::move(fx_crack_var));
-    r.Tot_err = std::sqrt(Tot_var);
-    r.crack_Tot_err = std::sqrt(crack_var);
-
-    r.Activity = slot_sum(inventory.activity_collector);
-    double weighted = 0.0;
-    for (int i = 0; i < entries; ++i) weighted += E(i) * A(i);
-    r.En = weighted / r.Activity;
+// Every dose rate of the report from the runs' sums, in its unit.
+void derive_dose_rates(PlanarReport& r, PlanarRunSums sums) {
+    r.fx = std::move(sums.fx);
+    r.fx_ = std::move(sums.fx_crack);
+    r.fx_err = square_roots(std::move(sums.fx_var));
+    r.fx_crack_err = square_roots(std::move(sums.fx_crack_var));
+    r.Tot_err = std::sqrt(sums.Tot_var);
+    r.crack_Tot = sums.crack_water;
+    r.crack_Tot_err = std::sqrt(sums.crack_water_var);
 
     r.Tot = 0.0;
     for (const double v : r.fx) r.Tot += v;
     // The mean dose rate of the water within 30 μm: its layers have equal masses.
-    r.Avg = weighted_sum(inner, r.fx) / static_cast<double>(kDiffusionLayerSlots);
-    r.Avg_err = std::sqrt(Avg_var) / static_cast<double>(kDiffusionLayerSlots);
+    const auto inner_layers = static_cast<double>(kDiffusionLayerSlots);
+    r.Avg = weighted_sum(diffusion_layer(r.fx.size()), r.fx) / inner_layers;
+    r.Avg_err = std::sqrt(sums.Avg_var) / inner_layers;
     if (r.crack == 1) {
         const double crack_layers = 10.0 * static_cast<double>(r.width);
         r.crack_Avg = r.crack_Tot / crack_layers;
@@ -231,6 +185,38 @@ std::optional<PlanarReport> compute_planar(const Inventory& inventory, const Pla
         for (auto* profile : {&r.fx, &r.fx_, &r.fx_err, &r.fx_crack_err})
             for (double& v : *profile) v = v / 3600;
     }
+}
+
+}  // namespace
+
+std::optional<PlanarReport> compute_planar(const Study& study, const ReportRunOptions& options) {
+    return compute_planar(study, run_plan(study), options);
+}
+
+std::optional<PlanarReport> compute_planar(const Study& study, const std::vector<PlannedRun>& plan,
+                                           const ReportRunOptions& options) {
+    assert(validate(study).empty());
+    PlanarReport r;
+    r.number = study.decays;
+    r.unit = study.unit;
+    r.model = study.model;
+    if (const auto* crack = std::get_if<CrackGeometry>(&study.geometry)) {
+        r.crack = 1;
+        r.width = crack->width_um;
+    }
+    PlanarRunSums sums;
+    if (!run_plan_into(study, plan, options, sums)) return std::nullopt;
+    derive_dose_rates(r, std::move(sums));
+
+    // Activity and mean energy of the entries, summed in log order.
+    double weighted = 0.0;
+    r.Activity = 0.0;
+    for (const Entry& e : study.entries) {
+        const double A = *entry_activity(e);
+        r.Activity += A;
+        weighted += e.E_MeV * A;
+    }
+    r.En = weighted / r.Activity;
     r.E_ = round_decimal(r.En, 2);
 
     r.strin = std::string(r.crack == 1 ? "Crack_Activity=" : "Planar_Activity=") +
@@ -312,10 +298,6 @@ PlanarTexts planar_texts(const PlanarReport& r) {
     t.plot_title = "Dose rate profile";
     t.y_from_zero = r.crack == 1;
     return t;
-}
-
-void write_activity_unit_line(const EntryLog& log, std::ostream& console) {
-    console << log.controls().unit_text() << '\n';
 }
 
 }  // namespace kelvarin

@@ -1,44 +1,24 @@
-// Solve of the planar input window: validation, the planar and crack computation, and the texts
-// of the planar report window.
+// The planar and crack report: its model runs, what it derives from them, and the texts of the
+// planar report window.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "inventory/dialogs.hpp"
-#include "inventory/entry_log.hpp"
 #include "model/models.hpp"
 #include "model/units.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/report_run.hpp"
+#include "reports/study.hpp"
 
 namespace kelvarin {
 
 /// The share of the alphas born within range that the planar model lets reach the water; the
 /// planar report shows it as its escape probability.
 inline constexpr double kPlanarEscapeProbability = 0.25;
-
-/// What a planar Solve reads from the controls once validation has passed.
-struct PlanarSetup {
-    std::int64_t number;  ///< decays per model run: decay-count slider × 1000
-    std::string unit;     ///< dose-rate unit, "Gy/s" or "Gy/h"
-    int crack;            ///< 1: crack report, 0: planar report
-    std::int64_t width;   ///< crack width, μm (geometry slider); at least 1 when crack is 1
-    Model model = Model::fitted;  ///< the transport model (the window's Model menu)
-};
-
-/// Checks a planar Solve pressed in the window of `log` against its controls and its entries. The
-/// first failing check shows its "Invalid input" box and gives nothing: isotope prompt, unit
-/// prompt, energies summing to 0, activities summing to 0, crack box ticked with a width of 0.
-std::optional<PlanarSetup> validate_planar(const EntryLog& log, Dialogs& dialogs);
-
-/// The same checks against given controls (their own crack box) and inventory.
-std::optional<PlanarSetup> validate_planar(const InputControls& controls,
-                                           const Inventory& inventory, Dialogs& dialogs);
 
 /// The planar run of `model` for one emitter of E MeV at Activity Bq/g: the dose rate in Gy/h in
 /// `layers` layers of 0.1 μm in front of a flat fuel surface.
@@ -74,11 +54,11 @@ struct PlanarReport {
     std::string unit;             ///< "Gy/s" or "Gy/h"
     int crack = 0;                ///< 1: the plot and export show the crack profile
     Model model = Model::fitted;  ///< the transport model that made the report
-    std::int64_t width = 0;       ///< crack width, μm
+    std::int64_t width = 0;       ///< crack width, μm (crack reports)
     std::vector<double> fx;       ///< planar profile, 1000 layers of 0.1 μm, in `unit`
     std::vector<double> fx_;      ///< crack profile, crack_profile_slots(model, width) values, in
                                   ///< `unit`; empty unless crack
-    double Activity = 0.0;        ///< total activity over all 100 slots, Bq/g
+    double Activity = 0.0;        ///< total activity of the entries, Bq/g
     double En = 0.0;              ///< activity-weighted mean decay energy of the entries, MeV
     double E_ = 0.0;              ///< En rounded to 2 decimals, MeV
     double Tot = 0.0;             ///< sum of the planar profile's layer dose rates, in `unit`
@@ -111,15 +91,18 @@ double energy_flux(double sum_of_layer_dose_rates);
 /// the water.
 std::array<double, 8> planar_radiolysis(const PlanarReport& report);
 
-/// Runs the planar model once per entry (and, for a crack, the crack model once per entry,
-/// then the planar model again once per entry) and derives the report: the total (a sum of
-/// layer dose rates, which stands for the energy flux into the water) and the mean dose rate
-/// of the water within 30 μm, and for a crack the same of the crack's water. The models are those of
-/// setup.model: for the reference model the crack's two walls are its own far-wall and near-wall
-/// runs, whose tracks stop at the opposite wall. Gives nothing only when
-/// cancelled. Sums of energy and activity read all 100 slots; the models run for slots
-/// 0 to Iso_num − 1.
-std::optional<PlanarReport> compute_planar(const Inventory& inventory, const PlanarSetup& setup,
+/// Runs the model runs of `study` (a flat surface or a crack) and derives the report: the
+/// planar model once per entry, and for a crack the far wall and then the near wall once per
+/// entry (run_plan). From them the total (a sum of layer dose rates, which stands for the energy
+/// flux into the water) and the mean dose rate of the water within 30 μm, and for a crack the
+/// same of the crack's water. For the reference model the crack's two walls are its own
+/// far-wall and near-wall runs, whose tracks stop at the opposite wall. Gives nothing only when
+/// cancelled. `study` must have passed validate().
+std::optional<PlanarReport> compute_planar(const Study& study, const ReportRunOptions& options);
+
+/// The same with the runs of `plan` (entries and seeds), as a history runs each emitter: a run
+/// the plan leaves out leaves its profile at 0.
+std::optional<PlanarReport> compute_planar(const Study& study, const std::vector<PlannedRun>& plan,
                                            const ReportRunOptions& options);
 
 /// The profile a planar report plots and exports: fx_ for a crack report, fx otherwise.
@@ -173,10 +156,5 @@ struct PlanarTexts {
 
 /// The texts of the planar report window for `report`.
 PlanarTexts planar_texts(const PlanarReport& report);
-
-/// The console line written as the report window is filled, after the dosimetry results and
-/// before the radiolysis panel: the activity unit text of the window of `log`, read at that
-/// moment, and a line break.
-void write_activity_unit_line(const EntryLog& log, std::ostream& console);
 
 }  // namespace kelvarin

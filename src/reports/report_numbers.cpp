@@ -79,20 +79,19 @@ std::string text(const Json& j) {
 
 }  // namespace
 
-NumbersEntry numbers_entry(const LoggedEntry& entry) {
+NumbersEntry numbers_entry(const Entry& entry) {
     NumbersEntry e;
-    e.name = entry.isotope_text == kAvgEOption ? "E=" + plain_number(entry.E_MeV)
-                                               : std::string(trimmed(entry.isotope_text));
+    e.name = entry_name(entry);
     e.E_MeV = entry.E_MeV;
     e.value = entry.value;
     e.unit_text = entry.unit_text;
-    e.activity_Bq_per_g = activity_of(entry.value, entry.unit_text).value_or(0.0);
+    e.activity_Bq_per_g = entry_activity(entry).value_or(0.0);
     return e;
 }
 
-std::vector<NumbersEntry> numbers_entries(std::span<const LoggedEntry> log) {
+std::vector<NumbersEntry> numbers_entries(const std::vector<Entry>& entries) {
     std::vector<NumbersEntry> out;
-    for (const LoggedEntry& e : log) out.push_back(numbers_entry(e));
+    for (const Entry& e : entries) out.push_back(numbers_entry(e));
     return out;
 }
 

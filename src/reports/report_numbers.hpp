@@ -4,11 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "inventory/entry_log.hpp"
+#include "inventory/entry.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/spherical_report.hpp"
 
@@ -30,9 +29,10 @@ struct NumbersRun {
     std::vector<std::string> files;     ///< files written with the report, in writing order
 };
 
-/// The entry of a window's log: its nuclide's name, or "E=" and the energy for " Avg E ".
-NumbersEntry numbers_entry(const LoggedEntry& entry);
-std::vector<NumbersEntry> numbers_entries(std::span<const LoggedEntry> log);
+/// An entry as the numbers list it: its name (entry_name), energy, value, unit and activity.
+NumbersEntry numbers_entry(const Entry& entry);
+/// The entries of a study as the numbers list them.
+std::vector<NumbersEntry> numbers_entries(const std::vector<Entry>& entries);
 
 /// The numbers of a planar or crack report as JSON text (indented by 2, a line break at the
 /// end): "report" ("planar" or "crack"), "model" ("fitted" or "reference") and "model_label",

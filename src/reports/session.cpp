@@ -9,6 +9,7 @@
 
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
+#include "reports/study.hpp"
 
 namespace kelvarin {
 namespace {
@@ -27,8 +28,8 @@ std::optional<double> number_of(std::string_view text) {
     return v;
 }
 
-// An entry as a file gives it, before Log's checks: a nuclide name or a mean energy, a value and
-// a unit as written.
+// An entry as a file gives it, before the checks: a nuclide name or a mean energy, a value and a
+// unit as written.
 struct FileEntry {
     std::string nuclide;  // empty for a mean energy
     double E_MeV = 0.0;
@@ -38,11 +39,28 @@ struct FileEntry {
 
 std::string described(const FileEntry& e) {
     const std::string what = e.nuclide.empty() ? "E=" + plain_number(e.E_MeV) + " MeV" : e.nuclide;
-    return what + " " + plain_number(e.value) + " " + e.unit;
+    return what + " " + compact_number(e.value) + " " + e.unit;
 }
 
-// The entries, checked as Log checks them; the first refused names itself and refuses them all.
-SessionRead checked(std::vector<FileEntry> entries, Session session, WindowKind kind) {
+// The entry a file's line stands for: a catalogue nuclide by its name (a name the catalogue lacks
+// is kept as written, which the checks refuse by name), or a mean energy.
+Entry entry_of(const FileEntry& e) {
+    Entry entry;
+    if (e.nuclide.empty()) {
+        entry.isotope_text = std::string(kAvgEOption);
+        entry.E_MeV = e.E_MeV;
+    } else {
+        const auto text = isotope_text_of(e.nuclide);
+        entry.isotope_text = text ? std::string(*text) : e.nuclide;
+        entry.E_MeV = text ? isotope_energy(*text, 0).value_or(0.0) : 0.0;
+    }
+    entry.value = e.value;
+    entry.unit_text = std::string(unit_text_of(e.unit).value_or(e.unit));
+    return entry;
+}
+
+// The entries, checked as every entry is; the first refused names itself and refuses them all.
+SessionRead checked(std::vector<FileEntry> entries, Session session) {
     if (entries.size() > static_cast<std::size_t>(kInventorySlots)) {
         return {std::nullopt, "The file holds " + std::to_string(entries.size()) +
                                   " entries; a window holds at most " +
@@ -50,20 +68,14 @@ SessionRead checked(std::vector<FileEntry> entries, Session session, WindowKind 
     }
     session.entries.clear();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const FileEntry& e = entries[i];
-        std::string isotope = std::string(kAvgEOption);
-        double E = e.E_MeV;
-        if (!e.nuclide.empty()) {
-            // A name the catalogue lacks is refused with Log's message for a missing isotope.
-            isotope = std::string(isotope_text_of(e.nuclide).value_or(kIsotopePrompt));
-            E = isotope_energy(isotope, 0).value_or(0.0);
-        }
-        const std::string unit = std::string(unit_text_of(e.unit).value_or(e.unit));
-        if (const auto refusal = entry_refusal(kind, isotope, E, e.value, unit)) {
+        const Entry entry = entry_of(entries[i]);
+        const std::vector<Refusal> refusals = check_entry(entry, "entry " + std::to_string(i + 1));
+        if (!refusals.empty()) {
             return {std::nullopt, "Entry " + std::to_string(i + 1) + " of the file (" +
-                                      described(e) + ") is refused:\n" + *refusal};
+                                      described(entries[i]) + ") is refused: " +
+                                      refusals.front().message + "."};
         }
-        session.entries.push_back({isotope, E, e.value, unit, ""});
+        session.entries.push_back(entry);
     }
     return {std::move(session), ""};
 }
@@ -77,6 +89,83 @@ struct FileRead {
     std::string error;  // empty when the file was read
 };
 
+// A session's fields, read without trusting their types or sizes: every read checks the JSON
+// type and the range before it converts, and names the field when it refuses.
+class JsonFields {
+  public:
+    explicit JsonFields(const ordered_json& j) : j_(j) {}
+    const std::string& error() const { return error_; }
+
+    // A whole number from lo to hi, or `fallback` when absent.
+    std::int64_t whole(const char* key, std::int64_t fallback, std::int64_t lo, std::int64_t hi) {
+        if (!error_.empty() || !j_.contains(key)) return fallback;
+        const ordered_json& v = j_[key];
+        const bool integral = v.is_number_integer() || v.is_number_unsigned();
+        if (!integral) return refuse(key, "is no whole number"), fallback;
+        // Compared as the JSON holds it, before any conversion can wrap it.
+        const bool in_range = v.is_number_unsigned()
+                                  ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) &&
+                                        static_cast<std::int64_t>(v.get<std::uint64_t>()) >= lo
+                                  : v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+        if (!in_range) {
+            return refuse(key, v.dump() + " is outside " + std::to_string(lo) + " to " +
+                                   std::to_string(hi)),
+                   fallback;
+        }
+        return v.get<std::int64_t>();
+    }
+
+    std::string text(const char* key, std::string fallback) {
+        if (!error_.empty() || !j_.contains(key)) return fallback;
+        if (!j_[key].is_string()) return refuse(key, "is no text"), fallback;
+        return j_[key].get<std::string>();
+    }
+
+    bool flag(const char* key, bool fallback) {
+        if (!error_.empty() || !j_.contains(key)) return fallback;
+        if (!j_[key].is_boolean()) return refuse(key, "is neither true nor false"), fallback;
+        return j_[key].get<bool>();
+    }
+
+    void refuse(const std::string& key, const std::string& why) {
+        if (error_.empty()) error_ = "its \"" + key + "\" " + why;
+    }
+
+  private:
+    const ordered_json& j_;
+    std::string error_;
+};
+
+// The entries of a session: each an object with "nuclide" (text) or "energy_MeV" (a number), a
+// "value" (a number) and a "unit" (text).
+std::optional<std::vector<FileEntry>> json_entries(const ordered_json& list, std::string& error) {
+    std::vector<FileEntry> entries;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const ordered_json& e = list[i];
+        const auto refuse = [&](const std::string& why) {
+            error = "its entry " + std::to_string(i + 1) + " " + why;
+            return std::nullopt;
+        };
+        if (!e.is_object()) return refuse("is no JSON object");
+        FileEntry f;
+        if (e.contains("nuclide")) {
+            if (!e["nuclide"].is_string()) return refuse("has a \"nuclide\" that is no text");
+            f.nuclide = e["nuclide"].get<std::string>();
+        } else if (e.contains("energy_MeV") && e["energy_MeV"].is_number()) {
+            f.E_MeV = e["energy_MeV"].get<double>();
+        } else {
+            return refuse("has neither a \"nuclide\" nor an \"energy_MeV\" number");
+        }
+        if (!e.contains("value") || !e["value"].is_number())
+            return refuse("has no \"value\" number");
+        f.value = e["value"].get<double>();
+        if (!e.contains("unit") || !e["unit"].is_string()) return refuse("has no \"unit\" text");
+        f.unit = e["unit"].get<std::string>();
+        entries.push_back(std::move(f));
+    }
+    return entries;
+}
+
 FileRead read_json(std::string_view text, WindowKind kind) {
     const ordered_json j = ordered_json::parse(text, nullptr, false);
     const auto refused = [](const std::string& why) {
@@ -84,53 +173,57 @@ FileRead read_json(std::string_view text, WindowKind kind) {
         r.error = "The file is no Kelvarin session: " + why + ".";
         return r;
     };
-    if (j.is_discarded() || !j.is_object()) return refused("it is no JSON object");
-    if (j.value("kelvarin_session", 0) != kFormat) return refused("\"kelvarin_session\" is not 1");
+    if (j.is_discarded()) return refused("it is no valid JSON");
+    if (!j.is_object()) return refused("it is no JSON object");
+    const auto format = j.find("kelvarin_session");
+    if (format == j.end() || !format->is_number_integer() || format->get<std::int64_t>() != kFormat)
+        return refused("\"kelvarin_session\" is not 1");
     if (!j.contains("entries") || !j["entries"].is_array())
         return refused("it has no list of \"entries\"");
     Session s;
     s.window = kind;
-    try {
-        if (j.contains("window"))
-            s.window = j["window"].get<std::string>() == "spherical" ? WindowKind::spherical
-                                                                     : WindowKind::planar;
-        s.energy_slider = j.value("energy_slider", s.energy_slider);
-        s.decays_thousands = j.value("decays_thousands", s.decays_thousands);
-        s.dose_unit = j.value("dose_unit", s.dose_unit);
-        s.geometry_um = j.value("geometry_um", s.geometry_um);
-        s.crack = j.value("crack", s.crack);
-        s.radius_menu = j.value("radius_menu", s.radius_menu);
-        if (j.contains("model")) {
-            const auto model = model_from_text(j["model"].get<std::string>());
-            if (!model) return refused("its \"model\" is neither \"fitted\" nor \"reference\"");
-            s.model = *model;
-        }
-        if (j.contains("seed") && !j["seed"].is_null()) {
-            const std::string seed = j["seed"].get<std::string>();
-            std::uint64_t v = 0;
-            const char* end = seed.data() + seed.size();
-            const auto [ptr, ec] = std::from_chars(seed.data(), end, v);
-            if (seed.empty() || ec != std::errc() || ptr != end)
-                return refused("its \"seed\" is no whole number from 0 to 2^64 - 1");
-            s.seed = v;
-        }
-        std::vector<FileEntry> entries;
-        for (const ordered_json& e : j["entries"]) {
-            FileEntry f;
-            if (e.contains("nuclide")) {
-                f.nuclide = e["nuclide"].get<std::string>();
-            } else {
-                f.E_MeV = e.at("energy_MeV").get<double>();
-            }
-            f.value = e.at("value").get<double>();
-            f.unit = e.at("unit").get<std::string>();
-            entries.push_back(std::move(f));
-        }
-        if (s.dose_unit != "Gy/s" && s.dose_unit != "Gy/h")
-            return refused("its \"dose_unit\" is neither \"Gy/s\" nor \"Gy/h\"");
-        return FileRead{std::move(entries), std::move(s), false, {}};
-    } catch (const ordered_json::exception& e) {
-        return refused(std::string("a field has the wrong type or is missing (") + e.what() + ")");
+    JsonFields fields(j);
+    const std::string window = fields.text("window", kind == WindowKind::planar ? "planar" : "spherical");
+    if (window != "planar" && window != "spherical")
+        fields.refuse("window", "is neither \"planar\" nor \"spherical\"");
+    s.window = window == "spherical" ? WindowKind::spherical : WindowKind::planar;
+    s.energy_slider = static_cast<int>(fields.whole("energy_slider", s.energy_slider, 0, 1000));
+    s.decays_thousands =
+        fields.whole("decays_thousands", s.decays_thousands, 1, kMaxDecayThousands);
+    s.dose_unit = fields.text("dose_unit", s.dose_unit);
+    s.geometry_um = static_cast<int>(fields.whole("geometry_um", s.geometry_um, 0, kMaxRadius_um));
+    s.crack = fields.flag("crack", s.crack);
+    s.radius_menu = fields.text("radius_menu", s.radius_menu);
+    const std::string model = fields.text("model", std::string(model_name(s.model)));
+    if (!fields.error().empty()) return refused(fields.error());
+    if (s.dose_unit != "Gy/s" && s.dose_unit != "Gy/h")
+        return refused("its \"dose_unit\" is neither \"Gy/s\" nor \"Gy/h\"");
+    const auto known = model_from_text(model);
+    if (!known) return refused("its \"model\" is neither \"fitted\" nor \"reference\"");
+    s.model = *known;
+    if (j.contains("seed") && !j["seed"].is_null()) {
+        const std::string seed = j["seed"].is_string() ? j["seed"].get<std::string>() : "";
+        std::uint64_t v = 0;
+        const char* end = seed.data() + seed.size();
+        const auto [ptr, ec] = std::from_chars(seed.data(), end, v);
+        if (seed.empty() || ec != std::errc() || ptr != end)
+            return refused("its \"seed\" is no text of a whole number from 0 to 2^64 - 1");
+        s.seed = v;
+    }
+    std::string error;
+    std::optional<std::vector<FileEntry>> entries = json_entries(j["entries"], error);
+    if (!entries) return refused(error);
+    return FileRead{std::move(*entries), std::move(s), false, {}};
+}
+
+// One line of a table split at its commas, each field without its blanks.
+std::vector<std::string_view> csv_fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const auto comma = line.find(',');
+        fields.push_back(trimmed(line.substr(0, comma)));
+        if (comma == std::string_view::npos) return fields;
+        line = line.substr(comma + 1);
     }
 }
 
@@ -148,19 +241,12 @@ FileRead read_csv(std::string_view text, WindowKind kind) {
         text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
         ++line_number;
         if (line.empty()) continue;
-        std::vector<std::string_view> fields;
-        std::string_view rest = line;
-        for (;;) {
-            const auto comma = rest.find(',');
-            fields.push_back(trimmed(rest.substr(0, comma)));
-            if (comma == std::string_view::npos) break;
-            rest = rest.substr(comma + 1);
-        }
+        const std::vector<std::string_view> fields = csv_fields(line);
         const std::optional<double> value =
             fields.size() == 3 ? number_of(fields[1]) : std::nullopt;
         // A first line whose value is no number and whose first field names no nuclide is a
         // header ("nuclide,value,unit"); a nuclide's line with a mistyped value is an error.
-        if (fields.size() == 3 && !value && line_number == 1 && !isotope_text_of(fields[0]))
+        if (fields.size() == 3 && !value && entries.empty() && !isotope_text_of(fields[0]))
             continue;
         if (fields.size() != 3 || !value) {
             return refused("Line " + std::to_string(line_number) +
@@ -174,7 +260,14 @@ FileRead read_csv(std::string_view text, WindowKind kind) {
     return FileRead{std::move(entries), std::move(s), true, {}};
 }
 
+// Spreadsheet programs start UTF-8 files with a byte-order mark; it is no part of the text.
+std::string_view without_bom(std::string_view text) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    return text.starts_with(bom) ? text.substr(bom.size()) : text;
+}
+
 FileRead read_file(std::string_view text, WindowKind kind) {
+    text = without_bom(text);
     const std::string_view start = trimmed(text);
     if (!start.empty() && start.front() == '{') return read_json(text, kind);
     return read_csv(text, kind);
@@ -187,7 +280,7 @@ std::string session_json(const Session& s) {
     j["kelvarin_session"] = kFormat;
     j["window"] = s.window == WindowKind::planar ? "planar" : "spherical";
     j["entries"] = ordered_json::array();
-    for (const LoggedEntry& e : s.entries) {
+    for (const Entry& e : s.entries) {
         ordered_json entry;
         if (e.isotope_text == kAvgEOption) {
             entry["energy_MeV"] = e.E_MeV;
@@ -212,7 +305,7 @@ std::string session_json(const Session& s) {
 SessionRead read_session(std::string_view text, WindowKind kind) {
     FileRead file = read_file(text, kind);
     if (!file.error.empty()) return {std::nullopt, file.error};
-    SessionRead read = checked(std::move(file.entries), std::move(file.session), kind);
+    SessionRead read = checked(std::move(file.entries), std::move(file.session));
     read.table = file.table;
     return read;
 }
@@ -238,12 +331,18 @@ HistoryFileRead read_history_entries(std::string_view text) {
                                  "it out.");
             continue;
         }
-        const auto unit = unit_text_of(e.unit);
-        if (!unit) return refuse("its unit is none of " + std::string(kPlainUnitList));
-        const double activity = activity_of(e.value, *unit).value_or(0.0);
-        if (!(activity > 0) || !std::isfinite(activity))
-            return refuse("its activity must be a positive number");
-        read.entries.push_back({std::string(trimmed(e.nuclide)), activity});
+        // Any nuclide of the decay data may decay into alpha emitters: the history's own check
+        // names the unknown ones; the value and unit pass the checks every entry passes.
+        Entry checked_entry;
+        checked_entry.isotope_text = std::string(kAvgEOption);
+        checked_entry.E_MeV = kMinEntryEnergy_MeV;
+        checked_entry.value = e.value;
+        checked_entry.unit_text = std::string(unit_text_of(e.unit).value_or(e.unit));
+        const std::vector<Refusal> refusals =
+            check_entry(checked_entry, "entry " + std::to_string(i + 1));
+        if (!refusals.empty()) return refuse(refusals.front().message + ".");
+        read.entries.push_back(
+            {std::string(trimmed(e.nuclide)), *entry_activity(checked_entry)});
     }
     if (!file.table) read.session = std::move(file.session);
     return read;

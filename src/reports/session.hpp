@@ -18,7 +18,7 @@ namespace kelvarin {
 /// Absent settings keep the values a new window starts with.
 struct Session {
     WindowKind window = WindowKind::planar;  ///< the kind of window it was saved from
-    std::vector<LoggedEntry> entries;        ///< in log order; their lines are not kept
+    std::vector<Entry> entries;              ///< in log order
     int energy_slider = 1;                   ///< the energy slider, 0 to 1000
     std::int64_t decays_thousands = 1;       ///< thousands of decays per model run
     std::string dose_unit = "Gy/s";          ///< "Gy/s" or "Gy/h"
@@ -43,12 +43,13 @@ struct SessionRead {
     bool table = false;  ///< read as a table: only its entries are the file's, not its settings
 };
 
-/// Reads a session file or an imported table, for a window of kind `kind` (whose wording Log's
-/// messages follow). JSON (text that starts with "{") as session_json writes it; any other text
-/// is a CSV table of "nuclide,value,unit" rows (blanks around fields allowed, an optional header
-/// line whose value field is no number, empty lines skipped), whose settings stay the window's.
-/// Every entry passes Log's checks with Log's messages (entry_refusal); the first that fails
-/// refuses the whole file, its message naming the entry. At most kInventorySlots entries.
+/// Reads a session file or an imported table, for a window of kind `kind`. A UTF-8 byte-order
+/// mark at the start is skipped. JSON (text that starts with "{") as session_json writes it,
+/// every field checked for its type and range before it is read; any other text is a CSV table
+/// of "nuclide,value,unit" rows (blanks around fields allowed, an optional header line whose
+/// value field is no number, empty lines skipped), whose settings stay the window's. Every entry
+/// passes the checks every entry passes (check_entry); the first that fails refuses the whole
+/// file, its message naming the entry and what is wrong. At most kInventorySlots entries.
 SessionRead read_session(std::string_view text, WindowKind kind);
 
 /// The entries of a session file or table as a history takes them: any nuclide of the decay

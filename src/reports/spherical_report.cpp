@@ -1,5 +1,5 @@
-// Solve of the spherical input window: validation, model runs, the per-particle and standardised
-// profiles, escape probabilities, exports and report texts.
+// The spherical report: model runs, the per-particle and standardised profiles, escape
+// probabilities, exports and report texts.
 #include "reports/spherical_report.hpp"
 
 #include <algorithm>
@@ -28,10 +28,6 @@
 namespace kelvarin {
 namespace {
 
-constexpr const char* kRadiusMessage = "   Error: Please select a Radius > 0 ";
-constexpr const char* kNotLoggedMessage =
-    " Error: Make sure you 'log' a valid an input before running";
-
 constexpr std::size_t kLayers = 1000;
 
 double squared(double v) {
@@ -39,33 +35,6 @@ double squared(double v) {
 }
 
 }  // namespace
-
-std::optional<SphericalSetup> validate_spherical(const EntryLog& log, Dialogs& dialogs) {
-    return validate_spherical(log.controls(), log.inventory(), dialogs);
-}
-
-std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
-                                                 const Inventory& inventory, Dialogs& dialogs) {
-    const InputControls* c = &controls;
-    // The slider must not stand at 0 even when the radius menu names a radius.
-    const char* message = c->geometry_value() == 0
-                              ? kRadiusMessage
-                              : logged_entries_error(*c, inventory, kNotLoggedMessage);
-    if (message != nullptr) {
-        dialogs.error(kInvalidInputTitle, message);
-        return std::nullopt;
-    }
-
-    if (c->decay_value() < 1 || c->decay_value() > kMaxDecayThousands) {
-        dialogs.error(kInvalidInputTitle, kDecaysMessage);
-        return std::nullopt;
-    }
-    const std::optional<std::int64_t> named = menu_radius(c->radius_text());
-    SphericalSetup setup{named.value_or(c->geometry_value()), c->decay_value() * 1000,
-                         c->dose_unit_text(), c->unit_text(), named.has_value()};
-    setup.model = model_from_text(c->model_text()).value_or(Model::fitted);
-    return setup;
-}
 
 namespace {
 
@@ -95,12 +64,14 @@ struct ShellPowers {
     std::vector<double> per_alpha_var;  // its variance per shell
     double escape_rate = 0.0;           // alphas per second leaving one particle
     double palpha_sum = 0.0;            // Σ over entries of the analytical escape probability
+    int spheres = 0;                    // spherical runs, one per entry
     bool all_escape = true;             // every entry's alphas all leave the particle
     std::vector<double> linear;         // Σ over entries of the planar profiles, Gy/h
     std::vector<double> linear_var;     // its variance per layer
 
     ShellPowers() {
-        for (auto* v : {&W, &W_var, &per_alpha, &per_alpha_var}) v->assign(kLayers, 0.0);
+        for (auto* v : {&W, &W_var, &per_alpha, &per_alpha_var, &linear, &linear_var})
+            v->assign(kLayers, 0.0);
     }
 
     // Adds one entry's run: its shell values s, with their errors err and the rest of their
@@ -126,32 +97,13 @@ struct ShellPowers {
     }
 };
 
-// The planar runs of `model` for the comparison with a flat surface, once per entry after all
-// spherical runs, model runs `run` onwards of the report: their summed profile in Gy/h and its
-// variance per layer. False when cancelled.
-bool run_linear(Model model, const Inventory& inventory, const SphericalReport& r,
-                const ReportRunOptions& options, std::uint64_t base_seed, std::uint64_t run,
-                std::vector<double>& linear, std::vector<double>& linear_var) {
-    const int entries = inventory.Iso_num;
-    RunBatches batches;
-    linear.assign(kLayers, 0.0);
-    linear_var.assign(kLayers, 0.0);
-    for (int i = 0; i < entries; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        const double E = inventory.data_collector[slot];
-        const double A = inventory.activity_collector[slot];
-        const RunOptions run_options = record_batches(
-            model_run_options(options, base_seed, run++, "Planar model", i + 1, entries), batches);
-        const std::vector<double> profile =
-            planar_run(model, E, A, r.number, static_cast<std::int64_t>(kLayers), run_options);
-        if (report_cancelled(options)) return false;
-        assert(profile.size() == kLayers);
-        for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l) linear[l] += profile[l];
-        const std::vector<double> err = layer_standard_errors(batches);
-        for (std::size_t l = 0; l < std::min(kLayers, err.size()); ++l)
-            linear_var[l] += err[l] * err[l];
-    }
-    return true;
+// Adds the planar run of one entry, for the comparison with a flat surface, to m.linear.
+void add_linear(ShellPowers& m, const std::vector<double>& profile, const RunBatches& batches) {
+    assert(profile.size() == kLayers);
+    for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l) m.linear[l] += profile[l];
+    const std::vector<double> err = layer_standard_errors(batches);
+    for (std::size_t l = 0; l < std::min(kLayers, err.size()); ++l)
+        m.linear_var[l] += err[l] * err[l];
 }
 
 // Volume of the fitted model's dose volume: the outer shell of the particle `delta` μm thick,
@@ -164,94 +116,89 @@ double fitted_dose_volume(double R, double delta) {
     return Volume - 4 * pi * std::pow(Particle_Radius - delta * units::cm_per_um, 3) / 3;
 }
 
-// The fitted model's spherical runs, then its planar runs; nothing when cancelled. Its escape
-// rule: each sample is one alpha leaving the particle, and alphas leave the outer shell within
-// the decay depth of entry i at ρ A_i V_i P_i per second, V_i its dose volume and P_i the
-// analytical escape probability. A sample's shell energies come from its deposits (the
-// r_pos-weighted ones over the mean weight for R ≤ 50 μm).
-std::optional<ShellPowers> run_fitted_models(const Inventory& inventory, const SphericalReport& r,
-                                             const ReportRunOptions& options) {
-    const std::uint64_t base_seed = report_seed(options);
-    std::uint64_t run = 0;
-    const int entries = inventory.Iso_num;
+// The fitted model's spherical run of one entry (E MeV, A Bq/g), added to m. Its escape rule:
+// each sample is one alpha leaving the particle, and alphas leave the outer shell within the
+// decay depth at ρ A V_δ P per second, V_δ the dose volume and P the analytical escape
+// probability. A sample's shell energies come from its deposits (the r_pos-weighted ones over
+// the mean weight for R ≤ 50 μm).
+void add_fitted_sphere(ShellPowers& m, const SphericalReport& r, double E, double A,
+                       const mainsphere::SphericalRun& sphere, RunBatches& batches) {
     const auto R = static_cast<double>(r.Radius);
     const auto N = static_cast<double>(r.number);
-    RunBatches batches;
-    batches.weights = weight_sets(R);
-
-    ShellPowers m;
-    for (int i = 0; i < entries; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        const double E = inventory.data_collector[slot];
-        const double A = inventory.activity_collector[slot];
-        const mainsphere::SphericalRun sphere = mainsphere::spherical_run(
-            r.Radius, r.number, E,
-            record_batches(
-                model_run_options(options, base_seed, run++, "Spherical model", i + 1, entries),
-                batches));
-        if (report_cancelled(options)) return std::nullopt;
-        const bool weighted = R <= mainsphere::kWeightedUpTo;
-        // The profile is a ratio to the mean weight; unweighted deposits are plain sums, whose
-        // errors are those of the sums themselves.
-        const std::vector<double> profile_err = layer_standard_errors(batches);
-        if (!weighted) batches.drop_ratio();
-        const double delta = UO2_range(E);
-        const PlainValue P = palpha::palpha(R, E);
-        m.palpha_sum += P.value;
-        const double escapes = units::fuel_density * A * fitted_dose_volume(R, delta) * P.value;
-        m.escape_rate += escapes;
-        m.all_escape = m.all_escape && R <= delta / 2;
-        // A shell value s is s × 0.1 MeV per sample. Avg_dE_dx keeps the profile per sample.
-        m.add_power(weighted ? sphere.profile : sphere.shell_sums,
-                    weighted ? profile_err : layer_standard_errors(batches), batches,
-                    fitted_joules(sphere::shell_thickness / N) * escapes);
-        m.add_per_alpha(sphere.profile, profile_err, A);
-    }
-    if (!run_linear(Model::fitted, inventory, r, options, base_seed, run, m.linear, m.linear_var))
-        return std::nullopt;
-    return m;
+    const bool weighted = R <= mainsphere::kWeightedUpTo;
+    // The profile is a ratio to the mean weight; unweighted deposits are plain sums, whose
+    // errors are those of the sums themselves.
+    const std::vector<double> profile_err = layer_standard_errors(batches);
+    if (!weighted) batches.drop_ratio();
+    const double delta = UO2_range(E);
+    const PlainValue P = palpha::palpha(R, E);
+    m.palpha_sum += P.value;
+    ++m.spheres;
+    const double escapes = units::fuel_density * A * fitted_dose_volume(R, delta) * P.value;
+    m.escape_rate += escapes;
+    m.all_escape = m.all_escape && R <= delta / 2;
+    // A shell value s is s × 0.1 MeV per sample. Avg_dE_dx keeps the profile per sample.
+    m.add_power(weighted ? sphere.profile : sphere.shell_sums,
+                weighted ? profile_err : layer_standard_errors(batches), batches,
+                fitted_joules(sphere::shell_thickness / N) * escapes);
+    m.add_per_alpha(sphere.profile, profile_err, A);
 }
 
-// The reference model's spherical runs, then its planar runs; nothing when cancelled. Births
-// fill the shell within reach of the surface, a share f_i of the particle's volume, so entry i
-// gives A_i × mass × f_i births per second, each leaving on average shell_MeV / births in each
-// shell.
-std::optional<ShellPowers> run_reference_models(const Inventory& inventory,
-                                                const SphericalReport& r,
-                                                const ReportRunOptions& options) {
-    const std::uint64_t base_seed = report_seed(options);
-    std::uint64_t run = 0;
-    const int entries = inventory.Iso_num;
+// The reference model's spherical run of one entry, added to m. Births fill the shell within
+// reach of the surface, a share f of the particle's volume, so the entry gives A × mass × f
+// births per second, each leaving on average shell_MeV / births in each shell.
+void add_reference_sphere(ShellPowers& m, const SphericalReport& r, double A,
+                          const reference::SphereRun& sphere, const RunBatches& batches) {
     const auto R = static_cast<double>(r.Radius);
     const auto N = static_cast<double>(r.number);
-    RunBatches batches;
-    batches.weights = weight_sets(R);
-
-    ShellPowers m;
+    const double births_per_s = A * r.particle_mass * sphere.shell_fraction;
+    const double escapes = static_cast<double>(sphere.tally.escapes);
+    m.escape_rate += births_per_s * escapes / N;
     m.all_escape = false;
-    for (int i = 0; i < entries; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        const double E = inventory.data_collector[slot];
-        const double A = inventory.activity_collector[slot];
-        const reference::SphereRun sphere = reference::sphere_run(
-            r.Radius, E, r.number,
-            record_batches(
-                model_run_options(options, base_seed, run++, "Spherical model", i + 1, entries),
-                batches));
-        if (report_cancelled(options)) return std::nullopt;
-        const double births_per_s = A * r.particle_mass * sphere.shell_fraction;
-        const double escapes = static_cast<double>(sphere.tally.escapes);
-        m.escape_rate += births_per_s * escapes / N;
-        const std::vector<double> err = layer_standard_errors(batches);
-        m.add_power(sphere.shell_MeV, err, batches, units::joules_per_MeV * births_per_s / N);
-        // Energy per escaping alpha over the shell thickness: dE/dx as the fitted model gives it.
-        m.add_per_alpha(sphere.shell_MeV, err,
-                        escapes > 0 ? A / (escapes * sphere::shell_thickness) : 0.0);
-        m.palpha_sum += reference::analytic_escape_probability(sphere.delta, R);
+    const std::vector<double> err = layer_standard_errors(batches);
+    m.add_power(sphere.shell_MeV, err, batches, units::joules_per_MeV * births_per_s / N);
+    // Energy per escaping alpha over the shell thickness: dE/dx as the fitted model gives it.
+    m.add_per_alpha(sphere.shell_MeV, err,
+                    escapes > 0 ? A / (escapes * sphere::shell_thickness) : 0.0);
+    m.palpha_sum += reference::analytic_escape_probability(sphere.delta, R);
+    ++m.spheres;
+}
+
+// Runs `plan`: the spherical runs, and the planar runs for the comparison with a flat surface;
+// nothing when cancelled.
+std::optional<ShellPowers> run_plan_into(const Study& study, const std::vector<PlannedRun>& plan,
+                                         const SphericalReport& r,
+                                         const ReportRunOptions& options) {
+    const std::uint64_t base_seed = report_seed(study);
+    const std::vector<std::vector<double>> weights = weight_sets(static_cast<double>(r.Radius));
+    RunBatches batches;
+    ShellPowers m;
+    for (std::size_t index = 0; index < plan.size(); ++index) {
+        const PlannedRun& planned = plan[index];
+        const Entry& entry = study.entries[planned.entry];
+        const double A = *entry_activity(entry);
+        const bool sphere = planned.kind == RunKind::sphere;
+        batches.weights = sphere ? weights : std::vector<std::vector<double>>();
+        const RunOptions run =
+            record_batches(model_run_options(options, base_seed, planned, index), batches);
+        // A cancelled run's records are incomplete: it is dropped before anything reads them.
+        if (!sphere) {
+            const std::vector<double> profile = planar_run(
+                study.model, entry.E_MeV, A, r.number, static_cast<std::int64_t>(kLayers), run);
+            if (report_cancelled(options)) return std::nullopt;
+            add_linear(m, profile, batches);
+        } else if (study.model == Model::fitted) {
+            const mainsphere::SphericalRun result =
+                mainsphere::spherical_run(r.Radius, r.number, entry.E_MeV, run);
+            if (report_cancelled(options)) return std::nullopt;
+            add_fitted_sphere(m, r, entry.E_MeV, A, result, batches);
+        } else {
+            const reference::SphereRun result =
+                reference::sphere_run(r.Radius, entry.E_MeV, r.number, run);
+            if (report_cancelled(options)) return std::nullopt;
+            add_reference_sphere(m, r, A, result, batches);
+        }
     }
-    if (!run_linear(Model::reference, inventory, r, options, base_seed, run, m.linear,
-                    m.linear_var))
-        return std::nullopt;
     return m;
 }
 
@@ -263,20 +210,21 @@ void derive_particle(SphericalReport& r) {
     r.particle_mass = units::fuel_density * r.Volume;
 }
 
-// The properties of the inventory, which do not depend on the runs; writes E_max to the trace.
-void derive_properties(SphericalReport& r, const Inventory& inventory, std::ostream* trace) {
-    const int entries = inventory.Iso_num;
+// The properties of the entries, which do not depend on the runs; writes E_max to the trace.
+void derive_properties(SphericalReport& r, const Study& study, std::ostream* trace) {
     const auto R = static_cast<double>(r.Radius);
-    r.Activity = slot_sum(inventory.activity_collector);
+    r.Activity = 0.0;
+    r.E_max = 0.0;
     double weighted = 0.0;
-    for (int i = 0; i < entries; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        weighted += inventory.data_collector[slot] * inventory.activity_collector[slot];
+    for (const Entry& e : study.entries) {
+        const double A = *entry_activity(e);
+        r.Activity += A;
+        weighted += e.E_MeV * A;
+        r.E_max = std::max(r.E_max, e.E_MeV);
     }
     r.En = weighted / r.Activity;
     r.E_ = round_decimal(r.En, 3);
 
-    r.E_max = *std::max_element(inventory.data_collector.begin(), inventory.data_collector.end());
     r.delt = r.model == Model::fitted ? UO2_range(r.E_max) : reference::fuel_table().range(r.E_max);
     if (trace != nullptr) *trace << plain_number(r.E_max) << '\n';
     r.Dose_volume = r.model == Model::fitted
@@ -287,7 +235,7 @@ void derive_properties(SphericalReport& r, const Inventory& inventory, std::ostr
 // Every dose rate of the report in Gy/s (energies in W) from one particle's shell powers: each
 // shell's dose rate is its energy rate over its water mass; the standardised profile lays the
 // same energy rates over flat layers of the particle's surface.
-void derive_dose_rates(SphericalReport& r, ShellPowers m, int entries) {
+void derive_dose_rates(SphericalReport& r, ShellPowers m) {
     const auto R = static_cast<double>(r.Radius);
     r.linear = std::move(m.linear);
     for (double& v : r.linear) v = v / units::seconds_per_hour;
@@ -306,7 +254,7 @@ void derive_dose_rates(SphericalReport& r, ShellPowers m, int entries) {
                              (r.model == Model::fitted ? N : 1.0);
     }
 
-    const double palph = m.palpha_sum / entries;
+    const double palph = m.palpha_sum / m.spheres;
     r.palph = palph > 1 || (palph == 1 && r.model == Model::reference) ? PlainValue{1.0, true}
                                                                         : PlainValue{palph, false};
     r.escape_rate = m.escape_rate;
@@ -387,28 +335,25 @@ void write_texts_and_exports(SphericalReport& r) {
 
 }  // namespace
 
-std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
-                                                 const SphericalSetup& setup,
+std::optional<SphericalReport> compute_spherical(const Study& study,
                                                  const ReportRunOptions& options) {
-    std::ostream* trace = options.trace;
-    if (trace != nullptr) {
-        if (setup.radius_from_menu) *trace << setup.Radius << '\n';
-        *trace << setup.Radius << '\n' << setup.number << '\n';
-        *trace << setup.activity_unit_text << '\n';
-    }
+    return compute_spherical(study, run_plan(study), options);
+}
 
+std::optional<SphericalReport> compute_spherical(const Study& study,
+                                                 const std::vector<PlannedRun>& plan,
+                                                 const ReportRunOptions& options) {
+    assert(validate(study).empty());
     SphericalReport r;
-    r.Radius = setup.Radius;
-    r.number = setup.number;
-    r.unit = setup.unit;
-    r.model = setup.model;
+    r.Radius = std::get<SphereGeometry>(study.geometry).radius_um;
+    r.number = study.decays;
+    r.unit = study.unit;
+    r.model = study.model;
     derive_particle(r);
-    std::optional<ShellPowers> runs = r.model == Model::fitted
-                                          ? run_fitted_models(inventory, r, options)
-                                          : run_reference_models(inventory, r, options);
+    std::optional<ShellPowers> runs = run_plan_into(study, plan, r, options);
     if (!runs) return std::nullopt;
-    derive_properties(r, inventory, trace);
-    derive_dose_rates(r, std::move(*runs), inventory.Iso_num);
+    derive_properties(r, study, options.trace);
+    derive_dose_rates(r, std::move(*runs));
     if (r.unit == "Gy/h") convert_to_hours(r);
     write_texts_and_exports(r);
     return r;

@@ -1,5 +1,5 @@
-// Solve of the spherical input window: validation, the spherical computation, and the texts of
-// the spherical report window.
+// The spherical report: its model runs, what it derives from them, and the texts of the
+// spherical report window.
 #pragma once
 
 #include <array>
@@ -9,33 +9,12 @@
 #include <vector>
 
 #include "common/number_text.hpp"
-#include "inventory/dialogs.hpp"
-#include "inventory/entry_log.hpp"
 #include "model/models.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/report_run.hpp"
+#include "reports/study.hpp"
 
 namespace kelvarin {
-
-/// What a spherical Solve reads from the controls once validation has passed.
-struct SphericalSetup {
-    std::int64_t Radius;             ///< particle radius, μm (slider, or the radius menu's value)
-    std::int64_t number;             ///< decays per model run: decay-count slider × 1000
-    std::string unit;                ///< dose-rate unit, "Gy/s" or "Gy/h"
-    std::string activity_unit_text;  ///< activity unit menu text, written to the console
-    bool radius_from_menu = false;   ///< the radius menu named the radius (traced on its own line)
-    Model model = Model::fitted;     ///< the transport model (the window's Model menu)
-};
-
-/// Checks a spherical Solve pressed in the window of `log` against its controls and its entries.
-/// The first failing check shows its "Invalid input" box and gives nothing: radius slider at 0,
-/// isotope prompt, unit prompt, energies summing to 0, activities summing to 0. The radius is the
-/// window's radius menu when that names one, else its slider.
-std::optional<SphericalSetup> validate_spherical(const EntryLog& log, Dialogs& dialogs);
-
-/// The same checks against given controls (their own radius menu) and inventory.
-std::optional<SphericalSetup> validate_spherical(const InputControls& controls,
-                                                 const Inventory& inventory, Dialogs& dialogs);
 
 /// Every value of a spherical report. Dose rates are in `unit`, energy rates in W for "Gy/s"
 /// and J/h for "Gy/h"; see compute_spherical. Every dose rate is an energy per unit time over a
@@ -48,13 +27,13 @@ struct SphericalReport {
     Model model = Model::fitted;        ///< the transport model that made the report
     PlainValue palph;                   ///< mean analytical escape probability, capped at whole 1
     std::vector<double> linear;         ///< summed planar-model profile, in `unit`
-    double Activity = 0.0;              ///< total activity over all 100 slots, Bq/g
+    double Activity = 0.0;              ///< total activity of the entries, Bq/g
     double En = 0.0;                    ///< activity-weighted mean decay energy, MeV
     double E_ = 0.0;                    ///< En rounded to 3 decimals, MeV
     /// Mean energy deposition per alpha that leaves the particle, per shell: the shell's energy
     /// over its thickness, MeV/μm (the fitted model's per sample, as it always was).
     std::vector<double> Avg_dE_dx;
-    double E_max = 0.0;                 ///< largest energy of all 100 slots, MeV
+    double E_max = 0.0;                 ///< largest energy of the entries, MeV
     double delt = 0.0;                  ///< range in UO2 at E_max: decay depth, μm
     double Particle_Radius = 0.0;       ///< Radius in cm
     double Volume = 0.0;                ///< particle volume, cm³
@@ -94,16 +73,21 @@ std::array<double, 8> per_gram_radiolysis(const SphericalReport& report);
 /// The productions per m² of the particle's surface, mol m⁻² per unit time of `unit`.
 std::array<double, 8> per_area_radiolysis(const SphericalReport& report);
 
-/// Writes the setup lines of the console (the menu's radius when the menu named it, then
-/// Radius and number, then the activity unit text), then runs the spherical model and the
-/// escape probability once per entry, then the planar model once per entry, writes E_max, and
-/// derives the report. Each model's runs give the energy per second that one particle's alphas
-/// leave in each water shell: the fitted model's from its samples' deposits, each sample one of
-/// the alphas that leave the particle at ρ A V_δ P per second (V_δ the dose volume within the
-/// decay depth, P the analytical escape probability); the reference model's from its births in
-/// the particle's outer shell. Gives nothing only when cancelled.
-std::optional<SphericalReport> compute_spherical(const Inventory& inventory,
-                                                 const SphericalSetup& setup,
+/// Runs the spherical model and the escape probability once per entry of `study` (a sphere),
+/// then the planar model once per entry (run_plan), writes E_max to the trace and derives the
+/// report. Each model's runs give the energy per second that one particle's alphas leave in
+/// each water shell: the fitted model's from its samples' deposits, each sample one of the
+/// alphas that leave the particle at ρ A V_δ P per second (V_δ the dose volume within the decay
+/// depth, P the analytical escape probability); the reference model's from its births in the
+/// particle's outer shell. Gives nothing only when cancelled. `study` must have passed
+/// validate().
+std::optional<SphericalReport> compute_spherical(const Study& study,
+                                                 const ReportRunOptions& options);
+
+/// The same with the runs of `plan` (entries and seeds), as a history runs each emitter: without
+/// planar runs the comparison with a flat surface stays at 0.
+std::optional<SphericalReport> compute_spherical(const Study& study,
+                                                 const std::vector<PlannedRun>& plan,
                                                  const ReportRunOptions& options);
 
 /// Every text the spherical report window shows, in one place for the window and its tests.

@@ -1,5 +1,5 @@
 // The files kelvarin-cli writes are, byte for byte, what the core's report computations give
-// for the same inventory and seed.
+// for the same study and seed.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,21 +12,19 @@
 namespace kelvarin::cli::testing {
 namespace {
 
-/// Am-241 at 500 MBq/g and U-238 at 1000 nCi/g, as a desktop Log stores them.
-Inventory two_entry_inventory() {
-    Inventory inventory;
-    inventory.data_collector[0] = 5.47905653355526;
-    inventory.activity_collector[0] = 500000000.0;
-    inventory.data_collector[1] = 4.18439559014267;
-    inventory.activity_collector[1] = 37000.0;
-    inventory.Iso_num = 2;
-    return inventory;
+/// Am-241 at 500 MBq/g and U-238 at 1000 nCi/g, as a desktop Log takes them.
+Study two_entry_study(Geometry geometry, const char* unit, std::uint64_t seed) {
+    Study study;
+    study.geometry = geometry;
+    study.entries = {{" Am-241  ", 5.47905653355526, 500, "MBqg⁻¹"},
+                     {" U-238  ", 4.18439559014267, 1000, "nCig⁻¹"}};
+    study.unit = unit;
+    study.seed = seed;
+    return study;
 }
 
-ReportRunOptions quiet_single_thread(std::uint64_t seed) {
+ReportRunOptions quiet_single_thread() {
     ReportRunOptions options;
-    options.seed = seed;
-    options.trace = nullptr;
     options.threads = 1;
     return options;
 }
@@ -57,9 +55,10 @@ TEST_F(CliMatchesCore, PlanarAndCrackExports) {
         const auto r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
 
+        const Geometry geometry =
+            c.crack == 1 ? Geometry(CrackGeometry{c.width}) : Geometry(PlanarGeometry{});
         const auto report =
-            compute_planar(two_entry_inventory(), PlanarSetup{1000, "Gy/h", c.crack, c.width},
-                           quiet_single_thread(11));
+            compute_planar(two_entry_study(geometry, "Gy/h", 11), quiet_single_thread());
         ASSERT_TRUE(report);
         EXPECT_EQ(read_file(work() / c.command / (report->strin + ".csv")),
                   csv_text(planar_export(*report)))
@@ -71,9 +70,8 @@ TEST_F(CliMatchesCore, SphericalExports) {
     const auto r = run({"sphere", "--radius", "20", "--seed", "12", "--out", "out", "--entry",
                         "Am-241:500:MBq/g", "--entry", "U-238:1000:nCi/g"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto report =
-        compute_spherical(two_entry_inventory(), SphericalSetup{20, 1000, "Gy/s", "nCig⁻¹", false},
-                          quiet_single_thread(12));
+    const auto report = compute_spherical(two_entry_study(SphereGeometry{20}, "Gy/s", 12),
+                                          quiet_single_thread());
     ASSERT_TRUE(report);
     EXPECT_EQ(read_file(work() / "out" / (report->A_dE_dx + ".csv")), csv_text(report->dEdxsave));
     EXPECT_EQ(read_file(work() / "out" / (report->par + ".csv")), csv_text(report->partic));

@@ -20,14 +20,17 @@ namespace kelvarin::cli::testing {
 namespace {
 
 using CliModels = CliTest;
-using kelvarin::seeded;
+using kelvarin::two_threads;
 
-Inventory am241(double activity) {
-    Inventory inventory;
-    inventory.data_collector[0] = *isotope_energy(" Am-241  ", 0);
-    inventory.activity_collector[0] = activity;
-    inventory.Iso_num = 1;
-    return inventory;
+/// One Am-241 entry of `value` GBq/g on a flat surface.
+Study am241(double value, std::int64_t decays, const char* unit, Model model, std::uint64_t seed) {
+    Study study;
+    study.entries = {{" Am-241  ", *isotope_energy(" Am-241  ", 0), value, "GBqg⁻¹"}};
+    study.decays = decays;
+    study.unit = unit;
+    study.model = model;
+    study.seed = seed;
+    return study;
 }
 
 void write(const std::filesystem::path& path, const std::string& text) {
@@ -41,8 +44,7 @@ TEST_F(CliModels, TheReferenceModelNamesItselfAndGivesTheCoresReport) {
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j.at("model"), "reference");
     EXPECT_EQ(j.at("model_label"), "Reference data (ICRU 49)");
-    const auto report =
-        compute_planar(am241(5e8), PlanarSetup{3000, "Gy/s", 0, 0, Model::reference}, seeded(5));
+    const auto report = compute_planar(am241(0.5, 3000, "Gy/s", Model::reference, 5), two_threads());
     ASSERT_TRUE(report);
     EXPECT_EQ(j.at("total_dose_rate").get<double>(), report->Tot);
     EXPECT_TRUE(files_in("out").contains(report->strin + ".csv"));
@@ -58,7 +60,7 @@ TEST_F(CliModels, TheReferenceModelNamesItselfAndGivesTheCoresReport) {
 // unless an option says otherwise.
 TEST_F(CliModels, ADesktopSessionRerunsWithTheSameNumbers) {
     Session session;
-    session.entries = {{" Am-241  ", *isotope_energy(" Am-241  ", 0), 2.5, "GBqg⁻¹", ""}};
+    session.entries = {{" Am-241  ", *isotope_energy(" Am-241  ", 0), 2.5, "GBqg⁻¹"}};
     session.decays_thousands = 2;
     session.dose_unit = "Gy/h";
     session.model = Model::reference;
@@ -72,7 +74,7 @@ TEST_F(CliModels, ADesktopSessionRerunsWithTheSameNumbers) {
     EXPECT_EQ(j.at("unit"), "Gy/h");
     EXPECT_EQ(j.at("decays"), 2000);
     const auto report = compute_planar(
-        am241(2.5e9), PlanarSetup{2000, "Gy/h", 0, 0, Model::reference}, seeded(*session.seed));
+        am241(2.5, 2000, "Gy/h", Model::reference, *session.seed), two_threads());
     ASSERT_TRUE(report);
     EXPECT_EQ(j.at("total_dose_rate").get<double>(), report->Tot);
 
@@ -119,7 +121,8 @@ TEST_F(CliModels, HistoryWritesTheTableAndAProfilePerTime) {
     const std::vector<HistoryEntry> entries = {{"Am-241", 5e8}, {"Pu-241", 3.5e10}};
     HistorySetup setup;
     setup.decays = 2000;
-    const auto history = DoseHistory::compute(entries, setup, seeded(4), nullptr);
+    setup.seed = 4;
+    const auto history = DoseHistory::compute(entries, setup, two_threads(), nullptr);
     ASSERT_TRUE(history);
     const std::vector<double> times = parse_time_list("0,10y,1y..1e4y:3").times_s;
     ASSERT_EQ(times.size(), 5u);  // 0, 1, 10, 100 and 10 000 years

@@ -30,7 +30,7 @@ TEST(ParseEntry, ReadsNuclidesEnergiesAndEveryUnit) {
         {"Th-232:3:μCi/g", "Th-232", " Th-232  ", 3.99655688622755, "μCig⁻¹", 111000.0},
         {"E=5.2:1:Ci/g", "E=5.2", " Avg E ", 5.2, "Cig⁻¹", 37000000000.0},
         {"e=0.01:1e3:Bq/g", "E=0.01", " Avg E ", 0.01, "Bqg⁻¹", 1000.0},
-        {"E=10:0.5:Bq/g", "E=10", " Avg E ", 10.0, "Bqg⁻¹", 0.5},
+        {"E=10:0.5:Bq/g", "E=10.0", " Avg E ", 10.0, "Bqg⁻¹", 0.5},
         // Blanks around every field, and '+' signs.
         {" Am-241 : +5 : Bq/g ", "Am-241", " Am-241  ", 5.47905653355526, "Bqg⁻¹", 5.0},
         {"e = +5.2\t:1:Ci/g", "E=5.2", " Avg E ", 5.2, "Cig⁻¹", 37000000000.0},
@@ -41,11 +41,11 @@ TEST(ParseEntry, ReadsNuclidesEnergiesAndEveryUnit) {
     for (const auto& c : cases) {
         const EntryParse parsed = parse_entry(c.text);
         ASSERT_TRUE(parsed.entry) << c.text << ": " << parsed.error;
-        EXPECT_EQ(parsed.entry->name, c.name) << c.text;
-        EXPECT_EQ(parsed.entry->option_text, c.option_text) << c.text;
+        EXPECT_EQ(entry_name(*parsed.entry), c.name) << c.text;
+        EXPECT_EQ(parsed.entry->isotope_text, c.option_text) << c.text;
         EXPECT_EQ(parsed.entry->E_MeV, c.E_MeV) << c.text;
         EXPECT_EQ(parsed.entry->unit_text, c.unit_text) << c.text;
-        EXPECT_EQ(parsed.entry->activity, c.activity) << c.text;
+        EXPECT_EQ(entry_activity(*parsed.entry), c.activity) << c.text;
     }
 }
 
@@ -58,18 +58,18 @@ TEST(ParseEntry, RefusesWithTheReason) {
         {"Am-241:1x:Bq/g", "activity '1x' is not a number"},
         {"Am-241:inf:Bq/g", "activity 'inf' is not a number"},
         {"Am-241:nan:Bq/g", "activity 'nan' is not a number"},
-        {"Am-241:-2:Bq/g", "must be positive"},
-        {"Am-241:1e308:GBq/g", "is too large"},
+        {"Am-241:-2:Bq/g", "activity -2 Bq/g is not above 0"},
+        {"Am-241:1e308:GBq/g", "activity 1e+308 GBq/g is above 1e+30 Bq/g"},
         {"Am-241:1:bq/g", "unknown unit 'bq/g'"},
-        {"E=0:1:Bq/g", "outside 0.01 to 10 MeV"},
+        {"E=0:1:Bq/g", "mean energy 0 MeV is outside 0.01 to 10 MeV"},
         {"E=10.01:1:Bq/g", "outside 0.01 to 10 MeV"},
         {"E=:1:Bq/g", "energy '' is not a number"},
         {"Am-241:1e400:Bq/g", "activity '1e400' is out of range"},
         {"E=1e-400:1:Bq/g", "energy '1e-400' is out of range"},
-        {"Am-241:2e30:Bq/g", "is too large: at most 1e+30 Bq/g"},
-        {"Am-241:1e28:Ci/g", "is too large"},
-        {"Am-241:9e-31:Bq/g", "is too small: at least 1e-30 Bq/g"},
-        {"Am-241:4.9e-324:Bq/g", "is too small"},
+        {"Am-241:2e30:Bq/g", "activity 2e+30 Bq/g is above 1e+30 Bq/g"},
+        {"Am-241:1e28:Ci/g", "activity 3.7e+38 Bq/g is above 1e+30 Bq/g"},
+        {"Am-241:9e-31:Bq/g", "activity 9e-31 Bq/g is below 1e-30 Bq/g"},
+        {"Am-241:4.9e-324:Bq/g", "is below 1e-30 Bq/g"},
         {"Am\x1b[31m:1:Bq/g", "entry 'Am\\x1b[31m:1:Bq/g': unknown nuclide 'Am\\x1b[31m'"},
     };
     for (const auto& [text, reason] : cases) {
@@ -86,18 +86,6 @@ TEST(NearestNuclides, RanksByEditDistanceThenCatalogueOrder) {
     EXPECT_EQ(nearest_nuclides("Am-240"), (std::vector<std::string>{"Am-241", "Am-243"}));
     EXPECT_EQ(nearest_nuclides("U238"), (std::vector<std::string>{"U-238"}));
     EXPECT_TRUE(nearest_nuclides("plutonium").empty());
-}
-
-TEST(InventoryOf, FillsSlotsInLogOrder) {
-    const auto a = parse_entry("Am-241:500:MBq/g").entry;
-    const auto e = parse_entry("E=2.5:3:kBq/g").entry;
-    const Inventory inventory = inventory_of({*a, *e});
-    EXPECT_EQ(inventory.Iso_num, 2);
-    EXPECT_EQ(inventory.data_collector[0], 5.47905653355526);
-    EXPECT_EQ(inventory.activity_collector[0], 500000000.0);
-    EXPECT_EQ(inventory.data_collector[1], 2.5);
-    EXPECT_EQ(inventory.activity_collector[1], 3000.0);
-    EXPECT_EQ(inventory.data_collector[2], 0.0);
 }
 
 TEST(ProgressBarText, FillsTenCellsAndClampsTheFraction) {

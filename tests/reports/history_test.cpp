@@ -17,6 +17,11 @@
 namespace kelvarin {
 namespace {
 
+HistorySetup setup_seeded(HistorySetup setup, std::uint64_t seed) {
+    setup.seed = seed;
+    return setup;
+}
+
 double catalogue_energy(std::string_view name) {
     for (const Nuclide& n : NUCLIDES) {
         std::string text(n.text);
@@ -34,27 +39,29 @@ double catalogue_energy(std::string_view name) {
 // the history follows with later runs.
 TEST(DoseHistory, AtDischargeItIsTheSolveOfTheSameEntriesAndSeed) {
     const std::vector<HistoryEntry> entries = {{"Am-241", 5e8}, {"Pu-238", 2e9}};
-    for (const Geometry geometry : {Geometry::planar, Geometry::crack}) {
+    for (const Geometry geometry : {Geometry(PlanarGeometry{}), Geometry(CrackGeometry{4})}) {
         for (const Model model : kModels) {
             HistorySetup setup;
             setup.geometry = geometry;
             setup.model = model;
             setup.decays = 3000;
-            setup.width_um = 4;
+            setup.seed = 21;
             std::string error;
-            const auto history = DoseHistory::compute(entries, setup, seeded(21), &error);
+            const auto history = DoseHistory::compute(entries, setup, two_threads(), &error);
             ASSERT_TRUE(history) << error;
             ASSERT_GT(history->emitters().size(), 2u);  // U-234, Np-237 … grow in
 
-            Inventory inventory;
-            for (const HistoryEntry& e : entries) {
-                const auto slot = static_cast<std::size_t>(inventory.Iso_num++);
-                inventory.data_collector[slot] = catalogue_energy(e.name);
-                inventory.activity_collector[slot] = e.activity_Bq_per_g;
-            }
-            PlanarSetup solve{3000, "Gy/s", geometry == Geometry::crack ? 1 : 0, 4};
+            Study solve;
+            solve.geometry = geometry;
             solve.model = model;
-            const auto report = compute_planar(inventory, solve, seeded(21));
+            solve.decays = 3000;
+            solve.seed = 21;
+            for (const HistoryEntry& e : entries) {
+                solve.entries.push_back({std::string(*isotope_text_of(e.name)),
+                                         catalogue_energy(e.name), e.activity_Bq_per_g,
+                                         "Bqg\u207b\u00b9"});
+            }
+            const auto report = compute_planar(solve, two_threads());
             ASSERT_TRUE(report);
 
             const HistoryPoint p = history->at(0.0);
@@ -63,7 +70,7 @@ TEST(DoseHistory, AtDischargeItIsTheSolveOfTheSameEntriesAndSeed) {
             for (std::size_t k = 0; k < want.size(); ++k)
                 ASSERT_NEAR(p.profile[k], want[k], 1e-12 * want[k]) << model_name(model) << k;
             // A crack's totals are the crack's own, as its report shows them.
-            const bool crack = geometry == Geometry::crack;
+            const bool crack = kind_of(geometry) == GeometryKind::crack;
             const double Tot = crack ? report->crack_Tot : report->Tot;
             const double Tot_err = crack ? report->crack_Tot_err : report->Tot_err;
             const double Avg = crack ? report->crack_Avg : report->Avg;
@@ -83,7 +90,7 @@ TEST(DoseHistory, AlphaEmittersThatGrowInAreFollowed) {
     setup.decays = 2000;
     std::string error;
     const std::vector<HistoryEntry> entries = {{"Pu-241", 3.5e10}};
-    const auto history = DoseHistory::compute(entries, setup, seeded(3), &error);
+    const auto history = DoseHistory::compute(entries, setup_seeded(setup, 3), two_threads(), &error);
     ASSERT_TRUE(history) << error;
     std::set<std::string> names;
     for (const HistoryEmitter& e : history->emitters()) names.insert(e.name);
@@ -104,19 +111,19 @@ TEST(DoseHistory, AlphaEmittersThatGrowInAreFollowed) {
 // Every time is a weighted sum of the same runs: asking for more times runs no model.
 TEST(DoseHistory, AnyNumberOfTimesCostsOneSetOfModelRuns) {
     HistorySetup setup;
-    setup.geometry = Geometry::crack;
-    setup.width_um = 2;
+    setup.geometry = CrackGeometry{2};
     setup.decays = 500;
+    setup.seed = 5;
     const std::vector<HistoryEntry> entries = {{"Cm-244", 1e9}};
     int finished = 0;
-    ReportRunOptions options = seeded(5);
-    options.progress = [&](std::string_view, int, int, double fraction) {
+    ReportRunOptions options = two_threads();
+    options.progress = [&](std::size_t, double fraction) {
         if (fraction == 1.0) ++finished;
     };
     const auto history = DoseHistory::compute(entries, setup, options, nullptr);
     ASSERT_TRUE(history);
     const int runs = finished;
-    EXPECT_EQ(static_cast<std::size_t>(runs), DoseHistory::run_names(entries, setup).size());
+    EXPECT_EQ(static_cast<std::size_t>(runs), DoseHistory::plan(entries, setup).runs.size());
     for (const double t : {0.0, kSecondsPerYear, 100 * kSecondsPerYear}) history->at(t);
     history->between(0.0, 1000 * kSecondsPerYear);
     EXPECT_EQ(finished, runs);
@@ -129,7 +136,7 @@ TEST(DoseHistory, CumulativeDoseIsTheIntegralOfTheDoseRate) {
     setup.decays = 1000;
     setup.unit = "Gy/h";
     const std::vector<HistoryEntry> entries = {{"Pu-241", 1e10}, {"Pu-239", 1e8}};
-    const auto history = DoseHistory::compute(entries, setup, seeded(8), nullptr);
+    const auto history = DoseHistory::compute(entries, setup_seeded(setup, 8), two_threads(), nullptr);
     ASSERT_TRUE(history);
     const double t2 = 300 * kSecondsPerYear;
     const HistoryDose dose = history->between(0.0, t2);
@@ -161,14 +168,14 @@ TEST(DoseHistory, RefusesUnknownNuclidesAndInventoriesWithoutFollowedAlphas) {
     HistorySetup setup;
     std::string error;
     const std::vector<HistoryEntry> unknown = {{"Am-241", 1e8}, {"Xx-999", 1e8}};
-    EXPECT_FALSE(DoseHistory::compute(unknown, setup, seeded(1), &error));
+    EXPECT_FALSE(DoseHistory::compute(unknown, setup_seeded(setup, 1), two_threads(), &error));
     EXPECT_NE(error.find("Xx-999"), std::string::npos) << error;
     error.clear();
     // Pm-147 decays to Sm-147, a catalogue alpha emitter: followed. Nd-144 … a stable end alone
     // is refused by the inventory; a beta emitter whose chain holds no catalogued alpha emitter
     // has nothing to follow.
     const std::vector<HistoryEntry> stable = {{"Pb-208", 1e8}};
-    EXPECT_FALSE(DoseHistory::compute(stable, setup, seeded(1), &error));
+    EXPECT_FALSE(DoseHistory::compute(stable, setup_seeded(setup, 1), two_threads(), &error));
     EXPECT_FALSE(error.empty());
 }
 
@@ -176,7 +183,7 @@ TEST(DoseHistory, TheTableHasOneRowPerTimeAndNamesItsColumns) {
     HistorySetup setup;
     setup.decays = 500;
     const std::vector<HistoryEntry> entries = {{"Am-241", 5e8}};
-    const auto history = DoseHistory::compute(entries, setup, seeded(2), nullptr);
+    const auto history = DoseHistory::compute(entries, setup_seeded(setup, 2), two_threads(), nullptr);
     ASSERT_TRUE(history);
     const std::vector<double> times = {0.0, kSecondsPerYear, 1000 * kSecondsPerYear};
     const std::string csv = history_csv(*history, times);

@@ -16,10 +16,10 @@ namespace kelvarin {
 namespace {
 
 TEST(HistoryView, LogEntriesBecomeTotalActivitiesWithANoteForEachChange) {
-    const std::vector<LoggedEntry> log = {
-        {" Am-241  ", 5.5, 2.0, "MBqg⁻¹", ""},
-        {" Avg E ", 5.2, 1.0, "GBqg⁻¹", ""},
-        {" Bi-212  ", 6.1, 3.0, "mCig⁻¹", ""},
+    const std::vector<Entry> log = {
+        {" Am-241  ", 5.5, 2.0, "MBqg⁻¹"},
+        {" Avg E ", 5.2, 1.0, "GBqg⁻¹"},
+        {" Bi-212  ", 6.1, 3.0, "mCig⁻¹"},
     };
     const LogHistoryEntries h = history_entries(log);
     ASSERT_EQ(h.entries.size(), 2u);
@@ -32,17 +32,19 @@ TEST(HistoryView, LogEntriesBecomeTotalActivitiesWithANoteForEachChange) {
     EXPECT_NE(h.notes[1].find("Bi-212 emits an alpha in 35.94 %"), std::string::npos) << h.notes[1];
 }
 
-TEST(HistoryView, SetupsOfTheReportsKeepGeometryModelDecaysAndUnit) {
-    const HistorySetup crack = history_setup(PlanarSetup{7000, "Gy/h", 1, 12, Model::reference});
-    EXPECT_EQ(crack.geometry, Geometry::crack);
+TEST(HistoryView, TheSetupOfAReportKeepsGeometryModelDecaysUnitAndSeed) {
+    Study study;
+    study.geometry = CrackGeometry{12};
+    study.model = Model::reference;
+    study.decays = 7000;
+    study.unit = "Gy/h";
+    study.seed = 4;
+    const HistorySetup crack = history_setup(study);
+    EXPECT_EQ(crack.geometry, study.geometry);
     EXPECT_EQ(crack.model, Model::reference);
     EXPECT_EQ(crack.decays, 7000);
-    EXPECT_EQ(crack.width_um, 12);
     EXPECT_EQ(crack.unit, "Gy/h");
-    EXPECT_EQ(history_setup(PlanarSetup{1000, "Gy/s", 0, 12}).geometry, Geometry::planar);
-    const HistorySetup sphere = history_setup(SphericalSetup{30, 2000, "Gy/s", "MBqg⁻¹"});
-    EXPECT_EQ(sphere.geometry, Geometry::sphere);
-    EXPECT_EQ(sphere.radius_um, 30);
+    EXPECT_EQ(crack.seed, std::optional<std::uint64_t>(4));
 }
 
 // Pu-238 (87.7 y) carries the dose first; Am-241 (432.6 y) and the Pu-239 that grows in from
@@ -52,7 +54,8 @@ TEST(HistoryView, CurvesAddUpAndNameTheNuclidesThatCarryTheDose) {
     const std::vector<HistoryEntry> entries = {{"Pu-238", 1e9}, {"Am-241", 1e8}};
     HistorySetup setup;
     setup.decays = 500;
-    const auto history = DoseHistory::compute(entries, setup, seeded(5), nullptr);
+    setup.seed = 5;
+    const auto history = DoseHistory::compute(entries, setup, two_threads(), nullptr);
     ASSERT_TRUE(history);
     const double t1 = kSecondsPerYear, t2 = 1e4 * kSecondsPerYear;
     const HistoryCurves c = history_curves(*history, t1, t2, 40);

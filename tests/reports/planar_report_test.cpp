@@ -1,4 +1,4 @@
-// Planar Solve: validation, the computation with seeded model runs, and the report texts.
+// The planar and crack report: the computation with seeded model runs, and the report texts.
 #include "reports/planar_report.hpp"
 
 #include <gtest/gtest.h>
@@ -7,111 +7,61 @@
 #include <sstream>
 #include <utility>
 
-#include "fake_controls.hpp"
 #include "model/fitted/crack.hpp"
 #include "model/fitted/planar.hpp"
 #include "model/run/batches.hpp"
+#include "inventory/entry_log.hpp"
 #include "model/run/random.hpp"
-#include "recording_dialogs.hpp"
 
 namespace kelvarin {
 namespace {
 
 constexpr const char* kMBq = "MBqg\u207b\u00b9";
-constexpr const char* kNotLogged = "Error:  Make sure you 'log' a valid an input before running";
 
-/// A planar input window with a log; entries are logged as a user would.
+/// The settings of a planar or crack Solve.
+struct Settings {
+    std::int64_t number;
+    std::string unit;
+    int crack;
+    std::int64_t width;
+};
+
+/// A log of entries, as a user logs them, and its report.
 struct PlanarSolve : ::testing::Test {
-    void log_entry(const char* isotope, const char* unit, int activity) {
-        w.choose(isotope, unit, activity);
-        log.show_values(0, dialogs, console);
+    void log_entry(const char* isotope, const char* unit, double activity) {
+        log.log(logged_entry(isotope, 0, activity, unit));
     }
 
-    /// Run options with a seed and a silent console unless a stream is given.
-    static ReportRunOptions seeded(std::uint64_t seed, std::ostream* trace = nullptr) {
+    /// Quiet options on one thread, or a trace to `trace`.
+    static ReportRunOptions quiet(std::ostream* trace = nullptr) {
         ReportRunOptions options;
-        options.seed = seed;
         options.trace = trace;
         options.threads = 1;
         return options;
     }
 
-    FakeControls w;
-    EntryLog log{w, WindowKind::planar};
-    RecordingDialogs dialogs;
-    std::ostringstream console;
-};
-
-TEST_F(PlanarSolve, ValidationMessagesComeInOrderAndStopSolve) {
-    EXPECT_FALSE(validate_planar(log, dialogs));  // nothing chosen
-    w.isotope = " Am-241  ";
-    EXPECT_FALSE(validate_planar(log, dialogs));  // unit still on its prompt
-    w.unit = kMBq;
-    w.crack = 1;                                  // width 0 too, but the inventory is checked first
-    EXPECT_FALSE(validate_planar(log, dialogs));  // chosen but never logged
-    log_entry(" Am-241  ", kMBq, 500);
-    EXPECT_FALSE(validate_planar(log, dialogs));  // crack box ticked, width 0
-    EXPECT_EQ(dialogs.error_messages(),
-              (std::vector<std::string>{kNotLogged, kNotLogged,
-                                        "  Error: Average Energy = 0, please correct this",
-                                        "  Error: Please select a Crack width > 0"}));
-    for (const auto& call : dialogs.calls) EXPECT_EQ(call.title, "Invalid input");
-
-    // Typed decays that are no whole number from 1 to 10^9 thousand are refused after the rest.
-    w.crack = 0;
-    for (const std::int64_t bad : {std::int64_t{0}, kMaxDecayThousands + 1}) {
-        dialogs.calls.clear();
-        w.decays = bad;
-        EXPECT_FALSE(validate_planar(log, dialogs));
-        EXPECT_EQ(dialogs.error_messages(), std::vector<std::string>{kDecaysMessage});
+    Study study(const Settings& s, std::uint64_t seed) const {
+        Study study;
+        study.geometry = s.crack == 1 ? Geometry(CrackGeometry{s.width}) : Geometry(PlanarGeometry{});
+        study.entries = entries_of(log.entries());
+        study.decays = s.number;
+        study.unit = s.unit;
+        study.seed = seed;
+        return study;
     }
-    w.decays = 1;
 
-    // Energies without activity cannot come from Log; the check still stands.
-    Inventory no_activity;
-    no_activity.data_collector[3] = 5.0;
-    dialogs.calls.clear();
-    EXPECT_FALSE(validate_planar(w, no_activity, dialogs));
-    EXPECT_EQ(dialogs.error_messages(),
-              std::vector<std::string>{"  Error: Total Activity = 0, please correct this"});
-}
+    std::optional<PlanarReport> compute(const Settings& s, std::uint64_t seed,
+                                        const ReportRunOptions& options = quiet()) const {
+        return compute_planar(study(s, seed), options);
+    }
 
-TEST_F(PlanarSolve, SetupComesFromTheWindowsOwnControls) {
-    log_entry(" Am-241  ", kMBq, 500);
-    w.decays = 100;
-    w.dose_unit = "Gy/h";
-    w.geometry = 7;
-    const auto setup = validate_planar(log, dialogs);
-    ASSERT_TRUE(setup);
-    EXPECT_EQ(setup->number, 100000);
-    EXPECT_EQ(setup->unit, "Gy/h");
-    EXPECT_EQ(setup->crack, 0);
-    EXPECT_EQ(setup->width, 7);
-
-    // A spherical window opened later changes nothing: its radius slider is not the crack
-    // width, and its entries are not this window's.
-    FakeControls sphere;
-    EntryLog later(sphere, WindowKind::spherical);
-    sphere.choose(" U-238  ", kMBq, 2);
-    later.show_values(0, dialogs, console);
-    sphere.geometry = 30;
-    w.crack = 1;
-    const int sphere_reads = sphere.reads;
-    const auto own = validate_planar(log, dialogs);
-    ASSERT_TRUE(own);
-    EXPECT_EQ(own->crack, 1);
-    EXPECT_EQ(own->width, 7);
-    EXPECT_EQ(sphere.reads, sphere_reads);
-    EXPECT_EQ(log.inventory().Iso_num, 1);
-    EXPECT_TRUE(dialogs.calls.empty());
-}
+    EntryLog log{WindowKind::planar};
+};
 
 TEST_F(PlanarSolve, OneAmericiumEntryGivesTheNamedReport) {
     log_entry(" Am-241  ", kMBq, 500);
-    w.dose_unit = "Gy/h";  // the models' own unit: Tot is the plain sum
-    const auto setup = validate_planar(log, dialogs);
-    ASSERT_TRUE(setup);
-    const auto r = compute_planar(log.inventory(), *setup, seeded(1));
+    // Gy/h, the models' own unit: Tot is the plain sum.
+    const auto r = compute(Settings{1000, "Gy/h", 0, 0}, 1);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Activity, 500000000.0);
     EXPECT_EQ(r->En, 5.47905653355526);
@@ -139,23 +89,13 @@ TEST_F(PlanarSolve, OneAmericiumEntryGivesTheNamedReport) {
     EXPECT_EQ(rows[999][0], 99.9);
 }
 
-TEST_F(PlanarSolve, ARefusedLogLeavesNoTraceInTheSums) {
-    log_entry(" Am-241  ", kMBq, 500);
-    log_entry(" Po-212  ", "Unit", 500);  // refused: no unit
-    log_entry(" Cm-244  ", kMBq, 0);      // refused: no activity
-    const auto r = compute_planar(log.inventory(), *validate_planar(log, dialogs), seeded(2));
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->Activity, 500000000.0);
-    EXPECT_EQ(r->En, 5.47905653355526);
-}
-
 TEST_F(PlanarSolve, GrayPerHourIsExactly3600TimesGrayPerSecond) {
     log_entry(" Am-241  ", kMBq, 500);
     log_entry(" Pu-238  ", "Cig\u207b\u00b9", 3);
-    PlanarSetup setup{2000, "Gy/s", 1, 2};
-    const auto per_s = compute_planar(log.inventory(), setup, seeded(7));
+    Settings setup{2000, "Gy/s", 1, 2};
+    const auto per_s = compute(setup, 7);
     setup.unit = "Gy/h";
-    const auto per_h = compute_planar(log.inventory(), setup, seeded(7));
+    const auto per_h = compute(setup, 7);
     ASSERT_TRUE(per_s && per_h);
     EXPECT_EQ(per_s->Tot, per_h->Tot / 3600);
     EXPECT_EQ(per_s->Avg, per_h->Avg / 3600);
@@ -169,10 +109,10 @@ TEST_F(PlanarSolve, GrayPerHourIsExactly3600TimesGrayPerSecond) {
 TEST_F(PlanarSolve, SameSeedSameReportAndEachRunHasItsOwnStream) {
     log_entry(" Am-241  ", kMBq, 500);
     log_entry(" U-238  ", "GBqg\u207b\u00b9", 1);
-    const PlanarSetup setup{1000, "Gy/h", 0, 0};
-    const auto a = compute_planar(log.inventory(), setup, seeded(42));
-    const auto b = compute_planar(log.inventory(), setup, seeded(42));
-    const auto c = compute_planar(log.inventory(), setup, seeded(43));
+    const Settings setup{1000, "Gy/h", 0, 0};
+    const auto a = compute(setup, 42);
+    const auto b = compute(setup, 42);
+    const auto c = compute(setup, 43);
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->fx, b->fx);
     EXPECT_EQ(planar_export(*a), planar_export(*b));
@@ -193,7 +133,7 @@ TEST_F(PlanarSolve, CrackReportPlotsAndExportsTheCrackProfile) {
     log_entry(" Po-210  ", kMBq, 500);
     for (const std::int64_t width : {1, 100}) {
         const auto r =
-            compute_planar(log.inventory(), PlanarSetup{1000, "Gy/h", 1, width}, seeded(5));
+            compute(Settings{1000, "Gy/h", 1, width}, 5);
         ASSERT_TRUE(r);
         const auto n = static_cast<std::size_t>(width * 10 + 1);
         ASSERT_EQ(r->fx_.size(), n);
@@ -220,19 +160,22 @@ TEST_F(PlanarSolve, ModelsRunPerEntryInSlotOrderAndReportProgress) {
     log_entry(" U-235  ", kMBq, 300);
     std::vector<std::pair<std::string, int>> runs;
     std::vector<double> fractions;
-    ReportRunOptions options = seeded(3);
     std::ostringstream trace;
-    options.trace = &trace;
-    options.progress = [&](std::string_view model, int entry, int entries, double fraction) {
-        EXPECT_EQ(entries, 3);
+    ReportRunOptions options = quiet(&trace);
+    const Study crack = study(Settings{1000, "Gy/s", 1, 3}, 3);
+    const std::vector<PlannedRun> plan = run_plan(crack);
+    std::size_t last = plan.size();
+    options.progress = [&](std::size_t run, double fraction) {
+        ASSERT_LT(run, plan.size());
         fractions.push_back(fraction);
-        if (runs.empty() || runs.back() != std::pair{std::string(model), entry}) {
-            runs.emplace_back(model, entry);
+        if (run != last) {
+            last = run;
+            runs.emplace_back(run_label(plan[run].kind), static_cast<int>(plan[run].entry) + 1);
             // Each run is announced as it starts, before its first chunk is done.
-            EXPECT_EQ(fraction, 0.0) << model << " " << entry;
+            EXPECT_EQ(fraction, 0.0) << run;
         }
     };
-    ASSERT_TRUE(compute_planar(log.inventory(), PlanarSetup{1000, "Gy/s", 1, 3}, options));
+    ASSERT_TRUE(compute_planar(crack, options));
     const std::vector<std::pair<std::string, int>> expected = {
         {"Planar model", 1}, {"Planar model", 2}, {"Planar model", 3},
         {"Crack model", 1},  {"Crack model", 2},  {"Crack model", 3},
@@ -249,18 +192,9 @@ TEST_F(PlanarSolve, ModelsRunPerEntryInSlotOrderAndReportProgress) {
 TEST_F(PlanarSolve, CancellingGivesNoReport) {
     log_entry(" Am-241  ", kMBq, 500);
     std::atomic<bool> cancel{true};
-    ReportRunOptions options = seeded(3);
+    ReportRunOptions options = quiet();
     options.cancel = &cancel;
-    EXPECT_FALSE(compute_planar(log.inventory(), PlanarSetup{1000, "Gy/s", 0, 0}, options));
-}
-
-TEST_F(PlanarSolve, UnitLineIsReadAfreshFromTheCurrentWindow) {
-    w.unit = kMBq;
-    std::ostringstream out;
-    write_activity_unit_line(log, out);
-    w.unit = "nCig\u207b\u00b9";
-    write_activity_unit_line(log, out);
-    EXPECT_EQ(out.str(), std::string(kMBq) + "\nnCig\u207b\u00b9\n");
+    EXPECT_FALSE(compute(Settings{1000, "Gy/s", 0, 0}, 3, options));
 }
 
 TEST(PlanarTexts, EveryTextOfTheReportWindow) {
@@ -323,7 +257,7 @@ TEST(PlanarTexts, EveryTextOfTheReportWindow) {
 TEST_F(PlanarSolve, ErrorsAddOverTheEntriesRuns) {
     log_entry(" Am-241  ", kMBq, 500);
     log_entry(" U-238  ", "GBqg\u207b\u00b9", 1);
-    const auto r = compute_planar(log.inventory(), PlanarSetup{2000, "Gy/s", 1, 3}, seeded(42));
+    const auto r = compute(Settings{2000, "Gy/s", 1, 3}, 42);
     ASSERT_TRUE(r);
 
     // Run k of the report draws from derive_seed(42, k): planar runs 0 and 1, crack runs 2 and
@@ -393,22 +327,22 @@ TEST_F(PlanarSolve, ErrorsAddOverTheEntriesRuns) {
 
 TEST_F(PlanarSolve, ErrorsDependOnNeitherThreadsNorUnitBeyondItsFactor) {
     log_entry(" Am-241  ", kMBq, 500);
-    const PlanarSetup setup{3000, "Gy/s", 1, 2};
-    ReportRunOptions options = seeded(8);
-    const auto one = compute_planar(log.inventory(), setup, options);
+    const Settings setup{3000, "Gy/s", 1, 2};
+    ReportRunOptions options = quiet();
+    const auto one = compute(setup, 8, options);
     ASSERT_TRUE(one);
     for (unsigned threads : {2u, 4u}) {
         options.threads = threads;
-        const auto more = compute_planar(log.inventory(), setup, options);
+        const auto more = compute(setup, 8, options);
         ASSERT_TRUE(more);
         EXPECT_EQ(more->fx, one->fx);
         EXPECT_EQ(more->fx_err, one->fx_err) << threads;
         EXPECT_EQ(more->fx_crack_err, one->fx_crack_err) << threads;
         EXPECT_EQ(more->Tot_err, one->Tot_err) << threads;
     }
-    PlanarSetup hourly = setup;
+    Settings hourly = setup;
     hourly.unit = "Gy/h";
-    const auto h = compute_planar(log.inventory(), hourly, seeded(8));
+    const auto h = compute(hourly, 8);
     ASSERT_TRUE(h);
     EXPECT_EQ(one->Tot_err, h->Tot_err / 3600);
     for (std::size_t i = 0; i < 1000; ++i) EXPECT_EQ(one->fx_err[i], h->fx_err[i] / 3600);

@@ -21,14 +21,16 @@ namespace {
 constexpr double kAm241 = 5.47905653355526;
 constexpr double kPo210 = 5.30433;
 
-Inventory inventory_of(std::initializer_list<std::pair<double, double>> entries) {
-    Inventory inventory;
-    for (const auto& [E, A] : entries) {
-        const auto slot = static_cast<std::size_t>(inventory.Iso_num++);
-        inventory.data_collector[slot] = E;
-        inventory.activity_collector[slot] = A;
-    }
-    return inventory;
+// A study of entries given by their mean energies (MeV) and activities (Bq/g).
+Study study_of(Geometry geometry, Model model, std::int64_t decays, std::uint64_t seed,
+               std::initializer_list<std::pair<double, double>> entries) {
+    Study study;
+    study.geometry = geometry;
+    study.model = model;
+    study.decays = decays;
+    study.seed = seed;
+    for (const auto& [E, A] : entries) study.entries.push_back({" Avg E ", E, A, "Bqg\u207b\u00b9"});
+    return study;
 }
 
 RunOptions run_of(std::uint64_t seed, std::uint64_t k) {
@@ -42,10 +44,10 @@ RunOptions run_of(std::uint64_t seed, std::uint64_t k) {
 // The report's runs are the reference model's own, in the fitted report's order and seeds:
 // planar runs per entry, then the crack's far wall and near wall per entry.
 TEST(ReferenceReports, PlanarAndCrackRunTheReferenceModelUnderTheirOwnNames) {
-    const Inventory inventory = inventory_of({{kAm241, 5e8}, {kPo210, 2e8}});
-    PlanarSetup setup{2000, "Gy/h", 1, 3};
-    setup.model = Model::reference;
-    const auto r = compute_planar(inventory, setup, seeded(9));
+    Study setup =
+        study_of(CrackGeometry{3}, Model::reference, 2000, 9, {{kAm241, 5e8}, {kPo210, 2e8}});
+    setup.unit = "Gy/h";
+    const auto r = compute_planar(setup, two_threads());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->model, Model::reference);
     EXPECT_EQ(r->strin, "Crack_Activity=700000000.0AvgEnergy=5.43_ref");
@@ -77,7 +79,7 @@ TEST(ReferenceReports, PlanarAndCrackRunTheReferenceModelUnderTheirOwnNames) {
     EXPECT_GT(r->fx_crack_err[29], 0.0);
 
     setup.model = Model::fitted;
-    const auto fitted = compute_planar(inventory, setup, seeded(9));
+    const auto fitted = compute_planar(setup, two_threads());
     ASSERT_TRUE(fitted);
     EXPECT_EQ(fitted->strin, "Crack_Activity=700000000.0AvgEnergy=5.43");
     EXPECT_EQ(fitted->fx_.size(), 31u);
@@ -87,10 +89,9 @@ TEST(ReferenceReports, PlanarAndCrackRunTheReferenceModelUnderTheirOwnNames) {
 // planar profile of the same model, and its escape probability the closed form. Both are checked
 // against their statistical errors.
 TEST(ReferenceReports, ALargeSphereStandardisesToThePlanarProfile) {
-    const Inventory inventory = inventory_of({{kAm241, 5e8}});
-    SphericalSetup setup{100000, 40000, "Gy/s", "MBqg\u207b\u00b9", false};
-    setup.model = Model::reference;
-    const auto s = compute_spherical(inventory, setup, seeded(4));
+    const auto s = compute_spherical(
+        study_of(SphereGeometry{100000}, Model::reference, 40000, 4, {{kAm241, 5e8}}),
+        two_threads());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->model, Model::reference);
     EXPECT_EQ(s->par, "Particle_R=100000-Activity500000000.0Av_E=5.479_ref");
@@ -124,10 +125,8 @@ TEST(ReferenceReports, ALargeSphereStandardisesToThePlanarProfile) {
 // At R = 50 μm the per-particle profile holds the particle's energy rate: shell by shell, dose
 // times water mass over the particle's alpha activity is the mean energy a decay leaves there.
 TEST(ReferenceReports, TheParticleProfileCarriesTheParticlesEnergyRate) {
-    const Inventory inventory = inventory_of({{kAm241, 5e8}});
-    SphericalSetup setup{50, 20000, "Gy/s", "MBqg\u207b\u00b9", false};
-    setup.model = Model::reference;
-    const auto s = compute_spherical(inventory, setup, seeded(6));
+    const auto s = compute_spherical(
+        study_of(SphereGeometry{50}, Model::reference, 20000, 6, {{kAm241, 5e8}}), two_threads());
     ASSERT_TRUE(s);
     const reference::SphereRun run = reference::sphere_run(50, kAm241, 20000, run_of(6, 0));
     const double decays_per_s = 5e8 * s->particle_mass;

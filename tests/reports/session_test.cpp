@@ -14,8 +14,8 @@ constexpr const char* kMBq = "MBqg\u207b\u00b9";
 TEST(Session, ASavedSessionReadsBackWhole) {
     Session s;
     s.window = WindowKind::spherical;
-    s.entries = {{" Am-241  ", 5.47905653355526, 500, kMBq, ""},
-                 {" Avg E ", 4.2, 2.5, "\u03bcCig\u207b\u00b9", ""}};
+    s.entries = {{" Am-241  ", 5.47905653355526, 500, kMBq},
+                 {" Avg E ", 4.2, 2.5, "\u03bcCig\u207b\u00b9"}};
     s.energy_slider = 420;
     s.decays_thousands = 250;
     s.dose_unit = "Gy/h";
@@ -48,9 +48,13 @@ TEST(Session, ASavedSessionReadsBackWhole) {
     EXPECT_EQ(r.window, WindowKind::spherical);
 }
 
+// Spreadsheet programs write a byte-order mark first, and a table may have no header.
 TEST(Session, TablesOfNuclideValueUnitAreImportedWithOrWithoutAHeader) {
-    for (const char* text : {"nuclide,value,unit\nAm-241,500,MBq/g\n pu-239 , 2.5e3 , kBq/g \n",
-                             "Am-241,500,MBq/g\r\n\r\nPu-239,2500,kBqg\u207b\u00b9\r\n"}) {
+    for (const char* text :
+         {"nuclide,value,unit\nAm-241,500,MBq/g\n pu-239 , 2.5e3 , kBq/g \n",
+          "Am-241,500,MBq/g\r\n\r\nPu-239,2500,kBqg\u207b\u00b9\r\n",
+          "\xEF\xBB\xBFnuclide,value,unit\r\nAm-241,500,MBq/g\r\nPu-239,2500,kBq/g\r\n",
+          "\xEF\xBB\xBF" "Am-241,500,MBq/g\nPu-239,2500,kBq/g\n"}) {
         const SessionRead read = read_session(text, WindowKind::planar);
         ASSERT_TRUE(read.session) << read.error;
         ASSERT_EQ(read.session->entries.size(), 2u);
@@ -62,34 +66,57 @@ TEST(Session, TablesOfNuclideValueUnitAreImportedWithOrWithoutAHeader) {
     }
 }
 
+// A broken file is refused with one reason that names the line, field or entry and what is
+// wrong: never a Log prompt, never the JSON library's own text, never an abort.
 TEST(Session, ABrokenFileIsRefusedWithOneClearReason) {
     struct Case {
-        const char* text;
-        WindowKind kind;
+        std::string text;
         const char* says;
     };
+    const std::string head = R"({"kelvarin_session": 1, "entries": [)";
+    const std::string am241 = R"({"nuclide": "Am-241", "value": 500, "unit": "MBq/g"})";
     const Case cases[] = {
-        {"Am-241,500,MBq/g\nXx-1,1,MBq/g\n", WindowKind::planar,
-         "Entry 2 of the file (Xx-1 1.0 MBq/g) is refused:\n  Error:  Please select an option "
-         "for Isotope"},
-        {"Am-241,500,MBq\n", WindowKind::spherical, "   Error: Please select an option for Unit"},
-        {"Am-241,0,MBq/g\n", WindowKind::planar, "Please select an Activity > 0"},
-        {"Am-241;500;MBq/g\n", WindowKind::planar, "is not \"nuclide,value,unit\""},
-        {"Am-241,5oo,MBq/g\nU-238,1,Bq/g\n", WindowKind::planar, "Line 1 of the table"},
-        {"{\"kelvarin_session\": 1, \"entries\": [{\"energy_MeV\": 0, \"value\": 1, \"unit\": "
-         "\"Bq/g\"}]}",
-         WindowKind::planar, "Please select an Energy > 0"},
-        {"{\"kelvarin_session\": 1, \"entries\": [], \"seed\": 12}", WindowKind::planar,
-         "wrong type"},
-        {"{\"kelvarin_session\": 2, \"entries\": []}", WindowKind::planar, "is not 1"},
-        {"{\"entries\": [", WindowKind::planar, "no JSON object"},
-        {"", WindowKind::planar, "holds no entries"},
+        {"Am-241,500,MBq/g\nXx-1,1,MBq/g\n",
+         "Entry 2 of the file (Xx-1 1 MBq/g) is refused: no nuclide \"Xx-1\" in the catalogue."},
+        {"Am-241,500,MBq\n", "(Am-241 500 MBq) is refused: \"MBq\" is no activity unit"},
+        {"Am-241,0,MBq/g\n", "activity 0 MBq/g is not above 0"},
+        {"Am-241,1e40,GBq/g\n", "activity 1e+49 Bq/g is above 1e+30 Bq/g"},
+        {"Am-241;500;MBq/g\n", "is not \"nuclide,value,unit\""},
+        {"Am-241,5oo,MBq/g\nU-238,1,Bq/g\n", "Line 1 of the table"},
+        {head + R"({"energy_MeV": 0, "value": 1, "unit": "Bq/g"}]})",
+         "mean energy 0 MeV is outside 0.01 to 10 MeV"},
+        {head + "], \"seed\": 12}", "its \"seed\" is no text of a whole number"},
+        {R"({"kelvarin_session": 2, "entries": []})", "\"kelvarin_session\" is not 1"},
+        {R"({"kelvarin_session": "1", "entries": []})", "\"kelvarin_session\" is not 1"},
+        {R"({"kelvarin_session": null, "entries": []})", "\"kelvarin_session\" is not 1"},
+        {R"({"kelvarin_session": [1], "entries": []})", "\"kelvarin_session\" is not 1"},
+        {R"({"kelvarin_session": {}, "entries": []})", "\"kelvarin_session\" is not 1"},
+        {R"({"kelvarin_session": 1, "entries": {}})", "it has no list of \"entries\""},
+        {"{\"entries\": [", "it is no valid JSON"},
+        // Integers are checked as the file holds them, before they can wrap.
+        {head + am241 + R"(], "decays_thousands": 18446744073709552})",
+         "its \"decays_thousands\" 18446744073709552 is outside 1 to 1000000000"},
+        {head + am241 + R"(], "geometry_um": 4294967297})",
+         "its \"geometry_um\" 4294967297 is outside 0 to 1000000000"},
+        {head + am241 + R"(], "energy_slider": 2.5})", "its \"energy_slider\" is no whole number"},
+        {head + am241 + R"(], "dose_unit": 7})", "its \"dose_unit\" is no text"},
+        {head + am241 + R"(], "crack": "yes"})", "its \"crack\" is neither true nor false"},
+        {head + R"(7]})", "its entry 1 is no JSON object"},
+        {head + R"({"nuclide": "Am-241", "value": "500", "unit": "MBq/g"}]})",
+         "its entry 1 has no \"value\" number"},
+        {head + R"({"nuclide": 241, "value": 500, "unit": "MBq/g"}]})",
+         "its entry 1 has a \"nuclide\" that is no text"},
+        {"", "holds no entries"},
     };
     for (const Case& c : cases) {
-        const SessionRead read = read_session(c.text, c.kind);
+        const SessionRead read = read_session(c.text, WindowKind::planar);
         EXPECT_FALSE(read.session) << c.text;
         EXPECT_NE(read.error.find(c.says), std::string::npos) << c.text << "\n -> " << read.error;
+        for (const char* never : {"Please select", "press 'log'", "json.exception", "at()"})
+            EXPECT_EQ(read.error.find(never), std::string::npos) << read.error;
     }
+    // A session with a byte-order mark reads as without.
+    EXPECT_TRUE(read_session("\xEF\xBB\xBF" + head + am241 + "]}", WindowKind::planar).session);
 }
 
 // A history takes what Log would refuse (Pu-241 feeds Am-241 but emits almost no alphas) and

@@ -1,4 +1,4 @@
-// Spherical Solve: validation, the computation with seeded model runs, and the report texts.
+// The spherical report: the computation with seeded model runs, and the report texts.
 #include "reports/spherical_report.hpp"
 
 #include <gtest/gtest.h>
@@ -8,99 +8,57 @@
 #include <sstream>
 #include <utility>
 
-#include "fake_controls.hpp"
 #include "model/fitted/planar.hpp"
 #include "model/fitted/sphere.hpp"
 #include "model/geometry/sphere.hpp"
 #include "model/run/batches.hpp"
+#include "inventory/entry_log.hpp"
 #include "model/run/random.hpp"
-#include "recording_dialogs.hpp"
 
 namespace kelvarin {
 namespace {
 
 constexpr const char* kMBq = "MBqg\u207b\u00b9";
-constexpr const char* kNotLogged = " Error: Make sure you 'log' a valid an input before running";
 
-/// A spherical input window with a log; entries are logged as a user would.
+/// A log of entries, as a user logs them, and its report.
 struct SphericalSolve : ::testing::Test {
-    void log_entry(const char* isotope, const char* unit, int activity) {
-        w.choose(isotope, unit, activity);
-        log.show_values(0, dialogs, console);
+    void log_entry(const char* isotope, const char* unit, double activity) {
+        log.log(logged_entry(isotope, 0, activity, unit));
     }
 
-    static ReportRunOptions seeded(std::uint64_t seed, std::ostream* trace = nullptr) {
+    /// Quiet options on one thread, or a trace to `trace`.
+    static ReportRunOptions quiet(std::ostream* trace = nullptr) {
         ReportRunOptions options;
-        options.seed = seed;
         options.trace = trace;
         options.threads = 1;
         return options;
     }
 
-    /// One Am-241 entry at 500 MBq/g, radius slider at `radius`, validated.
-    SphericalSetup americium(int radius) {
+    /// The study of the log's entries with an Am-241 entry at 500 MBq/g logged last, for a
+    /// particle of `radius` μm.
+    Study americium(std::int64_t radius) {
         log_entry(" Am-241  ", kMBq, 500);
-        w.geometry = radius;
-        auto setup = validate_spherical(log, dialogs);
-        EXPECT_TRUE(setup);
-        return *setup;
+        Study study;
+        study.geometry = SphereGeometry{radius};
+        study.entries = entries_of(log.entries());
+        study.decays = 1000;
+        return study;
     }
 
-    FakeControls w;
-    EntryLog log{w, WindowKind::spherical};
-    RecordingDialogs dialogs;
-    std::ostringstream console;
+    static std::optional<SphericalReport> compute(Study study, std::uint64_t seed,
+                                                  const ReportRunOptions& options = quiet()) {
+        study.seed = seed;
+        return compute_spherical(study, options);
+    }
+
+    EntryLog log{WindowKind::spherical};
 };
 
-TEST_F(SphericalSolve, ValidationMessagesComeInOrderAndStopSolve) {
-    w.radius = "100\u03bcm";  // a named radius does not excuse a slider at 0
-    EXPECT_FALSE(validate_spherical(log, dialogs));
-    w.geometry = 20;
-    EXPECT_FALSE(validate_spherical(log, dialogs));  // isotope on its prompt
-    w.isotope = " Am-241  ";
-    EXPECT_FALSE(validate_spherical(log, dialogs));  // unit on its prompt
-    w.unit = kMBq;
-    EXPECT_FALSE(validate_spherical(log, dialogs));  // never logged
-    Inventory no_activity;
-    no_activity.data_collector[0] = 5.0;
-    EXPECT_FALSE(validate_spherical(w, no_activity, dialogs));
-    EXPECT_EQ(
-        dialogs.error_messages(),
-        (std::vector<std::string>{"   Error: Please select a Radius > 0 ", kNotLogged, kNotLogged,
-                                  "  Error: Average Energy = 0, please correct this",
-                                  "  Error: Total Activity = 0, please correct this"}));
-    for (const auto& call : dialogs.calls) EXPECT_EQ(call.title, "Invalid input");
-}
-
-TEST_F(SphericalSolve, RadiusMenuOverridesTheSliderAndIsTraced) {
-    log_entry(" Am-241  ", kMBq, 500);
-    w.geometry = 20;
-    w.decays = 2;
-    struct Case {
-        const char* menu;
-        std::int64_t radius;
-        bool from_menu;
-    };
-    for (const Case c : {Case{"R > 50 \u03bcm", 20, false}, Case{"R < 50\u03bcm", 20, false},
-                         Case{"100\u03bcm", 100, true}, Case{"1,000\u03bcm", 1000, true},
-                         Case{"10,000\u03bcm", 10000, true}}) {
-        w.radius = c.menu;
-        const auto setup = validate_spherical(log, dialogs);
-        ASSERT_TRUE(setup);
-        EXPECT_EQ(setup->Radius, c.radius);
-        EXPECT_EQ(setup->radius_from_menu, c.from_menu);
-        EXPECT_EQ(setup->number, 2000);
-        EXPECT_EQ(setup->activity_unit_text, kMBq);
-    }
-
-    // Console: the menu's radius, Radius, number and the unit text before any model line, and
-    // E_max after the model lines.
-    w.radius = "1,000\u03bcm";
+// The console ends with the largest energy, after the models' lines.
+TEST_F(SphericalSolve, TheTraceEndsWithTheLargestEnergy) {
     std::ostringstream trace;
-    ASSERT_TRUE(
-        compute_spherical(log.inventory(), *validate_spherical(log, dialogs), seeded(1, &trace)));
+    ASSERT_TRUE(compute(americium(50), 1, quiet(&trace)));
     const std::string text = trace.str();
-    EXPECT_EQ(text.rfind(std::string("1000\n1000\n2000\n") + kMBq + "\n", 0), 0u) << text;
     const auto delta_line = text.find("Delta= ");
     ASSERT_NE(delta_line, std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 17), "5.47905653355526\n");
@@ -108,7 +66,7 @@ TEST_F(SphericalSolve, RadiusMenuOverridesTheSliderAndIsTraced) {
 }
 
 TEST_F(SphericalSolve, AmericiumAtRadius50) {
-    const auto r = compute_spherical(log.inventory(), americium(50), seeded(11));
+    const auto r = compute(americium(50), 11);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Radius, 50);
     EXPECT_EQ(r->Activity, 500000000.0);
@@ -172,7 +130,7 @@ TEST_F(SphericalSolve, AmericiumAtRadius50) {
 }
 
 TEST_F(SphericalSolve, ASmallParticleLetsEveryAlphaOut) {
-    const auto r = compute_spherical(log.inventory(), americium(5), seeded(12));
+    const auto r = compute(americium(5), 12);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->Prob_escape.whole);
     EXPECT_EQ(r->Prob_escape_, "1.000 x10\u2070");
@@ -187,11 +145,11 @@ TEST_F(SphericalSolve, ASmallParticleLetsEveryAlphaOut) {
 
 TEST_F(SphericalSolve, GrayPerHourIsExactly3600TimesGrayPerSecond) {
     log_entry(" Cm-244  ", kMBq, 500);
-    SphericalSetup setup = americium(30);
+    Study setup = americium(30);
     setup.unit = "Gy/s";
-    const auto s = compute_spherical(log.inventory(), setup, seeded(21));
+    const auto s = compute(setup, 21);
     setup.unit = "Gy/h";
-    const auto h = compute_spherical(log.inventory(), setup, seeded(21));
+    const auto h = compute(setup, 21);
     ASSERT_TRUE(s && h);
     EXPECT_EQ(h->Tot, s->Tot * 3600);
     EXPECT_EQ(h->Avg, s->Avg * 3600);
@@ -209,16 +167,18 @@ TEST_F(SphericalSolve, GrayPerHourIsExactly3600TimesGrayPerSecond) {
 
 TEST_F(SphericalSolve, SameSeedSameReportAndRunsInSlotOrder) {
     log_entry(" Am-241  ", kMBq, 500);
-    SphericalSetup setup = americium(40);  // a second entry
+    Study setup = americium(40);  // a second entry
     std::vector<std::pair<std::string, int>> runs;
-    ReportRunOptions options = seeded(99);
-    options.progress = [&](std::string_view model, int entry, int entries, double) {
-        EXPECT_EQ(entries, 2);
-        if (runs.empty() || runs.back() != std::pair{std::string(model), entry})
-            runs.emplace_back(model, entry);
+    ReportRunOptions options = quiet();
+    setup.seed = 99;
+    const std::vector<PlannedRun> plan = run_plan(setup);
+    options.progress = [&](std::size_t run, double) {
+        const std::pair<std::string, int> named{std::string(run_label(plan[run].kind)),
+                                                static_cast<int>(plan[run].entry) + 1};
+        if (runs.empty() || runs.back() != named) runs.push_back(named);
     };
-    const auto a = compute_spherical(log.inventory(), setup, options);
-    const auto b = compute_spherical(log.inventory(), setup, seeded(99));
+    const auto a = compute(setup, 99, options);
+    const auto b = compute(setup, 99);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(runs, (std::vector<std::pair<std::string, int>>{{"Spherical model", 1},
                                                               {"Spherical model", 2},
@@ -230,25 +190,11 @@ TEST_F(SphericalSolve, SameSeedSameReportAndRunsInSlotOrder) {
     EXPECT_EQ(a->Tot_, b->Tot_);
 }
 
-TEST_F(SphericalSolve, ARefusedLogRaisesNeitherEmaxNorActivity) {
-    log_entry(" Am-241  ", kMBq, 500);
-    log_entry(" Po-212  ", "Unit", 500);  // refused: would have left 8.7849 MeV
-    w.geometry = 50;
-    w.unit = kMBq;
-    const auto setup = validate_spherical(log, dialogs);
-    ASSERT_TRUE(setup);
-    const auto r = compute_spherical(log.inventory(), *setup, seeded(4));
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->E_max, 5.47905653355526);
-    EXPECT_EQ(r->delt, UO2_range(5.47905653355526));
-    EXPECT_EQ(r->Activity, 5e8);
-}
-
 TEST_F(SphericalSolve, CancellingGivesNoReport) {
     std::atomic<bool> cancel{true};
-    ReportRunOptions options = seeded(3);
+    ReportRunOptions options = quiet();
     options.cancel = &cancel;
-    EXPECT_FALSE(compute_spherical(log.inventory(), americium(50), options));
+    EXPECT_FALSE(compute(americium(50), 3, options));
 }
 
 TEST(SphericalTexts, EveryTextOfTheReportWindow) {
@@ -332,8 +278,7 @@ TEST(SphericalTexts, EveryTextOfTheReportWindow) {
 // so it has that sum's relative error; each shell has the relative error of its shell in the run.
 TEST_F(SphericalSolve, ErrorsCarryTheRelativeErrorsOfTheRuns) {
     for (const int R : {50, 100}) {
-        w.geometry = R;
-        const auto r = compute_spherical(log.inventory(), americium(R), seeded(31));
+        const auto r = compute(americium(R), 31);
         ASSERT_TRUE(r);
 
         std::vector<double> per_mass(1000), inner(1000, 0.0);
@@ -406,14 +351,14 @@ TEST_F(SphericalSolve, ErrorsCarryTheRelativeErrorsOfTheRuns) {
 
 TEST_F(SphericalSolve, ErrorsOfTwoEntriesDependOnNeitherThreadsNorUnitBeyondItsFactor) {
     log_entry(" Cm-244  ", kMBq, 200);
-    SphericalSetup setup = americium(20);
+    Study setup = americium(20);
     setup.unit = "Gy/s";
-    ReportRunOptions options = seeded(23);
-    const auto s = compute_spherical(log.inventory(), setup, options);
+    ReportRunOptions options = quiet();
+    const auto s = compute(setup, 23, options);
     ASSERT_TRUE(s);
     for (unsigned threads : {2u, 4u}) {
         options.threads = threads;
-        const auto t = compute_spherical(log.inventory(), setup, options);
+        const auto t = compute(setup, 23, options);
         ASSERT_TRUE(t);
         EXPECT_EQ(t->Tot, s->Tot);
         EXPECT_EQ(t->Tot_err, s->Tot_err) << threads;
@@ -422,7 +367,7 @@ TEST_F(SphericalSolve, ErrorsOfTwoEntriesDependOnNeitherThreadsNorUnitBeyondItsF
         EXPECT_EQ(t->linear_err, s->linear_err) << threads;
     }
     setup.unit = "Gy/h";
-    const auto h = compute_spherical(log.inventory(), setup, seeded(23));
+    const auto h = compute(setup, 23);
     ASSERT_TRUE(h);
     EXPECT_EQ(h->Tot_err, s->Tot_err * 3600);
     EXPECT_EQ(h->particle_power_err, s->particle_power_err * 3600);

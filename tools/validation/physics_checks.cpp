@@ -8,7 +8,6 @@
 #include <numbers>
 #include <span>
 
-#include "inventory/entry_log.hpp"
 #include "model/fitted/escape_probability.hpp"
 #include "model/fitted/fits.hpp"
 #include "model/fitted/planar.hpp"
@@ -52,19 +51,16 @@ std::string relative_text(double a, double b) {
     return "Δ/value = " + number(std::abs(a - b) / std::abs(b), 2);
 }
 
-Inventory one_entry(double E = kAm241, double A = kActivity) {
-    Inventory inventory;
-    inventory.data_collector[0] = E;
-    inventory.activity_collector[0] = A;
-    inventory.Iso_num = 1;
-    return inventory;
-}
-
-ReportRunOptions seeded(std::uint64_t seed) {
-    ReportRunOptions options;
-    options.seed = seed;
-    options.trace = nullptr;
-    return options;
+// A study of one Am-241 entry at kActivity.
+Study am241_study(Geometry geometry, Model model, std::uint64_t seed,
+                  std::int64_t decays = kDecays) {
+    Study study;
+    study.geometry = geometry;
+    study.model = model;
+    study.entries = {{" Am-241  ", kAm241, kActivity, "Bqg⁻¹"}};
+    study.decays = decays;
+    study.seed = seed;
+    return study;
 }
 
 // The options of model run k of a report seeded with `seed`, as the report gives them.
@@ -77,16 +73,14 @@ RunOptions run_of(std::uint64_t seed, std::uint64_t k, RunBatches* batches = nul
 }
 
 PlanarReport planar_report(Model model, std::uint64_t seed, int crack = 0, int width = 0) {
-    PlanarSetup setup{kDecays, "Gy/s", crack, width};
-    setup.model = model;
-    return *compute_planar(one_entry(), setup, seeded(seed));
+    const Geometry geometry =
+        crack == 1 ? Geometry(CrackGeometry{width}) : Geometry(PlanarGeometry{});
+    return *compute_planar(am241_study(geometry, model, seed), {});
 }
 
 SphericalReport sphere_report(Model model, std::int64_t R, std::uint64_t seed,
                               std::int64_t decays = kDecays) {
-    SphericalSetup setup{R, decays, "Gy/s", "", false};
-    setup.model = model;
-    return *compute_spherical(one_entry(), setup, seeded(seed));
+    return *compute_spherical(am241_study(SphereGeometry{R}, model, seed, decays), {});
 }
 
 double sum(std::span<const double> v, std::size_t from = 0, std::size_t to = SIZE_MAX) {

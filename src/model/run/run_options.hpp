@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <iostream>
+#include <iosfwd>
 #include <optional>
 
 #include "model/simd/level.hpp"
@@ -29,13 +29,13 @@ constexpr std::int64_t chunk_count(std::int64_t tracks) {
     return tracks < kChunks ? tracks : kChunks;
 }
 
-/// Options of one model run. The defaults are those of the desktop as first built: a seed from
-/// the system's entropy, trace on standard output, every core, no progress, no cancellation.
+/// Options of one model run. The defaults: a seed from the system's entropy, no console trace,
+/// every core, no progress, no cancellation.
 struct RunOptions {
     /// Seed of the run; without one, a seed is drawn from the system's entropy.
     std::optional<std::uint64_t> seed;
-    /// Console trace; nullptr silences it.
-    std::ostream* trace = &std::cout;
+    /// Console trace; nullptr (the default) writes nothing.
+    std::ostream* trace = nullptr;
     /// Worker threads; 0 means every core.
     unsigned threads = 0;
     /// Called with (tracks done, tracks in all) as the run proceeds, from the calling thread

@@ -1,0 +1,89 @@
+// A study: everything a report's runs need, as one value that every front end builds (the
+// desktop's windows, the command line, session files and tables, the history, Python); the one
+// set of rules it must pass; and its run plan.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inventory/entry.hpp"
+#include "model/geometry/geometry.hpp"
+#include "model/models.hpp"
+
+namespace kelvarin {
+
+/// Most decays per model run (10^12): a limit that keeps track counts far from overflow.
+inline constexpr std::int64_t kMaxDecays = 1000000000000;
+/// Widest crack, μm (1 m: a crack profile of 10^7 layers).
+inline constexpr std::int64_t kMaxWidth_um = 1000000;
+/// Largest particle radius, μm (1 km).
+inline constexpr std::int64_t kMaxRadius_um = 1000000000;
+
+/// Everything a report's runs need.
+struct Study {
+    Geometry geometry = PlanarGeometry{};  ///< flat surface, crack (width) or particle (radius)
+    Model model = Model::fitted;           ///< the transport model
+    std::vector<Entry> entries;            ///< the alpha emitters, in log order
+    std::int64_t decays = 1000;            ///< decays per model run
+    std::optional<std::uint64_t> seed;     ///< base seed; nothing: drawn when the study runs
+    std::string unit = "Gy/s";             ///< dose-rate unit, "Gy/s" or "Gy/h"
+};
+
+/// Every refusal of `study`, in the order of its fields: the entries (none, more than
+/// kInventorySlots, then each as check_entry checks it), the decays (1 to kMaxDecays), the
+/// crack's width (1 to kMaxWidth_um) or the particle's radius (1 to kMaxRadius_um), the unit.
+/// Empty when the study can run.
+std::vector<Refusal> validate(const Study& study);
+
+/// The refusals of validate() but those of the entries: the settings of a study whose entries
+/// come from elsewhere (a history's emitters).
+std::vector<Refusal> validate_settings(const Study& study);
+
+/// The entries' specific activities in Bq/g, in order; 0 for an entry whose unit is unknown.
+std::vector<double> activities(const Study& study);
+
+/// What one model run of a report does.
+enum class RunKind {
+    planar,     ///< the planar model: a flat surface, or a sphere's comparison with one
+    far_wall,   ///< a crack's far wall
+    near_wall,  ///< a crack's near wall
+    sphere,     ///< the spherical model
+};
+
+/// The name a run's progress shows: "Planar model", "Crack model" (the far wall, which the crack
+/// model follows) or "Spherical model".
+std::string_view run_label(RunKind kind);
+
+/// One model run of a report: what it runs, for which entry, and where its seed comes from.
+struct PlannedRun {
+    RunKind kind = RunKind::planar;
+    std::size_t entry = 0;  ///< index into the study's entries
+    /// Seed: derive_seed(sub ? derive_seed(base, *sub) : base, k), base the study's seed.
+    std::uint64_t k = 0;
+    std::optional<std::uint64_t> sub;
+};
+
+/// The seed of `run` for a report whose base seed is `base`.
+std::uint64_t run_seed(const PlannedRun& run, std::uint64_t base);
+
+/// The model runs of a report of `study`, in the order they run, run k seeded with
+/// derive_seed(base, k): a flat surface runs the planar model once per entry; a crack also the
+/// far wall and then the near wall once per entry; a sphere the spherical model once per entry
+/// and then the planar model once per entry, for its comparison with a flat surface.
+std::vector<PlannedRun> run_plan(const Study& study);
+
+/// The model runs of a history of `study`'s geometry and model whose first `at_discharge`
+/// emitters are the entries at discharge and the next `grown_in` grow in: the emitters at
+/// discharge take the very runs and seeds a report of them gives (so that the history at
+/// discharge is that report), those that grow in come after, run by run. A sphere's emitters
+/// each take a one-entry report of their own, the first with the base seed, emitter e with
+/// derive_seed(base, 1000003 + e). Runs a history does not use (the flat surface of a crack or a
+/// sphere) are left out.
+std::vector<PlannedRun> history_run_plan(GeometryKind geometry, std::size_t at_discharge,
+                                         std::size_t grown_in);
+
+}  // namespace kelvarin
