@@ -20,15 +20,13 @@ using namespace kelvarin;
 // A crack report of one Am-241 entry (1000 decays) and its two files, as kelvarin-cli writes
 // them; what the child does.
 void crack_report_and_files(std::int64_t width, unsigned threads, const std::string& folder) {
-    Inventory inventory;
-    inventory.data_collector[0] = 5.47905653355526;
-    inventory.activity_collector[0] = 5e8;
-    inventory.Iso_num = 1;
+    Study study;
+    study.geometry = CrackGeometry{width};
+    study.entries = {{" Am-241  ", 5.47905653355526, 5e8, "Bqg⁻¹"}};
+    study.seed = 1;
     ReportRunOptions options;
-    options.seed = 1;
-    options.trace = nullptr;
     options.threads = threads;
-    const auto report = compute_planar(inventory, PlanarSetup{1000, "Gy/s", 1, width}, options);
+    const auto report = compute_planar(study, options);
     if (!report) std::_Exit(3);
     const std::vector<double>& values = shown_profile(*report);
     const std::vector<double>& errors = shown_errors(*report);

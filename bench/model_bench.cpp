@@ -134,8 +134,8 @@ std::int64_t planar_evaluations(double E, std::int64_t layers) {
     const double delta = UO2_range(E);
     std::int64_t n = 0;
     replay(kDecays, [&](double r1, double r2) {
-        const main::FuelPath p = main::fuel_path(E, delta, r1, r2, main::dR);
-        const double stop = std::min(p.x3 / main::dR + 1, static_cast<double>(layers - 1));
+        const fitted::FuelPath p = fitted::fuel_path(E, delta, r1, r2, fitted::dR);
+        const double stop = std::min(p.x3 / fitted::dR + 1, static_cast<double>(layers - 1));
         n += static_cast<std::int64_t>(detail::layer_count(stop));
     });
     return n;
@@ -146,7 +146,7 @@ std::int64_t crack_evaluations(double E, std::int64_t crackw) {
     const double layer_dR = static_cast<double>(crackw) / static_cast<double>(10 * crackw);
     std::int64_t n = 0;
     replay(kDecays, [&](double r1, double r2) {
-        const main::FuelPath p = main::fuel_path(E, delta, r1, r2, layer_dR);
+        const fitted::FuelPath p = fitted::fuel_path(E, delta, r1, r2, layer_dR);
         const double stop = std::min(p.x3 / layer_dR + 1, static_cast<double>(10 * crackw));
         n += static_cast<std::int64_t>(detail::layer_count(stop));
     });
@@ -156,10 +156,10 @@ std::int64_t crack_evaluations(double E, std::int64_t crackw) {
 // One Bragg evaluation per deposit in the spherical model.
 std::int64_t sphere_evaluations(std::int64_t R, double E) {
     const double delta = UO2_range(E);
-    std::vector<double> tx(mainsphere::kLayers, 0.0);
-    mainsphere::SampleTally tally;
+    std::vector<double> tx(fitted::kLayers, 0.0);
+    fitted::SampleTally tally;
     replay(kDecays,
-           [&](double r1, double r2) { mainsphere::sample(R, E, delta, r1, r2, tx, tally); });
+           [&](double r1, double r2) { fitted::sample(R, E, delta, r1, r2, tx, tally); });
     return tally.deposits;
 }
 
@@ -237,27 +237,27 @@ void run_model(benchmark::State& state, const ModelCase& model) {
 
 const ModelCase kPlanar{"planar Am-241, 1000 layers",
                         [](const RunOptions& o) {
-                            benchmark::DoNotOptimize(main::dose(kAm241, 5e8, kDecays, 1000, o));
+                            benchmark::DoNotOptimize(fitted::planar_dose(kAm241, 5e8, kDecays, 1000, o));
                         },
                         [] { return planar_evaluations(kAm241, 1000); }};
 
 const ModelCase kCrack{"crack Am-241, width 100",
                        [](const RunOptions& o) {
-                           benchmark::DoNotOptimize(maincrack::dose(kAm241, 5e8, kDecays, 100, o));
+                           benchmark::DoNotOptimize(fitted::crack_dose(kAm241, 5e8, kDecays, 100, o));
                        },
                        [] { return crack_evaluations(kAm241, 100); }};
 
 const ModelCase kSphere50{
     "sphere Am-241, R = 50",
     [](const RunOptions& o) {
-        benchmark::DoNotOptimize(mainsphere::spherical_dose(50, kDecays, kAm241, o));
+        benchmark::DoNotOptimize(fitted::spherical_dose(50, kDecays, kAm241, o));
     },
     [] { return sphere_evaluations(50, kAm241); }};
 
 const ModelCase kSphere10000{
     "sphere Po-212, R = 10000",
     [](const RunOptions& o) {
-        benchmark::DoNotOptimize(mainsphere::spherical_dose(10000, kDecays, kPo212, o));
+        benchmark::DoNotOptimize(fitted::spherical_dose(10000, kDecays, kPo212, o));
     },
     [] { return sphere_evaluations(10000, kPo212); }};
 

@@ -46,7 +46,7 @@ std::vector<double> square_roots(std::vector<double>&& variance) {
 
 std::vector<double> planar_run(Model model, double E, double A, std::int64_t number,
                                std::int64_t layers, const RunOptions& run) {
-    if (model == Model::fitted) return main::dose(E, A, number, layers, run);
+    if (model == Model::fitted) return fitted::planar_dose(E, A, number, layers, run);
     return reference::planar_dose(E, A, number, layers, run).dose;
 }
 
@@ -56,13 +56,13 @@ std::int64_t crack_profile_slots(Model model, std::int64_t width) {
 
 std::vector<double> far_wall_run(Model model, double E, double A, std::int64_t number,
                                  std::int64_t width, const RunOptions& run) {
-    if (model == Model::fitted) return maincrack::dose(E, A, number, width, run);
+    if (model == Model::fitted) return fitted::crack_dose(E, A, number, width, run);
     return reference::crack_dose(E, A, number, width, reference::Wall::far, run).dose;
 }
 
 std::vector<double> near_wall_run(Model model, double E, double A, std::int64_t number,
                                   std::int64_t width, const RunOptions& run) {
-    if (model == Model::fitted) return main::dose(E, A, number, crack::slots(width), run);
+    if (model == Model::fitted) return fitted::planar_dose(E, A, number, crack::slots(width), run);
     return reference::crack_dose(E, A, number, width, reference::Wall::near, run).dose;
 }
 

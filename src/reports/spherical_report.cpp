@@ -122,16 +122,16 @@ double fitted_dose_volume(double R, double delta) {
 // probability. A sample's shell energies come from its deposits (the r_pos-weighted ones over
 // the mean weight for R ≤ 50 μm).
 void add_fitted_sphere(ShellPowers& m, const SphericalReport& r, double E, double A,
-                       const mainsphere::SphericalRun& sphere, RunBatches& batches) {
+                       const fitted::SphericalRun& sphere, RunBatches& batches) {
     const auto R = static_cast<double>(r.Radius);
     const auto N = static_cast<double>(r.number);
-    const bool weighted = R <= mainsphere::kWeightedUpTo;
+    const bool weighted = R <= fitted::kWeightedUpTo;
     // The profile is a ratio to the mean weight; unweighted deposits are plain sums, whose
     // errors are those of the sums themselves.
     const std::vector<double> profile_err = layer_standard_errors(batches);
     if (!weighted) batches.drop_ratio();
     const double delta = UO2_range(E);
-    const PlainValue P = palpha::palpha(R, E);
+    const PlainValue P = fitted::palpha(R, E);
     m.palpha_sum += P.value;
     ++m.spheres;
     const double escapes = units::fuel_density * A * fitted_dose_volume(R, delta) * P.value;
@@ -188,8 +188,8 @@ std::optional<ShellPowers> run_plan_into(const Study& study, const std::vector<P
             if (report_cancelled(options)) return std::nullopt;
             add_linear(m, profile, batches);
         } else if (study.model == Model::fitted) {
-            const mainsphere::SphericalRun result =
-                mainsphere::spherical_run(r.Radius, r.number, entry.E_MeV, run);
+            const fitted::SphericalRun result =
+                fitted::spherical_run(r.Radius, r.number, entry.E_MeV, run);
             if (report_cancelled(options)) return std::nullopt;
             add_fitted_sphere(m, r, entry.E_MeV, A, result, batches);
         } else {

@@ -28,7 +28,7 @@ inline TrackTotal planar_track_total(double E, int grid, std::size_t layers = 10
     for (int a = 0; a < grid; ++a) {
         for (int b = 0; b < grid; ++b) {
             std::fill(f.begin(), f.end(), 0.0);
-            main::track(E, delta, (a + 0.5) / grid, (b + 0.5) / grid, f);
+            fitted::track(E, delta, (a + 0.5) / grid, (b + 0.5) / grid, f);
             const double total = std::accumulate(f.begin(), f.end(), 0.0);
             sum += total;
             sum_sq += total * total;
@@ -44,7 +44,7 @@ inline TrackTotal planar_track_total(double E, int grid, std::size_t layers = 10
 inline double planar_unit(double E, double activity, double decays) {
     const double delta = UO2_range(E);
     const double flux = units::fuel_density * activity * (delta * 0.0001);
-    return 1000000.0 * 1.62e-19 * 3600 * flux * 0.25 / (decays * main::dR * 1e-06);
+    return 1000000.0 * 1.62e-19 * 3600 * flux * 0.25 / (decays * fitted::dR * 1e-06);
 }
 
 }  // namespace kelvarin::testing

@@ -123,9 +123,9 @@ TEST_F(PlanarSolve, SameSeedSameReportAndEachRunHasItsOwnStream) {
     run.trace = nullptr;
     run.threads = 1;
     run.seed = derive_seed(42, 0);
-    const auto first = main::dose(5.47905653355526, 5e8, 1000, 1000, run);
+    const auto first = fitted::planar_dose(5.47905653355526, 5e8, 1000, 1000, run);
     run.seed = derive_seed(42, 1);
-    const auto second = main::dose(4.18439559014267, 1e9, 1000, 1000, run);
+    const auto second = fitted::planar_dose(4.18439559014267, 1e9, 1000, 1000, run);
     for (std::size_t i = 0; i < 1000; ++i) EXPECT_EQ(a->fx[i], 0.0 + first[i] + second[i]);
 }
 
@@ -282,9 +282,9 @@ TEST_F(PlanarSolve, ErrorsAddOverTheEntriesRuns) {
         run.trace = nullptr;
         run.threads = 1;
         run.seed = derive_seed(42, k);
-        if (kind == 0) main::dose(E[entry], A[entry], 2000, 1000, run);
-        if (kind == 1) maincrack::dose(E[entry], A[entry], 2000, 3, run);
-        if (kind == 2) main::dose(E[entry], A[entry], 2000, 31, run);
+        if (kind == 0) fitted::planar_dose(E[entry], A[entry], 2000, 1000, run);
+        if (kind == 1) fitted::crack_dose(E[entry], A[entry], 2000, 3, run);
+        if (kind == 2) fitted::planar_dose(E[entry], A[entry], 2000, 31, run);
         return Errors{layer_standard_errors(b), total_standard_error(b),
                       weighted_standard_error(b)};
     };

@@ -293,7 +293,7 @@ TEST_F(SphericalSolve, ErrorsCarryTheRelativeErrorsOfTheRuns) {
         run.trace = nullptr;
         run.threads = 1;
         run.seed = derive_seed(31, 0);
-        const auto sphere_run = mainsphere::spherical_run(R, 1000, 5.47905653355526, run);
+        const auto sphere_run = fitted::spherical_run(R, 1000, 5.47905653355526, run);
         const bool weighted = R <= 50;
         // The energy-deposition profile keeps the spread of its ratio to the mean weight.
         const std::vector<double> profile_shells = layer_standard_errors(b);
@@ -340,7 +340,7 @@ TEST_F(SphericalSolve, ErrorsCarryTheRelativeErrorsOfTheRuns) {
         RunBatches p;
         run = record_batches(run, p);
         run.seed = derive_seed(31, 1);
-        main::dose(5.47905653355526, 5e8, 1000, 1000, run);
+        fitted::planar_dose(5.47905653355526, 5e8, 1000, 1000, run);
         const std::vector<double> layers = layer_standard_errors(p);
         ASSERT_EQ(r->linear_err.size(), 1000u);
         for (std::size_t i = 0; i < 1000; ++i)

@@ -140,8 +140,8 @@ void large_particle_fitted(std::vector<PhysicsCheck>& out) {
     constexpr std::uint64_t seed = 4;
     const SphericalReport s = sphere_report(Model::fitted, R, seed);
     RunBatches sphere, planar;
-    mainsphere::spherical_run(R, kDecays, kAm241, run_of(seed, 0, &sphere));
-    main::dose(kAm241, kActivity, kDecays, 1000, run_of(seed, 1, &planar));
+    fitted::spherical_run(R, kDecays, kAm241, run_of(seed, 0, &sphere));
+    fitted::planar_dose(kAm241, kActivity, kDecays, 1000, run_of(seed, 1, &planar));
     // Raw deposits per alpha, before any normalisation: both runs follow kDecays alphas.
     const double within = sum(sphere.sum, 0, 300) / sum(planar.sum, 0, 300);
     const double all = sum(sphere.sum) / sum(planar.sum);
@@ -158,7 +158,7 @@ void large_particle_fitted(std::vector<PhysicsCheck>& out) {
     const double R_cm = R * units::cm_per_um;
     const double inner = (R - delta) * units::cm_per_um;
     const double dose_volume = 4 * std::numbers::pi / 3 * (std::pow(R_cm, 3) - std::pow(inner, 3));
-    const double c = dose_volume * palpha::palpha(R, kAm241).value /
+    const double c = dose_volume * fitted::palpha(R, kAm241).value /
                      (4 * std::numbers::pi * R_cm * R_cm * (delta * units::cm_per_um) * 0.25);
     out.push_back(exact(
         "Large particle (R = 10⁴ μm): the report's standardised total / planar total = the "
@@ -202,14 +202,14 @@ void energy_balance(std::vector<PhysicsCheck>& out) {
         Uniform uniform(77, static_cast<std::uint64_t>(radius));
         for (int b = 0; b < kBatches; ++b) {
             std::vector<double> tx(sphere::kShells, 0.0);
-            mainsphere::SampleTally tally;
+            fitted::SampleTally tally;
             for (int t = 0; t < kPerBatch; ++t) {
                 const double r1 = uniform();
                 const double r2 = uniform();
-                mainsphere::sample(radius, kAm241, delta, r1, r2, tx, tally);
+                fitted::sample(radius, kAm241, delta, r1, r2, tx, tally);
             }
             double MeV = sum(tx) * sphere::shell_thickness / kPerBatch;
-            if (radius <= mainsphere::kWeightedUpTo)
+            if (radius <= fitted::kWeightedUpTo)
                 MeV /= tally.weight_sum / static_cast<double>(tally.deposits);
             per_batch.push_back(MeV);
         }
@@ -234,12 +234,12 @@ void energy_balance(std::vector<PhysicsCheck>& out) {
     for (int t = 0; t < N; ++t) {
         const double r1 = uniform();
         const double r2 = uniform();
-        carried += main::fuel_path(kAm241, delta, r1, r2, main::dR).Ex_E;
-        main::track(kAm241, delta, r1, r2, f);
+        carried += fitted::fuel_path(kAm241, delta, r1, r2, fitted::dR).Ex_E;
+        fitted::track(kAm241, delta, r1, r2, f);
     }
     out.push_back({"Fitted planar transport: energy deposited in the water / energy carried out "
                    "of the fuel (1 where energy is conserved)",
-                   "fitted", number(sum(f) * main::dR / carried), "1", "measured", true, true});
+                   "fitted", number(sum(f) * fitted::dR / carried), "1", "measured", true, true});
 }
 
 // A crack wider than twice the range in water holds two flat surfaces' profiles; a narrow

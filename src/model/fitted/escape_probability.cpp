@@ -6,7 +6,7 @@
 #include "model/fitted/fits.hpp"
 #include "model/geometry/stepping.hpp"
 
-namespace kelvarin::palpha {
+namespace kelvarin::fitted {
 namespace {
 
 constexpr double kStep = 0.1;
@@ -67,4 +67,4 @@ PlainValue palpha(double R, double E) {
     return prob(R, UO2_range(E));
 }
 
-}  // namespace kelvarin::palpha
+}  // namespace kelvarin::fitted

@@ -5,7 +5,7 @@
 
 #include "common/number_text.hpp"
 
-namespace kelvarin::palpha {
+namespace kelvarin::fitted {
 
 /// The sweep behind prob: the sum of the escape shares over the sampled birth radii and their
 /// number. Regime 3 (R < delta / 1.9859), where no sweep is made, gives samples = 0.
@@ -26,4 +26,4 @@ PlainValue prob(double R, double delta);
 /// prob(R, UO2_range(E)) for a mean alpha energy E in MeV.
 PlainValue palpha(double R, double E);
 
-}  // namespace kelvarin::palpha
+}  // namespace kelvarin::fitted

@@ -179,13 +179,13 @@ template <int L>
     V r1, r2;
     load(r1_in, r1);
     load(r2_in, r2);
-    // main::fuel_angle.
+    // fitted::fuel_angle.
     const V x_1 = -delta + delta * r1;
     const V theta_lim = elementary::acos<V, LaneOps>(-x_1 / delta);
     const V theta = theta_lim * r2;
     V sin_theta, cos_theta;
     elementary::sin_cos<V, LaneOps>(theta, sin_theta, cos_theta);
-    // main::fuel_exit.
+    // fitted::fuel_exit.
     const V P2x = x_1 + delta * cos_theta;
     const V P2y = 0.0 + delta * sin_theta;
     const V a0 = P2x - x_1;

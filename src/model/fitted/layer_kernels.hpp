@@ -39,7 +39,7 @@ void layer_groups(std::span<const LayerGroup> groups, const double* depth, doubl
 
 /// The straight paths of n planar (or crack) tracks with draws r1[k], r2[k]: the end depth x3[k]
 /// in the water, the layer-loop bound stop[k] = min(x3 / layer_dR + 1, limit) and the deposit
-/// scale dx′ / layer_dR. Every lane does the operations of main::fuel_path and of the scalar
+/// scale dx′ / layer_dR. Every lane does the operations of fitted::fuel_path and of the scalar
 /// layer loop in their order, so each value is the scalar one. Lengths in μm, E in MeV,
 /// delta = UO2_range(E).
 void fuel_exits(double E, double delta, double layer_dR, double limit, std::size_t n,

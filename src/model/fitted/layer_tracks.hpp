@@ -30,7 +30,7 @@ inline std::size_t layer_count(double stop) {
 
 /// For the tracks with draws r1[k], r2[k]: the end depth x3[k] (μm), the bound of the layer loop
 /// stop[k] = min(x3 / layer_dR + 1, limit) and the deposit scale dx′ / layer_dR, bit for bit what
-/// main::fuel_path(E, delta, r1[k], r2[k], layer_dR) and the scalar layer loops give. All spans
+/// fitted::fuel_path(E, delta, r1[k], r2[k], layer_dR) and the scalar layer loops give. All spans
 /// have the same length, at most kTrackBatch. The tracks run side by side in vector lanes: the
 /// chain acos → sin, cos → fits of one track is long, and independent tracks hide it.
 void fuel_ends(double E, double delta, double layer_dR, double limit, std::span<const double> r1,

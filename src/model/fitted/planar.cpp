@@ -9,14 +9,13 @@
 #include <ostream>
 
 #include "common/number_text.hpp"
-#include "model/fitted/layer_tracks.hpp"
+#include "model/fitted/flat_run.hpp"
 #include "model/run/batches.hpp"
 #include "model/run/chunked_run.hpp"
 #include "model/simd/elementary.hpp"
 #include "model/units.hpp"
 
-namespace kelvarin {
-namespace main {
+namespace kelvarin::fitted {
 
 namespace {
 
@@ -65,9 +64,6 @@ FuelPath fuel_path(double E, double delta, double r1, double r2, double layer_dR
     return p;
 }
 
-}  // namespace main
-
-namespace main {
 
 void deposit(double x3, double dx_prime, std::span<double> f) {
     if (f.empty()) return;
@@ -86,49 +82,20 @@ void track(double E, double delta, double r1, double r2, std::span<double> f) {
     deposit(p.x3, p.dx_prime, f);
 }
 
-std::vector<double> dose(double E, double Activity, std::int64_t decays, std::int64_t layers,
-                         const RunOptions& options) {
+std::vector<double> planar_dose(double E, double Activity, std::int64_t decays,
+                                std::int64_t layers, const RunOptions& options) {
     const double delta = UO2_range(E);
     if (options.trace != nullptr) *options.trace << "Delta= " << plain_number(delta) << '\n';
-
-    const auto size = static_cast<std::size_t>(layers);
-    std::vector<double> f(size, 0.0);
-    RunBatches* const batches = options.batches;
-    if (batches != nullptr) batches->begin(size);
-    // A chunk's sums reach only as deep as its deepest track (the scalar path: the profile).
-    detail::run_chunked(
-        decays, detail::run_seed(options), detail::run_threads(options, decays), options,
-        detail::AlignedProfile{},
-        [](detail::AlignedProfile& acc) { std::fill(acc.begin(), acc.end(), 0.0); },
-        [&](Uniform& uniform, std::int64_t first, std::int64_t last, detail::AlignedProfile& acc) {
-            if (options.scalar_reference) {
-                acc.resize(size, 0.0);
-                for (std::int64_t t = first; t < last; ++t) {
-                    if (options.cancelled()) return;
-                    const double r1 = uniform();
-                    const double r2 = uniform();
-                    track(E, delta, r1, r2, acc);
-                }
-                return;
-            }
-            if (size == 0) return;
-            detail::layer_tracks(uniform, first, last, options, E, delta, dR,
-                                 static_cast<double>(size - 1), acc);
-        },
-        [&, reduced = std::int64_t{0}](const detail::AlignedProfile& acc,
-                                       std::int64_t done) mutable {
-            const std::size_t reach = std::min(size, acc.size());
-            for (std::size_t i = 0; i < reach; ++i) f[i] += acc[i];
-            if (batches != nullptr) batches->add(done - reduced, std::span(acc).first(reach));
-            reduced = done;
-        });
+    std::vector<double> f = flat_run(
+        E, delta, decays, static_cast<std::size_t>(layers), dR, false, options,
+        [&](double r1, double r2, std::span<double> acc) { track(E, delta, r1, r2, acc); });
 
     const double flux = units::fuel_density * Activity * (delta * 0.0001);
     const double time = static_cast<double>(decays) / (flux * 0.25);
     for (double& v : f) v = fitted_joules(v) / (time * dR * 1e-06) * 3600;
-    if (batches != nullptr) batches->scale = fitted_joules(1.0) / (time * dR * 1e-06) * 3600;
+    if (options.batches != nullptr)
+        options.batches->scale = fitted_joules(1.0) / (time * dR * 1e-06) * 3600;
     return f;
 }
 
-}  // namespace main
-}  // namespace kelvarin
+}  // namespace kelvarin::fitted

@@ -11,9 +11,7 @@
 #include "model/geometry/stepping.hpp"
 #include "model/run/run_options.hpp"
 
-namespace kelvarin {
-
-namespace main {
+namespace kelvarin::fitted {
 
 /// Layer thickness of the planar profile, μm.
 using planar::dR;
@@ -52,8 +50,7 @@ void track(double E, double delta, double r1, double r2, std::span<double> f);
 /// Planar model: dose-rate profile in Gy/h in front of a flat UO2 surface for one emitter of mean
 /// energy E (MeV) and specific activity Activity (Bq/g), from `decays` tracks, `layers` layers of
 /// 0.1 μm, slot 0 at the surface. Writes "Delta= δ" to the trace first.
-std::vector<double> dose(double E, double Activity, std::int64_t decays, std::int64_t layers,
-                         const RunOptions& options = {});
+std::vector<double> planar_dose(double E, double Activity, std::int64_t decays,
+                                std::int64_t layers, const RunOptions& options = {});
 
-}  // namespace main
-}  // namespace kelvarin
+}  // namespace kelvarin::fitted

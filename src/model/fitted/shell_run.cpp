@@ -8,7 +8,7 @@
 
 #include "model/fitted/repeated_sum.hpp"
 
-namespace kelvarin::mainsphere {
+namespace kelvarin::fitted {
 
 ShellRun::ShellRun(ChunkTally& acc, double R, simd::Level level)
     : acc_(acc), R_(R), weighted_(R <= kWeightedUpTo), level_(level) {
@@ -120,4 +120,4 @@ void ShellRun::start(int l, const Walk& w) {
     ++busy_;
 }
 
-}  // namespace kelvarin::mainsphere
+}  // namespace kelvarin::fitted

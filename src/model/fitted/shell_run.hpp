@@ -10,7 +10,7 @@
 #include "model/fitted/sphere_kernels.hpp"
 #include "model/run/ring.hpp"
 
-namespace kelvarin::mainsphere {
+namespace kelvarin::fitted {
 
 // What step 13 needs of a track that reaches the water.
 struct Walk {
@@ -102,4 +102,4 @@ class ShellRun {
     alignas(64) double lanes_weight_[simd::ShellLanes::kMax] = {};
 };
 
-}  // namespace kelvarin::mainsphere
+}  // namespace kelvarin::fitted

@@ -25,7 +25,7 @@
 #include "model/run/chunked_run.hpp"
 #include "model/simd/elementary.hpp"
 
-namespace kelvarin::mainsphere {
+namespace kelvarin::fitted {
 namespace {
 
 constexpr double kShell = sphere::shell_thickness;             // μm
@@ -267,7 +267,7 @@ SphericalRun spherical_run(std::int64_t R, std::int64_t decays, double E,
 
     if (trace != nullptr) {
         const double elapsed = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        write_summary(*trace, elapsed, plain_number(palpha::prob(static_cast<double>(R), delta)),
+        write_summary(*trace, elapsed, plain_number(fitted::prob(static_cast<double>(R), delta)),
                       tally.escapes, decays);
     }
     return result;
@@ -288,4 +288,4 @@ std::vector<double> shell_MeV_per_sample(const SphericalRun& run, std::int64_t R
     return MeV;
 }
 
-}  // namespace kelvarin::mainsphere
+}  // namespace kelvarin::fitted

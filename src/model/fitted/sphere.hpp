@@ -11,7 +11,7 @@
 #include "model/geometry/sphere.hpp"
 #include "model/run/run_options.hpp"
 
-namespace kelvarin::mainsphere {
+namespace kelvarin::fitted {
 
 /// Number of water shells of 0.1 μm around the particle.
 inline constexpr int kLayers = sphere::kShells;
@@ -91,4 +91,4 @@ std::vector<double> spherical_dose(std::int64_t R, std::int64_t decays, double E
 /// r_pos-weighted deposits over the mean weight where they do.
 std::vector<double> shell_MeV_per_sample(const SphericalRun& run, std::int64_t R);
 
-}  // namespace kelvarin::mainsphere
+}  // namespace kelvarin::fitted

@@ -45,7 +45,7 @@ template <int L>
     load(r1_in, r1);
     load(r2_in, r2);
     // Steps 5 to 7: the start radius x1 and the angle inside the escape cone, as
-    // mainsphere::escape_cone, whose early returns become selects.
+    // fitted::escape_cone, whose early returns become selects.
     const double lo = R > delta ? R - delta : 0.0;
     const V x1 = lo + (R - lo) * r1;
     const V d1 = (x1 * x1 - delta * delta + R * R) / (2.0 * x1);

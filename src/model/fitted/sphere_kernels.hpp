@@ -10,7 +10,7 @@
 namespace kelvarin::simd {
 
 /// Steps 5 to 12 of spherical samples with draws r1[k], r2[k] and the set-up of their water
-/// stepping: each lane does the operations of mainsphere::sample in their order, so each value is
+/// stepping: each lane does the operations of fitted::sample in their order, so each value is
 /// the scalar one.
 struct SphereWalks {
     /// Most samples per call.

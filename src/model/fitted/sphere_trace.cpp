@@ -5,7 +5,7 @@
 
 #include "common/number_text.hpp"
 
-namespace kelvarin::mainsphere {
+namespace kelvarin::fitted {
 
 std::string progress_text(int k) {
     std::string text(7, '\n');
@@ -41,4 +41,4 @@ void write_summary(std::ostream& trace, double elapsed_s, const std::string& ana
     trace << "Simulated escape probability =  " << plain_number(simulated) << '\n';
 }
 
-}  // namespace kelvarin::mainsphere
+}  // namespace kelvarin::fitted

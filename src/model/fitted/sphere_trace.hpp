@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace kelvarin::mainsphere {
+namespace kelvarin::fitted {
 
 /// The progress bar's text for k tenths of the run, k = 1 to 10: seven line breaks, "Loading  "
 /// with k bars and 10 − k dots (or "Complete " with ten bars), four line breaks.
@@ -24,4 +24,4 @@ void write_inputs(std::ostream& trace, std::int64_t R, std::int64_t decays, doub
 void write_summary(std::ostream& trace, double elapsed_s, const std::string& analytical,
                    std::int64_t escapes, std::int64_t decays);
 
-}  // namespace kelvarin::mainsphere
+}  // namespace kelvarin::fitted

@@ -23,19 +23,19 @@ using testing::seeded;
 TEST(CrackDeposit, FillsFromTheFarWallTowardsTheNearWall) {
     // Width 1: 11 slots; x3 = 0.25 reaches slots 10, 9, 8 and 7.
     std::vector<double> f(11, 0.0);
-    maincrack::deposit(0.25, 0.1, 0.1, f);
+    fitted::crack_deposit(0.25, 0.1, 0.1, f);
     std::vector<double> planar(11, 0.0);
-    main::deposit(0.25, 0.1, planar);
+    fitted::deposit(0.25, 0.1, planar);
     for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(f[10 - i], planar[i]) << i;
     for (std::size_t k = 7; k <= 10; ++k) EXPECT_GT(f[k], 0.0) << k;
     for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(f[k], 0.0) << k;
 
     // A track reaching 1 μm or more fills every slot down to the near wall and no further.
     std::vector<double> g(11, 0.0);
-    maincrack::deposit(1.0, 0.1, 0.1, g);
+    fitted::crack_deposit(1.0, 0.1, 0.1, g);
     for (double v : g) EXPECT_GT(v, 0.0);
     std::vector<double> h(11, 0.0);
-    maincrack::deposit(30.0, 0.1, 0.1, h);
+    fitted::crack_deposit(30.0, 0.1, 0.1, h);
     for (double v : h) EXPECT_GT(v, 0.0);
 }
 
@@ -48,8 +48,8 @@ TEST(CrackTrack, MirrorsThePlanarTrackForEveryWidth) {
         for (const auto& r : draws) {
             std::vector<double> crack(size, 0.0);
             std::vector<double> planar(size, 0.0);
-            maincrack::track(kAm241, delta, w, r[0], r[1], crack);
-            main::track(kAm241, delta, r[0], r[1], planar);
+            fitted::crack_track(kAm241, delta, w, r[0], r[1], crack);
+            fitted::track(kAm241, delta, r[0], r[1], planar);
             ASSERT_TRUE(std::equal(crack.begin(), crack.end(), planar.rbegin())) << "width " << w;
         }
     }
@@ -57,8 +57,8 @@ TEST(CrackTrack, MirrorsThePlanarTrackForEveryWidth) {
 
 TEST(CrackDose, IsTheMirroredPlanarDoseOfTheSameDraws) {
     for (std::int64_t w : {1, 5, 30}) {
-        const auto crack = maincrack::dose(kAm241, 5e8, 2000, w, seeded(11, 1));
-        const auto planar = main::dose(kAm241, 5e8, 2000, 10 * w + 1, seeded(11, 1));
+        const auto crack = fitted::crack_dose(kAm241, 5e8, 2000, w, seeded(11, 1));
+        const auto planar = fitted::planar_dose(kAm241, 5e8, 2000, 10 * w + 1, seeded(11, 1));
         ASSERT_EQ(crack.size(), static_cast<std::size_t>(10 * w + 1));
         for (std::size_t k = 0; k < crack.size(); ++k) {
             // The two normalisations group dR × 1e-06 differently: equal to rounding.
@@ -69,7 +69,7 @@ TEST(CrackDose, IsTheMirroredPlanarDoseOfTheSameDraws) {
 
 TEST(CrackDose, WideCrackLeavesTheNearSideEmpty) {
     // No Am-241 track reaches beyond 42.76 μm from the far wall.
-    const auto f = maincrack::dose(kAm241, 5e8, 20000, 100, seeded(12, 0));
+    const auto f = fitted::crack_dose(kAm241, 5e8, 20000, 100, seeded(12, 0));
     ASSERT_EQ(f.size(), 1001u);
     for (std::size_t k = 0; k <= 571; ++k) ASSERT_EQ(f[k], 0.0) << k;
     EXPECT_GT(f[1000], 0.0);
@@ -77,11 +77,11 @@ TEST(CrackDose, WideCrackLeavesTheNearSideEmpty) {
 }
 
 TEST(CrackDose, SameSeedSameProfileForAnyThreadCount) {
-    const auto reference = maincrack::dose(kAm241, 5e8, 2500, 20, seeded(42, 1));
+    const auto reference = fitted::crack_dose(kAm241, 5e8, 2500, 20, seeded(42, 1));
     for (unsigned threads : {2u, 4u}) {
-        EXPECT_EQ(maincrack::dose(kAm241, 5e8, 2500, 20, seeded(42, threads)), reference);
+        EXPECT_EQ(fitted::crack_dose(kAm241, 5e8, 2500, 20, seeded(42, threads)), reference);
     }
-    EXPECT_NE(maincrack::dose(kAm241, 5e8, 2500, 20, seeded(43, 2)), reference);
+    EXPECT_NE(fitted::crack_dose(kAm241, 5e8, 2500, 20, seeded(43, 2)), reference);
 }
 
 // The vector path against the scalar reference on the same draws (see the planar test): layer i
@@ -91,12 +91,12 @@ TEST(CrackDose, VectorPathAgreesWithTheScalarReference) {
         for (double E : {kAm241, 10.0}) {
             RunOptions scalar = seeded(17, 1);
             scalar.scalar_reference = true;
-            const auto reference = maincrack::dose(E, 5e8, 2000, w, scalar);
-            const auto vector = maincrack::dose(E, 5e8, 2000, w, seeded(17, 2));
+            const auto reference = fitted::crack_dose(E, 5e8, 2000, w, scalar);
+            const auto vector = fitted::crack_dose(E, 5e8, 2000, w, seeded(17, 2));
             const std::string context = "width " + std::to_string(w) + ", E " + std::to_string(E);
             expect_same_up_to_order(vector, reference, 2000, context);
             for (auto level : testing::supported_levels()) {
-                EXPECT_EQ(maincrack::dose(E, 5e8, 2000, w, at_level(seeded(17, 1), level)), vector)
+                EXPECT_EQ(fitted::crack_dose(E, 5e8, 2000, w, at_level(seeded(17, 1), level)), vector)
                     << simd::name(level) << ", " << context;
             }
         }

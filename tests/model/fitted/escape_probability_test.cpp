@@ -31,9 +31,9 @@ TEST(Prob, SweepsTheBirthRadiiOfEachRegime) {
     };
     for (const auto& c : cases) {
         const double delta = UO2_range(c.E);
-        const palpha::EscapeSweep s = palpha::sweep(c.R, delta);
+        const fitted::EscapeSweep s = fitted::sweep(c.R, delta);
         EXPECT_EQ(s.samples, c.samples) << c.E << ' ' << c.R;
-        const PlainValue p = palpha::prob(c.R, delta);
+        const PlainValue p = fitted::prob(c.R, delta);
         EXPECT_FALSE(p.whole);
         EXPECT_EQ(p.value, s.sum / static_cast<double>(s.samples));
         EXPECT_NEAR(p.value, c.expected, 5e-7) << c.E << ' ' << c.R;
@@ -42,19 +42,19 @@ TEST(Prob, SweepsTheBirthRadiiOfEachRegime) {
 
 TEST(Prob, SmallParticleLetsEveryAlphaOut) {
     const double delta = UO2_range(kAm241);
-    const PlainValue p = palpha::prob(6, delta);
+    const PlainValue p = fitted::prob(6, delta);
     EXPECT_TRUE(p.whole);
     EXPECT_EQ(p.value, 1.0);
     EXPECT_EQ(plain_number(p), "1");
-    EXPECT_EQ(plain_number(palpha::palpha(5, kAm241)), "1");
+    EXPECT_EQ(plain_number(fitted::palpha(5, kAm241)), "1");
 }
 
 TEST(Prob, LargeParticleLevelsOffNearAFlatSurface) {
     const double delta = UO2_range(kAm241);
-    EXPECT_NEAR(palpha::prob(10000, delta).value, 0.250701, 5e-7);
+    EXPECT_NEAR(fitted::prob(10000, delta).value, 0.250701, 5e-7);
     double previous = 1;
     for (double R : {20.0, 100.0, 1000.0, 10000.0}) {
-        const double p = palpha::prob(R, delta).value;
+        const double p = fitted::prob(R, delta).value;
         EXPECT_LT(p, previous) << R;
         EXPECT_GT(p, 0.25) << R;
         previous = p;
@@ -65,7 +65,7 @@ TEST(Prob, BoundariesBetweenRegimesStayFinite) {
     for (double E : {2.1496, 4.0, kAm241, 8.7849}) {
         const double delta = UO2_range(E);
         // R = δ: the shell sweep starts at the centre, counted as certain escape.
-        const PlainValue at_delta = palpha::prob(delta, delta);
+        const PlainValue at_delta = fitted::prob(delta, delta);
         EXPECT_FALSE(at_delta.whole);
         EXPECT_TRUE(std::isfinite(at_delta.value)) << E;
         EXPECT_GT(at_delta.value, 0.5);
@@ -73,20 +73,20 @@ TEST(Prob, BoundariesBetweenRegimesStayFinite) {
 
         // R = δ / 1.9859 falls to the whole-particle sweep, whose mean it returns.
         const double R = delta / 1.9859;
-        const PlainValue at_limit = palpha::prob(R, delta);
-        const palpha::EscapeSweep s = palpha::sweep(R, delta);
+        const PlainValue at_limit = fitted::prob(R, delta);
+        const fitted::EscapeSweep s = fitted::sweep(R, delta);
         EXPECT_FALSE(at_limit.whole) << E;
         EXPECT_GT(s.samples, 0);
         EXPECT_EQ(at_limit.value, s.sum / static_cast<double>(s.samples));
-        EXPECT_EQ(palpha::prob(std::nextafter(R, 0.0), delta).value, 1.0);
+        EXPECT_EQ(fitted::prob(std::nextafter(R, 0.0), delta).value, 1.0);
     }
 }
 
 TEST(Palpha, IsProbOfTheUO2Range) {
     for (double E : {2.1496, kAm241, 8.7849}) {
         for (double R : {1.0, 7.0, 13.0, 50.0, 1000.0}) {
-            const PlainValue a = palpha::palpha(R, E);
-            const PlainValue b = palpha::prob(R, UO2_range(E));
+            const PlainValue a = fitted::palpha(R, E);
+            const PlainValue b = fitted::prob(R, UO2_range(E));
             EXPECT_EQ(a.value, b.value);
             EXPECT_EQ(a.whole, b.whole);
         }

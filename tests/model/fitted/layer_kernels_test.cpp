@@ -105,14 +105,14 @@ TEST(Kernels, FuelExitsEqualTheFuelPath) {
         for (int k = 0; k < 61; ++k) {
             r1.push_back(k == 0 ? 0.0 : k == 1 ? 0.999999 : unit(random));
             r2.push_back(k == 2 ? 0.0 : unit(random));
-            const main::FuelPath p = main::fuel_path(E, delta, r1.back(), r2.back(), main::dR);
+            const fitted::FuelPath p = fitted::fuel_path(E, delta, r1.back(), r2.back(), fitted::dR);
             want_x3.push_back(p.x3);
-            want_stop.push_back(std::min(p.x3 / main::dR + 1, 999.0));
-            want_scale.push_back(p.dx_prime / main::dR);
+            want_stop.push_back(std::min(p.x3 / fitted::dR + 1, 999.0));
+            want_scale.push_back(p.dx_prime / fitted::dR);
         }
         for (auto level : supported_levels()) {
             std::vector<double> x3(r1.size()), stop(r1.size()), scale(r1.size());
-            simd::fuel_exits(E, delta, main::dR, 999.0, r1.size(), r1.data(), r2.data(), x3.data(),
+            simd::fuel_exits(E, delta, fitted::dR, 999.0, r1.size(), r1.data(), r2.data(), x3.data(),
                              stop.data(), scale.data(), level);
             expect_same_bits(x3, want_x3, level);
             expect_same_bits(stop, want_stop, level);

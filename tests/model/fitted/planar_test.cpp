@@ -138,7 +138,7 @@ TEST(Fits, BraggPeaksNearTheEndAndBottomsOutAfter) {
 
 TEST(FuelPath, DeepestStartRunsAlongTheNormal) {
     const double delta = UO2_range(kAm241);
-    const main::FuelPath p = main::fuel_path(kAm241, delta, 0.0, 0.73, main::dR);
+    const fitted::FuelPath p = fitted::fuel_path(kAm241, delta, 0.0, 0.73, fitted::dR);
     EXPECT_EQ(p.x_1, -delta);
     EXPECT_EQ(p.theta_lim, 0.0);
     EXPECT_EQ(p.theta, 0.0);
@@ -153,10 +153,10 @@ TEST(FuelPath, NormalTrackCrossesAtTheFoot) {
     for (double E : {2.1496, kAm241, 10.0}) {
         const double delta = UO2_range(E);
         for (double r1 : {0.001, 0.25, 0.5, 0.999999}) {
-            const main::FuelPath p = main::fuel_path(E, delta, r1, 0.0, main::dR);
+            const fitted::FuelPath p = fitted::fuel_path(E, delta, r1, 0.0, fitted::dR);
             EXPECT_EQ(p.C_y, 0.0) << E << ' ' << r1;
             EXPECT_EQ(p.d, -p.x_1) << E << ' ' << r1;
-            EXPECT_EQ(p.dx_prime, main::dR);
+            EXPECT_EQ(p.dx_prime, fitted::dR);
         }
     }
 }
@@ -166,7 +166,7 @@ TEST(FuelPath, ObliqueTrackMatchesItsGeometry) {
         const double delta = UO2_range(E);
         for (double r1 : {0.0, 0.1, 0.5, 0.9, 0.999999}) {
             for (double r2 : {0.2, 0.6, 0.999999}) {
-                const main::FuelPath p = main::fuel_path(E, delta, r1, r2, main::dR);
+                const fitted::FuelPath p = fitted::fuel_path(E, delta, r1, r2, fitted::dR);
                 // The model's own cosine, which the end depth must use exactly.
                 double sin_theta = 0.0;
                 double cos_theta = 0.0;
@@ -187,7 +187,7 @@ TEST(FuelPath, ObliqueTrackMatchesItsGeometry) {
 TEST(PlanarDeposit, LayersUpToOneBeyondTheTrackEnd) {
     // x3 = 0.25: bound 3.5, slots 0 to 3 at positions 0.25, 0.15, 0.05 and just below -0.05.
     std::vector<double> f(8, 0.0);
-    main::deposit(0.25, 0.2, f);  // cos θ = 0.5 doubles every deposit
+    fitted::deposit(0.25, 0.2, f);  // cos θ = 0.5 doubles every deposit
     const double positions[] = {0.25, 0.15, 0.05, -0.050000000000000044};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(f[i], 2 * Bragg(positions[i]), 1e-12) << i;
     for (int i = 4; i < 8; ++i) EXPECT_EQ(f[i], 0.0) << i;
@@ -195,27 +195,27 @@ TEST(PlanarDeposit, LayersUpToOneBeyondTheTrackEnd) {
     // x3 = 0.3: the bound is 3.9999999999999996, so slot 4 stays empty and the last position
     // is a tiny negative value.
     std::vector<double> g(8, 0.0);
-    main::deposit(0.3, main::dR, g);
+    fitted::deposit(0.3, fitted::dR, g);
     EXPECT_NEAR(g[3], Bragg(-5.6e-17), 1e-15);
     EXPECT_EQ(g[4], 0.0);
 }
 
 TEST(PlanarDeposit, ShortOrNegativeEndDepths) {
     std::vector<double> f(4, 0.0);
-    main::deposit(-0.05, main::dR, f);  // -0.1 ≤ x3 < 0: slot 0 only
+    fitted::deposit(-0.05, fitted::dR, f);  // -0.1 ≤ x3 < 0: slot 0 only
     EXPECT_EQ(f[0], Bragg(-0.05));
     EXPECT_EQ(f[1], 0.0);
     std::vector<double> g(4, 0.0);
-    main::deposit(-0.15, main::dR, g);
+    fitted::deposit(-0.15, fitted::dR, g);
     EXPECT_EQ(g, std::vector<double>(4, 0.0));
 }
 
 TEST(PlanarTrack, DeepestStartDepositsInTheFirstLayersOnly) {
     const double delta = UO2_range(kAm241);
     std::vector<double> f(1000, 0.0);
-    main::track(kAm241, delta, 0.0, 0.4, f);
+    fitted::track(kAm241, delta, 0.0, 0.4, f);
     const double W = H2O_range(exit_E(kAm241, delta));
-    const auto last = static_cast<std::size_t>(std::floor(W / main::dR + 1));
+    const auto last = static_cast<std::size_t>(std::floor(W / fitted::dR + 1));
     EXPECT_LT(last, 6u);
     EXPECT_EQ(f[0], Bragg(W));
     for (std::size_t i = 0; i <= last; ++i) EXPECT_GT(f[i], 0.0) << i;
@@ -228,8 +228,8 @@ TEST(PlanarTrack, ShortProfileKeepsItsFirstLayers) {
         const double delta = UO2_range(E);
         std::vector<double> longer(1000, 0.0);
         std::vector<double> shorter(11, 0.0);
-        main::track(E, delta, 0.999999, 0.0, longer);
-        main::track(E, delta, 0.999999, 0.0, shorter);
+        fitted::track(E, delta, 0.999999, 0.0, longer);
+        fitted::track(E, delta, 0.999999, 0.0, shorter);
         for (std::size_t i = 0; i < 11; ++i) {
             EXPECT_EQ(shorter[i], longer[i]) << i;
             EXPECT_GT(shorter[i], 0.0) << i;
@@ -239,7 +239,7 @@ TEST(PlanarTrack, ShortProfileKeepsItsFirstLayers) {
     // far before the fitted track, at x' near -35.
     const double delta = UO2_range(10.0);
     std::vector<double> f(1000, 0.0);
-    main::track(10.0, delta, 0.999999, 0.0, f);
+    fitted::track(10.0, delta, 0.999999, 0.0, f);
     EXPECT_GT(f[999], 0.0);
     EXPECT_GT(f[0], 100.0);
 }
@@ -259,7 +259,7 @@ std::vector<double> chunked_sums(double E, std::int64_t decays, std::size_t laye
         for (auto t = chunk_begin(decays, chunks, c); t < chunk_begin(decays, chunks, c + 1); ++t) {
             const double r1 = uniform();
             const double r2 = uniform();
-            main::track(E, delta, r1, r2, chunk);
+            fitted::track(E, delta, r1, r2, chunk);
         }
         for (std::size_t i = 0; i < layers; ++i) sums[i] += chunk[i];
     }
@@ -270,13 +270,13 @@ TEST(PlanarDose, WritesDeltaToTheTrace) {
     std::ostringstream trace;
     RunOptions options = seeded(1, 1);
     options.trace = &trace;
-    main::dose(kAm241, 5e8, 10, 20, options);
+    fitted::planar_dose(kAm241, 5e8, 10, 20, options);
     EXPECT_EQ(trace.str(), "Delta= 12.97431966200348\n");
 }
 
 TEST(PlanarDose, NormalisesTheChunkSumsToGrayPerHour) {
     // Am-241 at 5e8 Bq/g, 1000 decays: every unit of a slot's sum is about 10.3757 Gy/h.
-    const auto f = main::dose(kAm241, 5e8, 1000, 1000, seeded(2024, 1));
+    const auto f = fitted::planar_dose(kAm241, 5e8, 1000, 1000, seeded(2024, 1));
     const auto sums = chunked_sums(kAm241, 1000, 1000, 2024);
     ASSERT_EQ(f.size(), 1000u);
     ASSERT_GT(sums[0], 0.0);
@@ -296,21 +296,21 @@ TEST(PlanarDose, NormalisesTheChunkSumsToGrayPerHour) {
 }
 
 TEST(PlanarDose, ProportionalToActivity) {
-    const auto one = main::dose(kAm241, 1e6, 500, 300, seeded(5, 2));
-    const auto three = main::dose(kAm241, 3e6, 500, 300, seeded(5, 2));
+    const auto one = fitted::planar_dose(kAm241, 1e6, 500, 300, seeded(5, 2));
+    const auto three = fitted::planar_dose(kAm241, 3e6, 500, 300, seeded(5, 2));
     for (std::size_t i = 0; i < one.size(); ++i)
         EXPECT_NEAR(three[i], 3 * one[i], 1e-14 * three[i]);
 }
 
 TEST(PlanarDose, SameSeedSameProfileForAnyThreadCount) {
-    const auto reference = main::dose(kAm241, 5e8, 3001, 1000, seeded(99, 1));
+    const auto reference = fitted::planar_dose(kAm241, 5e8, 3001, 1000, seeded(99, 1));
     for (unsigned threads : {2u, 4u, 0u}) {
-        EXPECT_EQ(main::dose(kAm241, 5e8, 3001, 1000, seeded(99, threads)), reference) << threads;
+        EXPECT_EQ(fitted::planar_dose(kAm241, 5e8, 3001, 1000, seeded(99, threads)), reference) << threads;
     }
-    EXPECT_NE(main::dose(kAm241, 5e8, 3001, 1000, seeded(100, 1)), reference);
+    EXPECT_NE(fitted::planar_dose(kAm241, 5e8, 3001, 1000, seeded(100, 1)), reference);
     // Fewer tracks than chunks: one track per chunk.
-    EXPECT_EQ(main::dose(kAm241, 5e8, 7, 100, seeded(3, 4)),
-              main::dose(kAm241, 5e8, 7, 100, seeded(3, 1)));
+    EXPECT_EQ(fitted::planar_dose(kAm241, 5e8, 7, 100, seeded(3, 4)),
+              fitted::planar_dose(kAm241, 5e8, 7, 100, seeded(3, 1)));
 }
 
 TEST(PlanarDose, ReportsProgressAndStopsWhenCancelled) {
@@ -321,7 +321,7 @@ TEST(PlanarDose, ReportsProgressAndStopsWhenCancelled) {
             EXPECT_EQ(total, 2000);
             done.push_back(d);
         };
-        main::dose(kAm241, 5e8, 2000, 100, options);
+        fitted::planar_dose(kAm241, 5e8, 2000, 100, options);
         ASSERT_EQ(done.size(), static_cast<std::size_t>(kChunks));
         EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
         EXPECT_EQ(done.back(), 2000);
@@ -333,7 +333,7 @@ TEST(PlanarDose, ReportsProgressAndStopsWhenCancelled) {
             ++calls;
             cancel = true;
         };
-        main::dose(kAm241, 5e8, 2000, 100, options);
+        fitted::planar_dose(kAm241, 5e8, 2000, 100, options);
         EXPECT_GE(calls, 1);
         EXPECT_LT(calls, kChunks);
     }
@@ -359,15 +359,15 @@ TEST(PlanarDose, VectorPathAgreesWithTheScalarReference) {
     for (const auto& c : cases) {
         RunOptions scalar = seeded(31, 1);
         scalar.scalar_reference = true;
-        const auto reference = main::dose(c.E, 5e8, c.decays, c.layers, scalar);
-        const auto vector = main::dose(c.E, 5e8, c.decays, c.layers, seeded(31, 2));
+        const auto reference = fitted::planar_dose(c.E, 5e8, c.decays, c.layers, scalar);
+        const auto vector = fitted::planar_dose(c.E, 5e8, c.decays, c.layers, seeded(31, 2));
         const std::string context =
             "E " + std::to_string(c.E) + ", " + std::to_string(c.layers) + " layers";
         expect_same_up_to_order(vector, reference, c.decays, context);
         for (auto level : testing::supported_levels()) {
             for (unsigned threads : {1u, 3u}) {
                 EXPECT_EQ(
-                    main::dose(c.E, 5e8, c.decays, c.layers, at_level(seeded(31, threads), level)),
+                    fitted::planar_dose(c.E, 5e8, c.decays, c.layers, at_level(seeded(31, threads), level)),
                     vector)
                     << simd::name(level) << ", " << context << ", " << threads << " threads";
             }
@@ -387,7 +387,7 @@ TEST(PlanarDose, TotalAgreesWithGridIntegralOfTrackDeposits) {
     const double expected = unit * decays * track.mean;
     const double standard_error = unit * track.sd * std::sqrt(double(decays));
 
-    const auto profile = main::dose(E, activity, decays, 1000, seeded(20240611, 0));
+    const auto profile = fitted::planar_dose(E, activity, decays, 1000, seeded(20240611, 0));
     const double total = std::accumulate(profile.begin(), profile.end(), 0.0);
     EXPECT_NEAR(total, expected, 4 * standard_error);
     EXPECT_LT(standard_error, 0.01 * expected);  // the check has teeth

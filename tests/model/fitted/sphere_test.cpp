@@ -25,24 +25,24 @@ using testing::at_level;
 using testing::kAm241;
 using testing::seeded;
 
-using mainsphere::Point;
+using fitted::Point;
 
 // ---- lines ----
 
 TEST(Lines, LineThroughTwoPointsAndCramerIntersection) {
-    const mainsphere::Line l = mainsphere::line({1, 2}, {4, 6});
+    const fitted::Line l = fitted::line({1, 2}, {4, 6});
     EXPECT_EQ(l.A, -4);
     EXPECT_EQ(l.B, 3);
     EXPECT_EQ(l.C, 4 * 2 - 1 * 6);
 
-    const auto p = mainsphere::intersection(mainsphere::line({0, 1}, {2, 1}),
-                                            mainsphere::line({3, -5}, {3, 7}));
+    const auto p = fitted::intersection(fitted::line({0, 1}, {2, 1}),
+                                            fitted::line({3, -5}, {3, 7}));
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->x, 3);
     EXPECT_EQ(p->y, 1);
 
-    EXPECT_FALSE(mainsphere::intersection(mainsphere::line({0, 0}, {1, 1}),
-                                          mainsphere::line({0, 1}, {1, 2})));
+    EXPECT_FALSE(fitted::intersection(fitted::line({0, 0}, {1, 1}),
+                                          fitted::line({0, 1}, {1, 2})));
 }
 
 TEST(Lines, FootOfThePerpendicularGivesTheWeight) {
@@ -52,9 +52,9 @@ TEST(Lines, FootOfThePerpendicularGivesTheWeight) {
         const Point S = c[0];
         const Point P3 = c[1];
         const Point N{-P3.y, P3.x};
-        const auto F = mainsphere::intersection(
-            mainsphere::line({S.x + N.x, S.y + N.y}, {S.x - N.x, S.y - N.y}),
-            mainsphere::line({-P3.x, -P3.y}, P3));
+        const auto F = fitted::intersection(
+            fitted::line({S.x + N.x, S.y + N.y}, {S.x - N.x, S.y - N.y}),
+            fitted::line({-P3.x, -P3.y}, P3));
         ASSERT_TRUE(F.has_value());
         const double r_pos = std::hypot(S.x - F->x, S.y - F->y);
         EXPECT_NEAR(r_pos, std::abs(S.x * P3.y) / std::hypot(P3.x, P3.y), 1e-12);
@@ -65,12 +65,12 @@ TEST(Lines, FootOfThePerpendicularGivesTheWeight) {
 
 TEST(EscapeCone, WholeCircleWhereTheRangeCircleMissesTheSurface) {
     const double delta = UO2_range(kAm241);
-    EXPECT_EQ(mainsphere::escape_cone(0.0, 5, delta), std::numbers::pi);  // at the centre
-    EXPECT_EQ(mainsphere::escape_cone(0.0, delta, delta), std::numbers::pi);
-    EXPECT_EQ(mainsphere::escape_cone(2.0, 5, delta), std::numbers::pi);  // encloses the particle
+    EXPECT_EQ(fitted::escape_cone(0.0, 5, delta), std::numbers::pi);  // at the centre
+    EXPECT_EQ(fitted::escape_cone(0.0, delta, delta), std::numbers::pi);
+    EXPECT_EQ(fitted::escape_cone(2.0, 5, delta), std::numbers::pi);  // encloses the particle
     // Internally tangent at the deepest start: d1 = R exactly for these radii.
     for (std::int64_t R : {20, 50}) {
-        EXPECT_EQ(mainsphere::escape_cone(R - delta, static_cast<double>(R), delta),
+        EXPECT_EQ(fitted::escape_cone(R - delta, static_cast<double>(R), delta),
                   std::numbers::pi)
             << R;
     }
@@ -83,7 +83,7 @@ TEST(EscapeCone, EdgeDirectionsEndOnTheSurface) {
         const double lo = R > delta ? R - delta : delta - R;
         for (double share : {0.05, 0.3, 0.6, 0.95}) {
             const double x1 = lo + (R - lo) * share;
-            const double theta_lim = mainsphere::escape_cone(x1, R, delta);
+            const double theta_lim = fitted::escape_cone(x1, R, delta);
             ASSERT_GT(theta_lim, 0.0);
             ASSERT_LT(theta_lim, std::numbers::pi);
             const double end =
@@ -94,23 +94,23 @@ TEST(EscapeCone, EdgeDirectionsEndOnTheSurface) {
 }
 
 TEST(ShellSteps, RoundsHalvesToEven) {
-    EXPECT_EQ(mainsphere::shell_steps(0.56), 6);
-    EXPECT_EQ(mainsphere::shell_steps(0.25), 2);  // 2.5
-    EXPECT_EQ(mainsphere::shell_steps(0.55), 6);  // 5.5
-    EXPECT_EQ(mainsphere::shell_steps(0.04), 0);
-    EXPECT_EQ(mainsphere::shell_steps(-0.3), -3);
+    EXPECT_EQ(fitted::shell_steps(0.56), 6);
+    EXPECT_EQ(fitted::shell_steps(0.25), 2);  // 2.5
+    EXPECT_EQ(fitted::shell_steps(0.55), 6);  // 5.5
+    EXPECT_EQ(fitted::shell_steps(0.04), 0);
+    EXPECT_EQ(fitted::shell_steps(-0.3), -3);
 }
 
 // ---- single samples ----
 
 struct Sample {
-    std::vector<double> tx = std::vector<double>(mainsphere::kLayers, 0.0);
-    mainsphere::SampleTally tally;
+    std::vector<double> tx = std::vector<double>(fitted::kLayers, 0.0);
+    fitted::SampleTally tally;
 };
 
 Sample run_sample(std::int64_t R, double E, double r1, double r2) {
     Sample s;
-    mainsphere::sample(R, E, UO2_range(E), r1, r2, s.tx, s.tally);
+    fitted::sample(R, E, UO2_range(E), r1, r2, s.tx, s.tally);
     return s;
 }
 
@@ -174,7 +174,7 @@ TEST(SphereSample, WeightIsTheSameForEveryPieceOfATrack) {
 TEST(SphereSample, TracksBeyondTheLastShellStopThere) {
     // Above about 9.43 MeV a radial track ends more than 100 μm outside the surface.
     const Sample s = run_sample(100, 10.0, 0.999999, 0.5);
-    EXPECT_EQ(s.tally.deposits, mainsphere::kLayers);
+    EXPECT_EQ(s.tally.deposits, fitted::kLayers);
     EXPECT_GT(s.tx[999], 0.0);
 }
 
@@ -206,8 +206,8 @@ Trace split(const std::string& text) {
 
 TEST(SphericalDose, TraceOfASmallParticle) {
     std::ostringstream trace;
-    const auto tx = mainsphere::spherical_dose(5, 1000, kAm241, seeded(1, 1, &trace));
-    ASSERT_EQ(tx.size(), static_cast<std::size_t>(mainsphere::kLayers));
+    const auto tx = fitted::spherical_dose(5, 1000, kAm241, seeded(1, 1, &trace));
+    ASSERT_EQ(tx.size(), static_cast<std::size_t>(fitted::kLayers));
     const Trace t = split(trace.str());
     EXPECT_EQ(t.inputs, "5 1000 5.47905653355526\n");
     std::string bar;
@@ -241,7 +241,7 @@ TEST(SphericalDose, ProgressTextsFollowTheSampleCount) {
             options.progress = [&](std::int64_t done, std::int64_t) {
                 trace << "[" << done << "]";
             };
-            mainsphere::spherical_dose(20, c.decays, kAm241, options);
+            fitted::spherical_dose(20, c.decays, kAm241, options);
             const std::string text = trace.str();
             std::size_t from = 0;
             for (int k : c.tenths) {
@@ -267,7 +267,7 @@ TEST(SphericalDose, ProgressTextsFollowTheSampleCount) {
 
 TEST(SphericalDose, AnalyticalValueOfALargerParticleIsADouble) {
     std::ostringstream trace;
-    mainsphere::spherical_dose(50, 1000, kAm241, seeded(4, 2, &trace));
+    fitted::spherical_dose(50, 1000, kAm241, seeded(4, 2, &trace));
     const Trace t = split(trace.str());
     EXPECT_EQ(t.inputs, "50 1000 5.47905653355526\n");
     EXPECT_EQ(t.analytical, "Analytical escape probabaility =  0.2983606984678839");
@@ -281,10 +281,10 @@ TEST(SphericalDose, SameSeedSameProfileAndTraceForAnyThreadCount) {
     for (std::int64_t R : {10, 100}) {
         std::ostringstream one_trace;
         const auto reference =
-            mainsphere::spherical_dose(R, 2000, kAm241, seeded(77, 1, &one_trace));
+            fitted::spherical_dose(R, 2000, kAm241, seeded(77, 1, &one_trace));
         for (unsigned threads : {2u, 4u}) {
             std::ostringstream trace;
-            EXPECT_EQ(mainsphere::spherical_dose(R, 2000, kAm241, seeded(77, threads, &trace)),
+            EXPECT_EQ(fitted::spherical_dose(R, 2000, kAm241, seeded(77, threads, &trace)),
                       reference)
                 << R << ' ' << threads;
             const Trace a = split(one_trace.str());
@@ -292,7 +292,7 @@ TEST(SphericalDose, SameSeedSameProfileAndTraceForAnyThreadCount) {
             EXPECT_EQ(a.inputs + a.body + a.analytical + a.simulated,
                       b.inputs + b.body + b.analytical + b.simulated);
         }
-        EXPECT_NE(mainsphere::spherical_dose(R, 2000, kAm241, seeded(78, 2)), reference);
+        EXPECT_NE(fitted::spherical_dose(R, 2000, kAm241, seeded(78, 2)), reference);
     }
 }
 
@@ -301,24 +301,24 @@ TEST(SphericalDose, MeanProfileIsDividedByTheMeanWeight) {
     const std::int64_t decays = 300;
     const std::uint64_t seed = 5;
     const double delta = UO2_range(kAm241);
-    std::vector<double> tx(mainsphere::kLayers, 0.0);
-    mainsphere::SampleTally tally;
+    std::vector<double> tx(fitted::kLayers, 0.0);
+    fitted::SampleTally tally;
     const std::int64_t chunks = chunk_count(decays);
     for (std::int64_t c = 0; c < chunks; ++c) {
         Uniform uniform(seed, static_cast<std::uint64_t>(c));
-        std::vector<double> part(mainsphere::kLayers, 0.0);
-        mainsphere::SampleTally part_tally;
+        std::vector<double> part(fitted::kLayers, 0.0);
+        fitted::SampleTally part_tally;
         for (auto t = chunk_begin(decays, chunks, c); t < chunk_begin(decays, chunks, c + 1); ++t) {
             const double r1 = uniform();
             const double r2 = uniform();
-            mainsphere::sample(100, kAm241, delta, r1, r2, part, part_tally);
+            fitted::sample(100, kAm241, delta, r1, r2, part, part_tally);
         }
         for (std::size_t i = 0; i < tx.size(); ++i) tx[i] += part[i];
         tally.weight_sum += part_tally.weight_sum;
         tally.deposits += part_tally.deposits;
     }
     const double mean_weight = tally.weight_sum / static_cast<double>(tally.deposits);
-    const auto profile = mainsphere::spherical_dose(100, decays, kAm241, seeded(seed, 3));
+    const auto profile = fitted::spherical_dose(100, decays, kAm241, seeded(seed, 3));
     for (std::size_t i = 0; i < tx.size(); ++i) EXPECT_EQ(profile[i], tx[i] / mean_weight) << i;
 }
 
@@ -343,12 +343,12 @@ TEST(SphericalDose, VectorPathEqualsTheScalarReference) {
         std::ostringstream scalar_trace;
         RunOptions scalar = seeded(23, 1, &scalar_trace);
         scalar.scalar_reference = true;
-        const auto reference = mainsphere::spherical_dose(c.R, 3000, c.E, scalar);
+        const auto reference = fitted::spherical_dose(c.R, 3000, c.E, scalar);
         const Trace want = split(scalar_trace.str());
         for (auto level : testing::supported_levels()) {
             for (unsigned threads : {1u, 2u}) {
                 std::ostringstream trace;
-                EXPECT_EQ(mainsphere::spherical_dose(c.R, 3000, c.E,
+                EXPECT_EQ(fitted::spherical_dose(c.R, 3000, c.E,
                                                      at_level(seeded(23, threads, &trace), level)),
                           reference)
                     << simd::name(level) << ", R " << c.R << ", E " << c.E << ", " << threads
@@ -367,8 +367,8 @@ TEST(SphericalDose, RunWithoutDepositGivesZeros) {
     std::atomic<bool> cancel{true};
     RunOptions options = seeded(6, 1);
     options.cancel = &cancel;
-    const auto cancelled = mainsphere::spherical_dose(50, 1000, kAm241, options);
-    EXPECT_EQ(cancelled, std::vector<double>(mainsphere::kLayers, 0.0));
+    const auto cancelled = fitted::spherical_dose(50, 1000, kAm241, options);
+    EXPECT_EQ(cancelled, std::vector<double>(fitted::kLayers, 0.0));
 
     // Find a seed whose single sample deposits nothing, checked sample by sample.
     const double E = 0.01;
@@ -378,9 +378,9 @@ TEST(SphericalDose, RunWithoutDepositGivesZeros) {
         const double r1 = uniform();
         const double r2 = uniform();
         Sample s;
-        mainsphere::sample(1000, E, delta, r1, r2, s.tx, s.tally);
+        fitted::sample(1000, E, delta, r1, r2, s.tx, s.tally);
         if (s.tally.deposits != 0) continue;
-        const auto tx = mainsphere::spherical_dose(1000, 1, E, seeded(seed, 1));
+        const auto tx = fitted::spherical_dose(1000, 1, E, seeded(seed, 1));
         for (double v : tx) ASSERT_EQ(v, 0.0);
         return;
     }

@@ -54,9 +54,9 @@ TEST(RunBatches, DriversRecordTheirChunksWhateverTheThreads) {
         const std::string model = c.model;
         const auto run = [&](RunBatches* batches, unsigned threads) {
             const RunOptions options = recorded(17, threads, batches);
-            if (model == "planar") return main::dose(kAm241, 5e8, c.decays, 1000, options);
-            if (model == "crack") return maincrack::dose(kAm241, 5e8, c.decays, 5, options);
-            return mainsphere::spherical_dose(20, c.decays, kAm241, options);
+            if (model == "planar") return fitted::planar_dose(kAm241, 5e8, c.decays, 1000, options);
+            if (model == "crack") return fitted::crack_dose(kAm241, 5e8, c.decays, 5, options);
+            return fitted::spherical_dose(20, c.decays, kAm241, options);
         };
         RunBatches b1;
         b1.scale = 123.0;  // stale contents are cleared by the run
@@ -136,7 +136,7 @@ TEST(RunErrors, PlanarTotalErrorMatchesTheSpreadOfRuns) {
     std::vector<double> totals, stated;
     RunBatches batches;
     for (int k = 0; k < runs; ++k) {
-        const auto f = main::dose(kAm241, activity, decays, 1000,
+        const auto f = fitted::planar_dose(kAm241, activity, decays, 1000,
                                   recorded(1000 + static_cast<std::uint64_t>(k), 2, &batches));
         totals.push_back(sum_of(f));
         stated.push_back(total_standard_error(batches));
@@ -154,7 +154,7 @@ TEST(RunErrors, SphericalTotalErrorMatchesTheSpreadOfRuns) {
     const int runs = 200;
     const std::int64_t decays = 2000;
     // The report's totals weigh shell i by the inverse square of its radius.
-    std::vector<double> g(mainsphere::kLayers);
+    std::vector<double> g(fitted::kLayers);
     for (std::size_t i = 0; i < g.size(); ++i) {
         const double r = R + static_cast<double>(i) * 0.1;
         g[i] = (R * R) / (r * r);
@@ -169,7 +169,7 @@ TEST(RunErrors, SphericalTotalErrorMatchesTheSpreadOfRuns) {
     RunBatches batches;
     batches.weights = {g};
     for (int k = 0; k < runs; ++k) {
-        const auto f = mainsphere::spherical_dose(
+        const auto f = fitted::spherical_dose(
             R, decays, kAm241, recorded(5000 + static_cast<std::uint64_t>(k), 2, &batches));
         values.push_back(weighted(f));
         stated.push_back(weighted_standard_error(batches));
@@ -177,7 +177,7 @@ TEST(RunErrors, SphericalTotalErrorMatchesTheSpreadOfRuns) {
     // The true value from one long run, whose own error is far below a single run's. The
     // model sums its samples, so the long run is scaled to the decays of the short ones.
     const std::int64_t long_decays = 400000;
-    const auto f = mainsphere::spherical_dose(R, long_decays, kAm241, recorded(77, 2, &batches));
+    const auto f = fitted::spherical_dose(R, long_decays, kAm241, recorded(77, 2, &batches));
     const double per_run = double(decays) / double(long_decays);
     const double truth = weighted(f) * per_run;
     const double truth_err = weighted_standard_error(batches) * per_run;
