@@ -283,18 +283,16 @@ void exits_avx512(double E, double delta, double dR, double limit, std::size_t n
 }
 #endif
 
-Kernels kernels_for(Level level) {
-    assert(supported(level));
-    switch (level) {
+const Kernels kTables[] = {
+    {bragg_portable, groups_portable, exits_portable},
 #if KELVARIN_X86
-        case Level::avx512:
-            return {bragg_avx512, groups_avx512, exits_avx512};
-        case Level::avx2:
-            return {bragg_avx2, groups_avx2, exits_avx2};
+    {bragg_avx2, groups_avx2, exits_avx2},
+    {bragg_avx512, groups_avx512, exits_avx512},
 #endif
-        default:
-            return {bragg_portable, groups_portable, exits_portable};
-    }
+};
+
+const Kernels& kernels_for(Level level) {
+    return pick(kTables, level);
 }
 
 const Kernels& best_kernels() {

@@ -373,18 +373,16 @@ void walks_avx512(double R, double E, double delta, double layers, std::size_t n
 }
 #endif
 
-Kernels kernels_for(Level level) {
-    assert(supported(level));
-    switch (level) {
+const Kernels kTables[] = {
+    {shells_portable, deposits_portable, walks_portable, 2 * kShellGroups},
 #if KELVARIN_X86
-        case Level::avx512:
-            return {shells_avx512, deposits_avx512, walks_avx512, 8 * kShellGroups};
-        case Level::avx2:
-            return {shells_avx2, deposits_avx2, walks_avx2, 4 * kShellGroups};
+    {shells_avx2, deposits_avx2, walks_avx2, 4 * kShellGroups},
+    {shells_avx512, deposits_avx512, walks_avx512, 8 * kShellGroups},
 #endif
-        default:
-            return {shells_portable, deposits_portable, walks_portable, 2 * kShellGroups};
-    }
+};
+
+const Kernels& kernels_for(Level level) {
+    return pick(kTables, level);
 }
 
 }  // namespace

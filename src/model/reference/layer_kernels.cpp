@@ -94,20 +94,19 @@ struct Kernels {
     SphereFn sphere;
 };
 
-Kernels kernels_for(simd::Level level) {
-    switch (level) {
+// The node reads are gathers, which the vector copies do element by element (the processors'
+// gather instructions measured slower still): 512-bit lanes ran the sphere ~10% slower than the
+// AVX2 copy, and 256-bit AVX-512 no faster, so AVX-512 processors run the AVX2 copy.
+const Kernels kTables[] = {
+    {flat_portable, sphere_portable},
 #if KELVARIN_X86
-        // The node reads are gathers, which the vector copies do element by element (the
-        // processors' gather instructions measured slower still): 512-bit lanes ran the sphere
-        // ~10% slower than the AVX2 copy, and 256-bit AVX-512 no faster, so AVX-512 processors
-        // run the AVX2 copy.
-        case simd::Level::avx512:
-        case simd::Level::avx2:
-            return {flat_avx2, sphere_avx2};
+    {flat_avx2, sphere_avx2},
+    {flat_avx2, sphere_avx2},
 #endif
-        default:
-            return {flat_portable, sphere_portable};
-    }
+};
+
+const Kernels& kernels_for(simd::Level level) {
+    return simd::pick(kTables, level);
 }
 
 }  // namespace
