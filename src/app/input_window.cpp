@@ -16,7 +16,7 @@
 #include "inventory/typed_values.hpp"
 #include "model/models.hpp"
 #include "reports/csv_export.hpp"
-#include "reports/report_run.hpp"
+#include "model/run/random.hpp"
 
 namespace kelvarin {
 
@@ -51,7 +51,7 @@ std::string kind_name(WindowKind kind) {
 std::string beyond(const char* field, std::int64_t value, const LabelledSlider& slider) {
     const QSlider& s = *slider.slider();
     if (value >= s.minimum() && value <= s.maximum()) return {};
-    return "its \"" + std::string(field) + "\" " + std::to_string(value) + " is not within " +
+    return "its \"" + std::string(field) + "\" " + std::to_string(value) + " is outside " +
            std::to_string(s.minimum()) + " to " + std::to_string(s.maximum());
 }
 
@@ -117,7 +117,7 @@ void Caption::fit_to_width() {
 
 InputWindow::InputWindow(AppContext& context, QWidget* master, WindowKind kind, QSize size,
                          QSize minimum_size)
-    : QWidget(master, Qt::Window), context_(context), master_(master), entries_(*this, kind) {
+    : QWidget(master, Qt::Window), context_(context), master_(master), entries_(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
     place_layout(this, size)->set_minimum_content_size(minimum_size);
     fit_to_screen(this, size);
@@ -139,18 +139,27 @@ void InputWindow::log() {
         context_.dialogs.error(kInvalidInputTitle, activity_text_message(typed));
         return;
     }
-    entries_.show_values(energy_slider_->value(), context_.dialogs, context_.console);
+    for (const std::string& message : entries_.log(log_entry(*this)))
+        context_.dialogs.error(kInvalidInputTitle, message);
+    context_.console << log_console_lines(entries_.inventory());
     entries_changed();
 }
 
-bool InputWindow::solve_seed(std::optional<std::uint64_t>& seed) const {
+void InputWindow::solve() {
     const TypedSeed typed = typed_seed(seed_field_->text_utf8());
     if (!typed.valid) {
         context_.dialogs.error(kInvalidInputTitle, kSeedMessage);
-        return false;
+        return;
     }
-    seed = typed.seed;
-    return true;
+    const WindowStudy read = window_study(kind(), *this, entries_.entries());
+    if (!read.study) {
+        context_.dialogs.error(kInvalidInputTitle, read.message);
+        return;
+    }
+    Study study = *read.study;
+    // The seed is fixed here, so that the report can repeat the draws with the other model.
+    study.seed = typed.seed ? *typed.seed : drawn_seed();
+    open_report(study);
 }
 
 void InputWindow::make_everyday_parts() {
@@ -171,34 +180,68 @@ void InputWindow::make_everyday_parts() {
                                  QString::fromUtf8(kSeedExpected));
     seed_field_->setPlaceholderText(QStringLiteral("fresh"));
 
-    remove_last_button_ = white_button(QStringLiteral("Remove last"));
-    remove_last_button_->setToolTip(QStringLiteral("Removes the last entry from the log"));
-    clear_button_ = white_button(QStringLiteral("Clear"));
-    clear_button_->setToolTip(QStringLiteral("Removes every entry from the log"));
-    connect(remove_last_button_, &QPushButton::clicked, this, [this] {
+    // One action per command, serving its button and its shortcut.
+    log_action_ = new_action("Log", QKeySequence(Qt::CTRL | Qt::Key_L),
+                             QStringLiteral("Logs the chosen isotope and activity"));
+    solve_action_ = new_action("Solve", QKeySequence(Qt::CTRL | Qt::Key_Return),
+                               QStringLiteral("Runs the report of the logged entries"));
+    remove_last_action_ = new_action("Remove last", QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                     QStringLiteral("Removes the last entry from the log"));
+    clear_action_ = new_action("Clear", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace),
+                               QStringLiteral("Removes every entry from the log"));
+    save_entries_action_ = new_action("Save entries…", QKeySequence::Save,
+                                      QStringLiteral("Saves the entries and settings"));
+    open_entries_action_ = new_action("Open entries…", QKeySequence::Open,
+                                      QStringLiteral("Opens a session file or a table"));
+    connect(log_action_, &QAction::triggered, this, [this] { log(); });
+    connect(solve_action_, &QAction::triggered, this, [this] { solve(); });
+    connect(remove_last_action_, &QAction::triggered, this, [this] {
         entries_.remove_last();
         entries_changed();
     });
-    connect(clear_button_, &QPushButton::clicked, this, [this] {
+    connect(clear_action_, &QAction::triggered, this, [this] {
         entries_.clear();
         entries_changed();
     });
+    connect(save_entries_action_, &QAction::triggered, this, &InputWindow::save_entries);
+    connect(open_entries_action_, &QAction::triggered, this, &InputWindow::open_entries);
+
+    remove_last_button_ = white_button(QStringLiteral("Remove last"));
+    clear_button_ = white_button(QStringLiteral("Clear"));
+    for (const auto& [button, action] :
+         {std::pair{log_button_, log_action_}, std::pair{solve_button_, solve_action_},
+          std::pair{remove_last_button_, remove_last_action_},
+          std::pair{clear_button_, clear_action_}}) {
+        button->setToolTip(action->toolTip());
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    }
 
     entries_button_ = white_button(QStringLiteral("Entries"));
     entries_button_->setToolTip(
         QStringLiteral("Save the entries and settings to a session file, or open a session file "
                        "or a table of nuclide,value,unit rows"));
     auto* menu = new QMenu(entries_button_);
-    save_entries_action_ =
-        menu->addAction(QString::fromUtf8("Save entries…"), this, &InputWindow::save_entries);
-    open_entries_action_ =
-        menu->addAction(QString::fromUtf8("Open entries…"), this, &InputWindow::open_entries);
+    menu->addAction(save_entries_action_);
+    menu->addAction(open_entries_action_);
     entries_button_->setMenu(menu);
     entries_changed();
 }
 
+QAction* InputWindow::new_action(const char* text, const QKeySequence& keys, const QString& tip) {
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setToolTip(tip + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
+                       QStringLiteral(")"));
+    addAction(action);
+    return action;
+}
+
 void InputWindow::entries_changed() {
+    log_area_->setPlainText(QString::fromStdString(entries_.text()));
+    log_area_->verticalScrollBar()->setValue(log_area_->verticalScrollBar()->maximum());
     const bool any = !entries_.entries().empty();
+    for (QAction* action : {remove_last_action_, clear_action_}) action->setEnabled(any);
     remove_last_button_->setEnabled(any);
     clear_button_->setEnabled(any);
 }
@@ -218,7 +261,7 @@ void InputWindow::save_entries() {
     }
     Session session;
     session.window = kind();
-    session.entries = entries_.entries();
+    session.entries = entries_of(entries_.entries());
     session.energy_slider = energy_slider_->value();
     session.decays_thousands = *decays;
     session.dose_unit = dose_unit_text();
@@ -274,7 +317,7 @@ std::string InputWindow::take_session(const Session& s, bool entries_only) {
         }
         if (s.decays_thousands < 1 || s.decays_thousands > kMaxDecayThousands) {
             return "its \"decays_thousands\" " + std::to_string(s.decays_thousands) +
-                   " is not within 1 to " + std::to_string(kMaxDecayThousands);
+                   " is outside 1 to " + std::to_string(kMaxDecayThousands);
         }
     }
     entries_.replace(s.entries);
@@ -294,18 +337,6 @@ std::string InputWindow::take_session(const Session& s, bool entries_only) {
     seed_field_->setText(s.seed ? QString::number(*s.seed) : QString());
     take_own_settings(s);
     return {};
-}
-
-void InputWindow::set_log(const std::string& text) {
-    log_area_->setPlainText(QString::fromStdString(text));
-    log_area_->verticalScrollBar()->setValue(log_area_->verticalScrollBar()->maximum());
-}
-
-void InputWindow::append_log(const std::string& line) {
-    QTextCursor end = log_area_->textCursor();
-    end.movePosition(QTextCursor::End);
-    end.insertText(QString::fromStdString(line));
-    log_area_->verticalScrollBar()->setValue(log_area_->verticalScrollBar()->maximum());
 }
 
 QFrame* InputWindow::white_frame(int border_px) {

@@ -15,6 +15,7 @@
 #include "app/widgets/labelled_slider.hpp"
 #include "app/widgets/option_menu.hpp"
 #include "app/widgets/typed_field.hpp"
+#include "app/window_study.hpp"
 #include "inventory/entry_log.hpp"
 #include "reports/session.hpp"
 
@@ -62,12 +63,11 @@ class InputWindow : public QWidget, public InputControls {
     std::string isotope_text() const override { return isotope_menu_->current_text(); }
     std::string unit_text() const override { return unit_menu_->current_text(); }
     double activity_value() const override;
+    int energy_value() const override { return energy_slider_->value(); }
     std::int64_t decay_value() const override;
     int geometry_value() const override { return geometry_slider_->value(); }
     std::string dose_unit_text() const override { return dose_unit_menu_->current_text(); }
     std::string model_text() const override { return model_menu_->current_text(); }
-    void append_log(const std::string& line) override;
-    void set_log(const std::string& text) override;
 
     /// The kind that decides Log's texts.
     WindowKind kind() const { return entries_.kind(); }
@@ -103,6 +103,13 @@ class InputWindow : public QWidget, public InputControls {
     QPushButton* clear_button() const { return clear_button_; }
     /// "Entries", whose menu holds Save entries… and Open entries….
     QPushButton* entries_button() const { return entries_button_; }
+    /// The window's actions, each serving its button and its shortcut: Log (Ctrl+L), Solve
+    /// (Ctrl+Return), Remove last (Ctrl+Z), Clear (Ctrl+Shift+Backspace), Save entries… (Ctrl+S)
+    /// and Open entries… (Ctrl+O).
+    QAction* log_action() const { return log_action_; }
+    QAction* solve_action() const { return solve_action_; }
+    QAction* remove_last_action() const { return remove_last_action_; }
+    QAction* clear_action() const { return clear_action_; }
     QAction* save_entries_action() const { return save_entries_action_; }
     QAction* open_entries_action() const { return open_entries_action_; }
 
@@ -126,13 +133,18 @@ class InputWindow : public QWidget, public InputControls {
                 QSize minimum_size);
 
     /// Log of this window: its own controls, energy slider and entries. Activity text that is
-    /// no number is refused with an error box before Log reads anything.
+    /// no number is refused with an error box before Log reads anything; each message of a
+    /// refused entry gets its box; every Log writes the inventory to the console.
     void log();
-    /// The seed for Solve, as the seed field gives it (nothing for a fresh seed); after an error
-    /// box, false, and Solve must not run.
-    bool solve_seed(std::optional<std::uint64_t>& seed) const;
-    /// Makes the typed fields, Remove last, Clear and the Entries menu, and connects them; the
-    /// sliders must exist. Subclasses call it before placing those parts.
+    /// Solve: the seed field (a fresh seed below 2^53 when empty), then the window read into a
+    /// study (window_study), whose refusal gets its box; a study that passes goes to
+    /// open_report().
+    void solve();
+    /// Opens the kind's report window for `study` (valid, seeded) and starts its models.
+    virtual void open_report(const Study& study) = 0;
+    /// Makes the typed fields, Remove last, Clear, the Entries menu and the window's actions,
+    /// and connects them; the sliders and the Log and Solve buttons must exist. Subclasses call
+    /// it before placing those parts.
     void make_everyday_parts();
     /// Sets the parts of a subclass's own (crack box, radius menu) from `session`, after
     /// check_own_settings passed it.
@@ -165,12 +177,18 @@ class InputWindow : public QWidget, public InputControls {
     QPushButton* remove_last_button_ = nullptr;
     QPushButton* clear_button_ = nullptr;
     QPushButton* entries_button_ = nullptr;
+    QAction* log_action_ = nullptr;
+    QAction* solve_action_ = nullptr;
+    QAction* remove_last_action_ = nullptr;
+    QAction* clear_action_ = nullptr;
     QAction* save_entries_action_ = nullptr;
     QAction* open_entries_action_ = nullptr;
 
   private:
-    /// Enables Remove last and Clear while there are entries.
+    /// Shows the entries' lines in the log text area, and enables Remove last and Clear while
+    /// there are entries.
     void entries_changed();
+    QAction* new_action(const char* text, const QKeySequence& keys, const QString& tip);
     /// Takes `session` into the window, as Open entries does with a file's (only the entries when
     /// `entries_only`). Returns why it was refused, changing nothing; empty when it was taken.
     std::string take_session(const Session& session, bool entries_only);

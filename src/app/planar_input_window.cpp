@@ -2,6 +2,7 @@
 #include "app/planar_input_window.hpp"
 
 #include <QFrame>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/reports/planar_report_window.hpp"
@@ -68,11 +69,14 @@ PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
         " background: white; }"
         "QCheckBox::indicator:checked { background: #1f4e79; }"));
 
-    connect(log_button_, &QPushButton::clicked, this, [this] { log(); });
-    connect(solve_button_, &QPushButton::clicked, this, [this] {
-        std::optional<std::uint64_t> seed;
-        if (solve_seed(seed)) linear_results_window(entries(), context_.dialogs, master_, seed);
-    });
+}
+
+void PlanarInputWindow::open_report(const Study& study) {
+    // The activity unit menu is read afresh as the report fills, as long as the window is there.
+    const QPointer<PlanarInputWindow> alive(this);
+    const std::string unit_at_solve = unit_text();
+    linear_results_window(study, context_.dialogs, master_, context_.console,
+                          [alive, unit_at_solve] { return alive ? alive->unit_text() : unit_at_solve; });
 }
 
 std::string PlanarInputWindow::check_own_settings(const Session&) const {

@@ -28,6 +28,7 @@ class PlanarInputWindow final : public InputWindow {
     QCheckBox* crack_box() const { return crack_box_; }
 
   protected:
+    void open_report(const Study& study) override;
     std::string check_own_settings(const Session& session) const override;
     void take_own_settings(const Session& session) override;
 

@@ -3,6 +3,8 @@
 
 #include <QFrame>
 
+#include <ostream>
+
 #include "app/reports/spherical_report_window.hpp"
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/screen_fit.hpp"
@@ -55,11 +57,16 @@ SphericalInputWindow::SphericalInputWindow(AppContext& context, QWidget* master)
 
     size_picture->setPixmap(context.pictures.size_image);
 
-    connect(log_button_, &QPushButton::clicked, this, [this] { log(); });
-    connect(solve_button_, &QPushButton::clicked, this, [this] {
-        std::optional<std::uint64_t> seed;
-        if (solve_seed(seed)) spherical_results_window(entries(), context_.dialogs, master_, seed);
-    });
+}
+
+void SphericalInputWindow::open_report(const Study& study) {
+    // The spherical Solve's console lines before its models run: the radius the menu names (when
+    // it names one), the radius and the decays, then the activity unit menu's text.
+    std::ostream& console = context_.console;
+    const std::int64_t R = std::get<SphereGeometry>(study.geometry).radius_um;
+    if (menu_radius(radius_text())) console << R << '\n';
+    console << R << '\n' << study.decays << '\n' << unit_text() << '\n';
+    spherical_results_window(study, context_.dialogs, master_, console);
 }
 
 std::string SphericalInputWindow::check_own_settings(const Session& session) const {

@@ -28,6 +28,7 @@ class SphericalInputWindow final : public InputWindow {
     OptionMenu* radius_menu() const { return radius_menu_; }
 
   protected:
+    void open_report(const Study& study) override;
     std::string check_own_settings(const Session& session) const override;
     void take_own_settings(const Session& session) override;
 

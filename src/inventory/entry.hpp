@@ -34,6 +34,8 @@ struct Entry {
     double E_MeV = 0.0;        ///< mean alpha energy, MeV (the catalogue's for a nuclide)
     double value = 0.0;        ///< activity as given, in `unit_text`
     std::string unit_text;     ///< a PREFIX_OPTIONS text ("MBqg⁻¹")
+
+    bool operator==(const Entry&) const = default;
 };
 
 /// The entry's name as files and the command line write it: "Am-241", or "E=5.2" for an entry

@@ -17,6 +17,7 @@
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "app/widgets/screen_fit.hpp"
+#include "app/finish_solves.hpp"
 #include "app_fixture.hpp"
 #include "comma_locale.hpp"
 #include "inventory/catalogue.hpp"
@@ -168,6 +169,7 @@ TEST_F(InputWindowTest, TypedActivitiesAndDecaysAreWhatLogAndSolveUse) {
     type_into(w->decay_field(), "150");
     EXPECT_EQ(w->decay_slider()->value(), 100);
     w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_TRUE(label_text(reports()[0], "decays").contains("simulated = 150000\n"))
         << label_text(reports()[0], "decays").toStdString();
@@ -199,6 +201,7 @@ TEST_F(InputWindowTest, BadTypedTextIsShownInErrorAndRefusedByLogAndSolve) {
             type_into(w->decay_field(), bad);
             EXPECT_TRUE(w->decay_field()->in_error()) << bad;
             w->solve_button()->click();
+            ASSERT_TRUE(testing::finish_solves());
             EXPECT_EQ(dialogs.error_messages(), std::vector<std::string>{kDecaysMessage}) << bad;
         }
         type_into(w->decay_field(), "1");
@@ -207,6 +210,7 @@ TEST_F(InputWindowTest, BadTypedTextIsShownInErrorAndRefusedByLogAndSolve) {
             type_into(w->seed_field(), bad);
             EXPECT_TRUE(w->seed_field()->in_error()) << bad;
             w->solve_button()->click();
+            ASSERT_TRUE(testing::finish_solves());
             EXPECT_EQ(dialogs.error_messages(), std::vector<std::string>{kSeedMessage}) << bad;
         }
         EXPECT_TRUE(reports().empty());
@@ -281,6 +285,7 @@ TEST_F(InputWindowTest, ASessionSavedAndReopenedGivesTheSameInventoryAndReport) 
         dialogs.save_answers.push_back(path);
         first->save_entries_action()->trigger();
         first->solve_button()->click();
+        ASSERT_TRUE(testing::finish_solves());
 
         auto* second = open(kind);
         dialogs.open_answers.push_back(path);
@@ -304,6 +309,7 @@ TEST_F(InputWindowTest, ASessionSavedAndReopenedGivesTheSameInventoryAndReport) 
         EXPECT_EQ(second->radius_text(), first->radius_text());
 
         second->solve_button()->click();
+        ASSERT_TRUE(testing::finish_solves());
         const std::vector<QWidget*> opened = reports();
         ASSERT_EQ(opened.size(), 2u);
         EXPECT_EQ(label_text(opened[1], "seed"), "Seed = 12345678901234567890");
@@ -331,18 +337,17 @@ TEST_F(InputWindowTest, ABrokenSessionFileIsRefusedWithOneBoxAndChangesNothing) 
     const Case cases[] = {
         {"refused_entry.json",
          session("", good_entry + R"(, {"nuclide": "Am-241", "value": -2, "unit": "MBq/g"})"),
-         "Entry 2 of the file (Am-241 -2.0 MBq/g) is refused:\n  Error:    Please select an "
-         "Activity > 0"},
+         "Entry 2 of the file (Am-241 -2 MBq/g) is refused: activity -2 MBq/g is not above 0"},
         {"energy.json", session(R"(, "energy_slider": 2000)", good_entry),
-         "\"energy_slider\" 2000 is not within 0 to 1000"},
+         "\"energy_slider\" 2000 is outside 0 to 1000"},
         {"width.json", session(R"(, "geometry_um": 101)", good_entry),
-         "\"geometry_um\" 101 is not within 0 to 100"},
+         "\"geometry_um\" 101 is outside 0 to 100"},
         {"decays.json", session(R"(, "decays_thousands": 0)", good_entry),
-         "\"decays_thousands\" 0 is not within 1 to 1000000000"},
+         "\"decays_thousands\" 0 is outside 1 to 1000000000"},
         {"spherical.json", session(R"(, "window": "spherical")", good_entry),
          "a spherical input window"},
         {"table.csv", "Am-241,500,MBq/g\nAm-241,500\n", "Line 2 of the table"},
-        {"garbage.json", "{\"kelvarin_session\": 1, \"entries\": [", "no JSON object"},
+        {"garbage.json", "{\"kelvarin_session\": 1, \"entries\": [", "no valid JSON"},
         {"missing.json", "", "No such file"},
     };
     auto* w = start->linear_window();
@@ -441,10 +446,14 @@ TEST_F(InputWindowTest, TheSeedFieldRepeatsAReportAndEachReportShowsItsSeed) {
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
     type_into(w->seed_field(), " 18446744073709551615 ");
     w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     type_into(w->seed_field(), "");
     w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
 
     const std::vector<QWidget*> opened = reports();
     ASSERT_EQ(opened.size(), 4u);

@@ -15,6 +15,7 @@
 #include "app/reports/planar_report_window.hpp"
 #include "app/reports/report_window_support.hpp"
 #include "app/widgets/plot_view.hpp"
+#include "app/finish_solves.hpp"
 #include "app_fixture.hpp"
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
@@ -47,7 +48,6 @@ TEST_F(PlanarInputWindowTest, StartsOnItsPromptsAndInitialValuesWithAnEmptyInven
     EXPECT_EQ(w->entries().inventory().Iso_num, 0);
     EXPECT_EQ(w->entries().inventory().data_collector, Inventory{}.data_collector);
     EXPECT_EQ(w->entries().inventory().activity_collector, Inventory{}.activity_collector);
-    EXPECT_EQ(&w->entries().controls(), static_cast<InputControls*>(w));
     // The older window keeps its lines and its entry.
     EXPECT_TRUE(earlier->log_area()->toPlainText().contains(QString::fromUtf8(" Am-241  ")));
     EXPECT_EQ(earlier->entries().inventory().Iso_num, 1);
@@ -138,6 +138,7 @@ TEST_F(PlanarInputWindowTest, SolveWhileASphericalWindowIsNewerReadsItsOwnCrackW
     spherical->geometry_slider()->set_value(7);
 
     planar->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     const auto reports = start->findChildren<PlanarReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
     ASSERT_NE(reports[0]->plot(), nullptr);
@@ -159,6 +160,7 @@ TEST_F(PlanarInputWindowTest, SolveAfterASphericalWindowClosedUsesTheWindowsOwnE
     ASSERT_TRUE(spherical.isNull());
 
     planar->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     const auto reports = start->findChildren<PlanarReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
     const auto* activity = reports[0]->findChild<QLabel*>(QStringLiteral("activity"));
@@ -181,6 +183,7 @@ TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWit
     ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49)"));
 
     w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     const auto reports = start->findChildren<PlanarReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
     PlanarReportWindow* report = reports[0];
@@ -200,6 +203,7 @@ TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWit
     EXPECT_EQ(compare->text(), QStringLiteral("Compare with Fitted (v1.1)"));
     const int lines = canvas->graphCount();
     compare->trigger();
+    ASSERT_TRUE(testing::finish_solves());
     ASSERT_EQ(canvas->graphCount(), lines + 1);
     QCPGraph* other = report->comparison_line();
     ASSERT_NE(other, nullptr);
@@ -211,8 +215,10 @@ TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWit
     EXPECT_GT(other_surface, 0.3 * own_surface);
     EXPECT_LT(other_surface, 0.9 * own_surface);
     compare->trigger();
+    ASSERT_TRUE(testing::finish_solves());
     EXPECT_FALSE(other->visible());
     compare->trigger();  // shown again, not computed again
+    ASSERT_TRUE(testing::finish_solves());
     EXPECT_TRUE(other->visible());
     EXPECT_EQ(canvas->graphCount(), lines + 1);
 }
@@ -225,6 +231,7 @@ TEST_F(PlanarInputWindowTest, OverTimeOpensTheHistoryOfTheReportsEntries) {
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
     ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49)"));
     w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     const auto reports = start->findChildren<PlanarReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
     ASSERT_NE(reports[0]->over_time_action(), nullptr);
@@ -246,6 +253,7 @@ TEST_F(PlanarInputWindowTest, OverTimeOpensTheHistoryOfTheReportsEntries) {
     EXPECT_EQ(over_time->entries_table()->item(0, 0)->text(), QStringLiteral("Am-241"));
     over_time->times_field()->setText(QStringLiteral("0,100y"));
     ASSERT_TRUE(over_time->compute()) << ::testing::PrintToString(dialogs.error_messages());
+    ASSERT_TRUE(testing::finish_solves());
     const auto* total = reports[0]->findChild<QLabel*>(QStringLiteral("total"));
     ASSERT_NE(total, nullptr);
     // "Total dose rate from the interface = 1.234 x10⁵ Gy/s": the table shows the same value.
@@ -262,6 +270,7 @@ TEST_F(PlanarInputWindowTest, ExportSavesTheNumbersAndTheStandardErrors) {
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
     w->seed_field()->setText(QStringLiteral("31"));
     w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     const auto reports = start->findChildren<PlanarReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
     PlanarReportWindow* report = reports[0];
@@ -277,19 +286,15 @@ TEST_F(PlanarInputWindowTest, ExportSavesTheNumbersAndTheStandardErrors) {
               (std::vector<std::string>{"Planar_Activity=500000000.0AvgEnergy=5.48.json",
                                         "Planar_Activity=500000000.0AvgEnergy=5.48_stderr.csv"}));
 
-    Inventory inventory;
-    inventory.data_collector[0] = *isotope_energy(" Am-241  ", 0);
-    inventory.activity_collector[0] = 5e8;
-    inventory.Iso_num = 1;
+    Study study;
+    study.entries = {{" Am-241  ", *isotope_energy(" Am-241  ", 0), 500, "MBqg⁻¹"}};
+    study.seed = 31;
     ReportRunOptions options;
-    options.seed = 31;
     options.trace = nullptr;
-    const auto same = compute_planar(inventory, PlanarSetup{1000, "Gy/s", 0, 0}, options);
+    const auto same = compute_planar(study, options);
     ASSERT_TRUE(same);
-    const std::vector<LoggedEntry> log = {
-        {" Am-241  ", *isotope_energy(" Am-241  ", 0), 500, "MBqg⁻¹", ""}};
     EXPECT_EQ(testing::read_file(QString::fromStdString(numbers)).toStdString(),
-              planar_numbers_json(*same, NumbersRun{31, numbers_entries(log), {}}));
+              planar_numbers_json(*same, NumbersRun{31, numbers_entries(study.entries), {}}));
     const QStringList rows = testing::read_file(QString::fromStdString(errors))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 1000);

@@ -11,6 +11,7 @@
 #include "app/reports/over_time_window.hpp"
 #include "app/reports/spherical_report_window.hpp"
 #include "app/widgets/plot_view.hpp"
+#include "app/finish_solves.hpp"
 #include "app_fixture.hpp"
 #include "inventory/catalogue.hpp"
 #include "reports/spherical_report.hpp"
@@ -84,9 +85,9 @@ TEST_F(SphericalInputWindowTest, RadiusMenuChoiceOverridesTheSlider) {
     // The window's Solve reads its own menu, though a planar window opened after it.
     choose_entry(first, " Am-241  ", "MBqg⁻¹", 500);
     QTest::mouseClick(first->log_button(), Qt::LeftButton);
-    const auto setup = validate_spherical(first->entries(), dialogs);
-    ASSERT_TRUE(setup);
-    EXPECT_EQ(setup->Radius, 10000);
+    const WindowStudy solve = window_study(first->kind(), *first, first->entries().entries());
+    ASSERT_TRUE(solve.study) << solve.message;
+    EXPECT_EQ(std::get<SphereGeometry>(solve.study->geometry).radius_um, 10000);
 }
 
 // The Full Report names its model on each plot and adds the other model's three profiles for the
@@ -97,6 +98,7 @@ TEST_F(SphericalInputWindowTest, TheFullReportComparesItsThreePlotsWithTheOtherM
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
     w->geometry_slider()->set_value(20);
     w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
     const auto reports = start->findChildren<SphericalReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
     SphericalReportWindow* report = reports[0];
@@ -110,12 +112,14 @@ TEST_F(SphericalInputWindowTest, TheFullReportComparesItsThreePlotsWithTheOtherM
     }
     ASSERT_NE(report->compare_action(), nullptr);
     report->compare_action()->trigger();
+    ASSERT_TRUE(testing::finish_solves());
     for (int i = 0; i < 3; ++i) {
         QCustomPlot* canvas = report->plots()[i]->canvas();
         ASSERT_EQ(canvas->graphCount(), lines[i] + 1) << i;
         EXPECT_EQ(canvas->graph(lines[i])->name(), QStringLiteral("Reference data (ICRU 49)"));
     }
     report->compare_action()->trigger();
+    ASSERT_TRUE(testing::finish_solves());
     EXPECT_FALSE(report->plots()[1]->canvas()->graph(lines[1])->visible());
 
     // Export offers the numbers and the standard errors of the three profiles.
@@ -137,8 +141,9 @@ TEST_F(SphericalInputWindowTest, TheFullReportComparesItsThreePlotsWithTheOtherM
     ASSERT_EQ(windows.size(), 1);
     windows[0]->times_field()->setText(QStringLiteral("0"));
     ASSERT_TRUE(windows[0]->compute()) << ::testing::PrintToString(dialogs.error_messages());
-    EXPECT_EQ(windows[0]->history()->setup().geometry, Geometry::sphere);
-    EXPECT_EQ(windows[0]->history()->setup().radius_um, 20);
+    ASSERT_TRUE(testing::finish_solves());
+    ASSERT_TRUE(windows[0]->history());
+    EXPECT_EQ(std::get<SphereGeometry>(windows[0]->history()->setup().geometry).radius_um, 20);
 }
 
 }  // namespace

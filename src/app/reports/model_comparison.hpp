@@ -4,15 +4,21 @@
 
 #include <QAction>
 #include <QColor>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QString>
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/widgets/solve_progress.hpp"
 
 #include "model/models.hpp"
+#include "reports/study.hpp"
 
 class QCPGraph;
 class QLabel;
@@ -57,25 +63,35 @@ inline constexpr const char* kReportButtonStyle =
 /// Colour of the other model's line: dark orange, dashed, beside the blue of the report's own.
 inline const QColor kCompareColour{0xd9, 0x5f, 0x02};
 
-/// The report of the other model for what a report window's Solve ran on: `compute(setup with
-/// the other model, options with the Solve's seed and no console trace)` on a worker under the
-/// progress dialog of `progress` over `window`. Nothing when the user cancels or the window goes;
-/// `action`, the comparison's checkable action, is then unchecked without its signal.
-template <class Report, class Setup, class Compute>
-std::optional<Report> other_model_report(QWidget* window, QAction* action, SolveProgress& progress,
-                                         Setup setup, std::uint64_t seed, Compute compute) {
-    setup.model = other_model(setup.model);
-    std::optional<Report> other;
-    const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
-        ReportRunOptions same_draws = options;
-        same_draws.seed = seed;
-        same_draws.trace = nullptr;  // a comparison, not a Solve: no console trace
-        other = compute(setup, same_draws);
-    });
-    if (ran && other) return other;
-    const QSignalBlocker quiet(action);
-    action->setChecked(false);
-    return std::nullopt;
+/// The report of the other model for what a report window's Solve ran on, `study` with the
+/// other model and the same seed, computed by `compute(study, options)` without console trace on
+/// a worker under the progress dialog over `window`; `take(report)` gets it on the event-loop
+/// thread. `action`, the comparison's checkable action, is disabled meanwhile; when the user
+/// cancels or the window goes it is unchecked without its signal.
+template <class Report, class Compute, class Take>
+void other_model_report(QWidget* window, QAction* action, Study study, Compute compute,
+                        Take take) {
+    study.model = other_model(study.model);
+    auto other = std::make_shared<std::optional<Report>>();
+    action->setEnabled(false);
+    std::vector<std::string> labels = run_labels(run_plan(study), study.entries.size());
+    start_solve(
+        window, std::move(labels),
+        [other, study, compute](const ReportRunOptions& options) {
+            ReportRunOptions quiet = options;
+            quiet.trace = nullptr;  // a comparison, not a Solve: no console trace
+            *other = compute(study, quiet);
+        },
+        [other, action = QPointer<QAction>(action), take](bool ran, std::exception_ptr) {
+            if (action) action->setEnabled(true);
+            if (ran && *other) {
+                take(**other);
+                return;
+            }
+            if (!action) return;
+            const QSignalBlocker quiet(action);
+            action->setChecked(false);
+        });
 }
 
 /// Draws `line` dashed in the comparison colour and shows or hides it with its legend entry.

@@ -62,20 +62,24 @@ std::optional<double> positive_number(QString text) {
 }
 
 const char* geometry_text(const HistorySetup& setup) {
-    switch (setup.geometry) {
-        case Geometry::planar:
+    switch (kind_of(setup.geometry)) {
+        case GeometryKind::planar:
             return "Planar surface";
-        case Geometry::crack:
+        case GeometryKind::crack:
             return "Crack";
-        case Geometry::sphere:
+        case GeometryKind::sphere:
             return "Spherical particle";
     }
     return "";
 }
 
+bool is_crack(const HistorySetup& setup) {
+    return kind_of(setup.geometry) == GeometryKind::crack;
+}
+
 // The water over which the mean dose rate is taken, and to which the cumulative dose goes.
 QString water_text(const HistorySetup& setup) {
-    return setup.geometry == Geometry::crack ? QStringLiteral("the crack's water")
+    return is_crack(setup) ? QStringLiteral("the crack's water")
                                              : QStringLiteral("water within 30 μm");
 }
 
@@ -85,30 +89,16 @@ std::string grouped_decays(std::int64_t n) {
     return grouped(static_cast<std::uint64_t>(n), "\u00a0");
 }
 
-QString setup_line(const HistorySetup& setup, std::uint64_t seed) {
+QString setup_line(const HistorySetup& setup) {
     std::string text = geometry_text(setup);
-    if (setup.geometry == Geometry::crack)
-        text += " " + std::to_string(setup.width_um) + " μm wide";
-    if (setup.geometry == Geometry::sphere)
-        text += " of radius " + std::to_string(setup.radius_um) + " μm";
+    if (const auto* crack = std::get_if<CrackGeometry>(&setup.geometry))
+        text += " " + std::to_string(crack->width_um) + " μm wide";
+    if (const auto* sphere = std::get_if<SphereGeometry>(&setup.geometry))
+        text += " of radius " + std::to_string(sphere->radius_um) + " μm";
     text += "  ·  model: " + std::string(model_label(setup.model));
-    text +=
-        "  ·  " + grouped_decays(setup.decays) + " decays per run  ·  seed " + std::to_string(seed);
+    text += "  ·  " + grouped_decays(setup.decays) + " decays per run  ·  seed " +
+            std::to_string(setup.seed.value_or(0));
     return qstr(text);
-}
-
-// The runs of a history as the progress dialog shows them: each emitter's runs, as the report
-// computations number their entries.
-std::vector<SolveRun> history_runs(const std::vector<std::string>& names, Geometry geometry) {
-    const int per = geometry == Geometry::crack ? 3 : geometry == Geometry::sphere ? 2 : 1;
-    const auto m = static_cast<int>(names.size()) / per;
-    std::vector<SolveRun> runs;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto k = static_cast<int>(i);
-        const int entry = geometry == Geometry::sphere ? k / 2 + 1 : k % m + 1;
-        runs.push_back({names[i], entry, m});
-    }
-    return runs;
 }
 
 // The range the plots span: the positive times of the list; a decade on each side of a single
@@ -129,8 +119,8 @@ const QColor kLineColours[kMostLines] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 
 }  // namespace
 
 OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntries entries,
-                               HistorySetup setup, std::uint64_t seed)
-    : QWidget(master, Qt::Window), dialogs_(dialogs), setup_(std::move(setup)), seed_(seed) {
+                               HistorySetup setup)
+    : QWidget(master, Qt::Window), dialogs_(dialogs), setup_(std::move(setup)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("over_time"));
     setWindowTitle(report_title(kOverTimeTitle, setup_.model));
@@ -141,7 +131,7 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(text_label("Dose rate over time after discharge", 20, true, true, "title"));
-    auto* setup_label = new QLabel(setup_line(setup_, seed_));
+    auto* setup_label = new QLabel(setup_line(setup_));
     setup_label->setObjectName(QStringLiteral("setup"));
     setup_label->setAlignment(Qt::AlignCenter);
     setup_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -317,8 +307,8 @@ void OverTimeWindow::entries_changed() {
         if (activity && find_nuclide_ignoring_case(name->text().trimmed().toStdString()))
             entries.push_back({name->text().trimmed().toStdString(), *activity});
     }
-    std::vector<HistoryEmitter> emitters;
-    const std::vector<std::string> names = DoseHistory::run_names(entries, setup_, &emitters);
+    const DoseHistory::Plan plan = DoseHistory::plan(entries, setup_);
+    const std::vector<HistoryEmitter>& emitters = plan.emitters;
     if (emitters.empty()) {
         runs_->setText(QStringLiteral("No alpha emitter of the catalogue in these chains yet."));
         return;
@@ -328,7 +318,7 @@ void OverTimeWindow::entries_changed() {
         list += (i > 0 ? ", " : "") + emitters[i].name;
     if (emitters.size() > 12) list += ", …";
     runs_->setText(qstr(std::to_string(emitters.size()) + " alpha emitters to follow (" + list +
-                        "): " + std::to_string(names.size()) + " model runs of " +
+                        "): " + std::to_string(plan.runs.size()) + " model runs of " +
                         grouped_decays(setup_.decays) + " decays."));
 }
 
@@ -376,31 +366,40 @@ bool OverTimeWindow::compute() {
                    [](const HistoryEntry& a, const HistoryEntry& b) {
                        return a.name == b.name && a.activity_Bq_per_g == b.activity_Bq_per_g;
                    });
-    if (!same) {
-        SolveProgress progress(
-            history_runs(DoseHistory::run_names(*entries, setup_), setup_.geometry));
-        std::optional<DoseHistory> history;
-        std::string error;
-        const QPointer<OverTimeWindow> alive(this);
-        const bool ran = run_solve(this, progress, [&](const ReportRunOptions& options) {
-            ReportRunOptions seeded = options;
-            seeded.seed = seed_;
-            seeded.trace = nullptr;
-            history = DoseHistory::compute(*entries, setup_, seeded, &error);
-        });
-        if (alive.isNull()) return false;
-        if (!ran || !history) {
-            if (ran && !error.empty()) dialogs_.error(kInvalidInputTitle, error);
-            return false;
-        }
-        history_ = std::move(history);
-        history_entries_ = *entries;
-        ++model_runs_;
+    if (same) {
+        show_times(times.times_s);
+        return true;
     }
-    shown_times_ = times.times_s;
+    const DoseHistory::Plan plan = DoseHistory::plan(*entries, setup_);
+    auto history = std::make_shared<std::optional<DoseHistory>>();
+    auto error = std::make_shared<std::string>();
+    compute_button_->setEnabled(false);
+    start_solve(
+        this, run_labels(plan.runs, plan.emitters.size()),
+        [history, error, entries = *entries, setup = setup_](const ReportRunOptions& options) {
+            ReportRunOptions quiet = options;
+            quiet.trace = nullptr;
+            *history = DoseHistory::compute(entries, setup, quiet, error.get());
+        },
+        [this, history, error, entries = *entries, shown = times.times_s](bool ran,
+                                                                          std::exception_ptr) {
+            compute_button_->setEnabled(true);
+            if (!ran || !*history) {
+                if (ran && !error->empty()) dialogs_.error(kInvalidInputTitle, *error);
+                return;
+            }
+            history_ = std::move(*history);
+            history_entries_ = entries;
+            ++model_runs_;
+            show_times(shown);
+        });
+    return true;
+}
+
+void OverTimeWindow::show_times(const std::vector<double>& times_s) {
+    shown_times_ = times_s;
     show_history();
     save_button_->setEnabled(true);
-    return true;
 }
 
 void OverTimeWindow::show_history() {
@@ -445,7 +444,8 @@ void OverTimeWindow::show_history() {
     dose_plot_->set_x_label(QStringLiteral("Time after discharge (years)"));
     dose_plot_->set_y_label(QStringLiteral("Dose (Gy)"));
     dose_plot_->set_log_axes(true, true);
-    dose_plot_->set_legend_clear_of_lines(LegendCorner::upper_left);
+    // Its one long entry hides part of the rising curve in every corner of a narrow plot.
+    dose_plot_->set_legend_below(1);
     delete placeholder_;
     placeholder_ = nullptr;
     values_->show();
@@ -465,7 +465,7 @@ void OverTimeWindow::show_history() {
         QStringLiteral("Total dose rate\n(") + unit + QStringLiteral(")"),
         QStringLiteral("\n± 1σ"),
         QStringLiteral("Mean dose rate\n") +
-            (setup_.geometry == Geometry::crack ? QStringLiteral("in the crack")
+            (is_crack(setup_) ? QStringLiteral("in the crack")
                                                 : QStringLiteral("within 30 μm")) +
             QStringLiteral(" (") + unit + QStringLiteral(")"),
         QStringLiteral("Dose to it since\nthe first time (Gy)"),
@@ -521,15 +521,14 @@ void OverTimeWindow::save_pressed() {
         dialogs_.error(kSaveFailedTitle, "Could not save \"" + *path + "\": " + why);
 }
 
-QAction* over_time_action(QWidget* report, Dialogs& dialogs, std::span<const LoggedEntry> entries,
-                          const HistorySetup& setup, std::uint64_t seed) {
+QAction* over_time_action(QWidget* report, Dialogs& dialogs, const std::vector<Entry>& entries,
+                          const HistorySetup& setup) {
     auto* action = new QAction(QStringLiteral("Over time…"), report);
     action->setObjectName(QStringLiteral("over_time"));
     action->setToolTip(
         QStringLiteral("Over time…: the dose rate of these entries as they decay after discharge"));
-    const std::vector<LoggedEntry> log(entries.begin(), entries.end());
-    QObject::connect(action, &QAction::triggered, report, [report, &dialogs, log, setup, seed] {
-        auto* window = new OverTimeWindow(dialogs, report, history_entries(log), setup, seed);
+    QObject::connect(action, &QAction::triggered, report, [report, &dialogs, entries, setup] {
+        auto* window = new OverTimeWindow(dialogs, report, history_entries(entries), setup);
         window->show();
     });
     return action;

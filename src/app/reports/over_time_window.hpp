@@ -44,15 +44,16 @@ class OverTimeWindow final : public QWidget {
     /// Sampled times of each curve of the plots.
     static constexpr std::size_t kCurvePoints = 200;
 
-    /// The window for `entries` (with their notes) and `setup`, run with base seed `seed`: the
-    /// report's, so that the history at discharge is that report. `dialogs` serves the error
-    /// boxes and Save and must outlive the window.
-    OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntries entries, HistorySetup setup,
-                   std::uint64_t seed);
+    /// The window for `entries` (with their notes) and `setup`, whose seed is the report's, so
+    /// that the history at discharge is that report. `dialogs` serves the error boxes and Save
+    /// and must outlive the window.
+    OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntries entries,
+                   HistorySetup setup);
 
     /// Reads the entries and the times; refuses bad ones with one error box naming the first
-    /// fault, changing nothing. Runs the models when the entries changed since the last run
-    /// (nothing when cancelled), then shows the plots and the table. True when they show.
+    /// fault, changing nothing, and gives false. When the entries changed since the last run,
+    /// starts the models on a worker under the progress dialog and returns; the plots and the
+    /// table show when they end (nothing when cancelled). Otherwise shows them at once.
     bool compute();
 
     /// Adds the nuclide and activity typed in the fields under the entries (refused with an error
@@ -89,11 +90,11 @@ class OverTimeWindow final : public QWidget {
     std::optional<std::vector<HistoryEntry>> read_entries();
     void entries_changed();
     void show_history();
+    void show_times(const std::vector<double>& times_s);
     void put_entry_row(const HistoryEntry& entry);
 
     Dialogs& dialogs_;
     HistorySetup setup_;
-    std::uint64_t seed_;
     QTableWidget* entries_ = nullptr;
     QLineEdit* nuclide_ = nullptr;
     QLineEdit* activity_ = nullptr;
@@ -114,8 +115,8 @@ class OverTimeWindow final : public QWidget {
 };
 
 /// The action "Over time…" of a report window, which opens an OverTimeWindow for `entries` and
-/// `setup` with the report's seed. The action belongs to `report`; each press opens a window.
-QAction* over_time_action(QWidget* report, Dialogs& dialogs, std::span<const LoggedEntry> entries,
-                          const HistorySetup& setup, std::uint64_t seed);
+/// `setup` (with the report's seed). The action belongs to `report`; each press opens a window.
+QAction* over_time_action(QWidget* report, Dialogs& dialogs, const std::vector<Entry>& entries,
+                          const HistorySetup& setup);
 
 }  // namespace kelvarin

@@ -90,7 +90,8 @@ PlanarReportWindow::PlanarReportWindow(Dialogs& dialogs, QWidget* master, std::o
     });
 }
 
-void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
+void PlanarReportWindow::fill(const PlanarReport& report,
+                              const std::function<std::string()>& activity_unit_now) {
     const PlanarTexts t = planar_texts(report);
     planar_ = planar_export(report);
     strin_ = report.strin;
@@ -121,8 +122,8 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     if (source_) {
         // Left of the title bar, in the Full Report's places: the plot's toolbar has no room
         // for their texts beside its buttons and read-out.
-        over_time_action_ = kelvarin::over_time_action(
-            this, dialogs_, source_->entries, history_setup(source_->setup), source_->seed);
+        over_time_action_ =
+            kelvarin::over_time_action(this, dialogs_, source_->entries, history_setup(*source_));
         compare_action_ = place_report_buttons(this, model_, "profile", over_time_action_, 0.057);
         connect(compare_action_, &QAction::toggled, this, &PlanarReportWindow::compare);
     }
@@ -138,7 +139,7 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
         errors_.push_back({x[i], i < errors.size() ? errors[i] : 0.0});
     if (source_) {
         numbers_json_ = planar_numbers_json(
-            report, NumbersRun{source_->seed, numbers_entries(source_->entries), {}});
+            report, NumbersRun{source_->seed.value_or(0), numbers_entries(source_->entries), {}});
     }
     exports_.button->setEnabled(true);
     exports_.numbers->setEnabled(source_.has_value());
@@ -150,7 +151,7 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
     place(text_label(t.density, 13, false, true, "density"), properties, at(0.5, 0.4));
     place(text_label(t.escape, 13, false, true, "escape"), properties, at(0.5, 0.55));
     place(text_label(t.decays, 13, false, true, "decays"), properties, at(0.5, 0.7));
-    if (source_) place(seed_label(source_->seed, true), properties, at(0.5, 0.87));
+    if (source_ && source_->seed) place(seed_label(*source_->seed, true), properties, at(0.5, 0.87));
     fit_labels(properties, static_cast<int>(0.2 * kWidth));
 
     // A crack report shows the crack's own results first and the flat surface's below them.
@@ -186,7 +187,7 @@ void PlanarReportWindow::fill(const PlanarReport& report, const EntryLog* log) {
         fit_labels(dosimetry, kDosimetryWidth);
     }
 
-    if (log != nullptr) write_activity_unit_line(*log, console_);
+    if (activity_unit_now) console_ << activity_unit_now() << '\n';
 
     // Covers the corner next to the end of the toolbar.
     place(panel_frame(true, "corner"), this, rel(0.747, 0.648, 0.01, 0.05));
@@ -214,54 +215,57 @@ void PlanarReportWindow::save_pressed() {
          crack_ ? "Save the dose-rate profile across the crack" : "Save the dose-rate profile");
 }
 
-void PlanarReportWindow::set_source(const Inventory& inventory, const PlanarSetup& setup,
-                                    std::uint64_t seed, std::vector<LoggedEntry> entries) {
-    source_ = Source{inventory, setup, seed, std::move(entries)};
+void PlanarReportWindow::set_source(const Study& study) {
+    source_ = study;
 }
 
 void PlanarReportWindow::compare(bool shown) {
     if (comparison_line_ == nullptr) {
         if (!shown || !source_) return;
-        SolveProgress progress(
-            planar_solve_runs(source_->inventory.Iso_num, source_->setup.crack == 1));
-        const std::optional<PlanarReport> other = other_model_report<PlanarReport>(
-            this, compare_action_, progress, source_->setup, source_->seed,
-            [this](const PlanarSetup& setup, const ReportRunOptions& options) {
-                return compute_planar(source_->inventory, setup, options);
+        other_model_report<PlanarReport>(
+            this, compare_action_, *source_,
+            [](const Study& study, const ReportRunOptions& options) {
+                return compute_planar(study, options);
+            },
+            [this](const PlanarReport& other) {
+                const std::vector<double> x = shown_distances(other);
+                plot_->add_line(x, shown_profile(other), kCompareColour, 1,
+                                label_of(other.model));
+                comparison_line_ = plot_->canvas()->graph(plot_->canvas()->graphCount() - 1);
+                style_comparison(comparison_line_);
+                plot_->draw();
+                show_comparison(*plot_, comparison_line_, compare_action_->isChecked());
             });
-        if (!other) return;
-        const std::vector<double> x = shown_distances(*other);
-        plot_->add_line(x, shown_profile(*other), kCompareColour, 1, label_of(other->model));
-        comparison_line_ = plot_->canvas()->graph(plot_->canvas()->graphCount() - 1);
-        style_comparison(comparison_line_);
-        plot_->draw();
+        return;
     }
     show_comparison(*plot_, comparison_line_, shown);
 }
 
-QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master,
-                               std::optional<std::uint64_t> seed) {
-    const auto setup = validate_planar(log, dialogs);
-    if (!setup) return nullptr;
-    const QPointer<PlanarReportWindow> window = new PlanarReportWindow(dialogs, master, std::cout);
+PlanarReportWindow* linear_results_window(const Study& study, Dialogs& dialogs, QWidget* master,
+                                          std::ostream& console,
+                                          std::function<std::string()> activity_unit_now) {
+    auto* window = new PlanarReportWindow(dialogs, master, console);
     window->show();
+    window->set_source(study);
     // The worker reads its own copy: nothing on this thread may change what the models see.
-    const Inventory inventory = log.inventory();
-    // The seed is fixed here, so that the window can repeat the draws with the other model.
-    const std::uint64_t base_seed = seed ? *seed : entropy_seed();
-    SolveProgress progress(planar_solve_runs(inventory.Iso_num, setup->crack == 1));
-    std::optional<PlanarReport> report;
-    const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
-        ReportRunOptions seeded = options;
-        seeded.seed = base_seed;
-        report = compute_planar(inventory, *setup, seeded);
-    });
-    if (!ran || !report || window.isNull()) {
-        if (window) window->close();
-        return nullptr;
-    }
-    window->set_source(inventory, *setup, base_seed, log.entries());
-    window->fill(*report, &log);
+    auto report = std::make_shared<std::optional<PlanarReport>>();
+    const QPointer<PlanarReportWindow> alive(window);
+    start_solve(
+        window, run_labels(run_plan(study), study.entries.size()),
+        [report, study, &console](const ReportRunOptions& options) {
+            ReportRunOptions traced = options;
+            traced.trace = &console;
+            *report = compute_planar(study, traced);
+        },
+        [report, alive, &dialogs, activity_unit_now](bool ran, std::exception_ptr error) {
+            if (!alive) return;
+            if (error) report_failure(dialogs, error);
+            if (!ran || !*report || error) {
+                alive->close();
+                return;
+            }
+            alive->fill(**report, activity_unit_now);
+        });
     return window;
 }
 

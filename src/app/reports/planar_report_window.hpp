@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -23,15 +24,17 @@ namespace kelvarin {
 
 class Dialogs;
 class PlotView;
+class PlanarReportWindow;
 
-/// Solve of a planar input window: validates the bound controls and the inventory (error boxes
-/// through `dialogs`), opens a report window owned by `master`, runs the models on a worker
-/// thread under a progress dialog with Cancel (run_solve) and fills the window. The draws come
-/// from `seed`, or from a seed drawn from the system's entropy when there is none. Returns the
-/// report window, or nullptr when validation refused or the run was cancelled; a cancelled run
-/// closes its unfilled window and changes nothing else.
-QWidget* linear_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master,
-                               std::optional<std::uint64_t> seed = std::nullopt);
+/// Solve of a planar input window: opens a report window of `study` (valid, seeded) owned by
+/// `master`, runs its models on a worker under the progress dialog with Cancel (start_solve) and
+/// returns at once; the window is filled when the models end, the models' trace going to
+/// `console`. `activity_unit_now` gives the activity unit menu's text for the console line of
+/// fill(). A cancelled or failed run closes its unfilled window (a failure with an error box
+/// through `dialogs`) and changes nothing else.
+PlanarReportWindow* linear_results_window(const Study& study, Dialogs& dialogs, QWidget* master,
+                                          std::ostream& console,
+                                          std::function<std::string()> activity_unit_now = {});
 
 /// The planar report: the dose-rate profile (planar, or across a crack) with its band of ± 2
 /// standard errors and its navigation toolbar, the properties of the source, the dosimetry
@@ -48,9 +51,11 @@ class PlanarReportWindow : public QWidget {
     PlanarReportWindow(Dialogs& dialogs, QWidget* master, std::ostream& console);
 
     /// Builds the plot, the panels and the key handling from `report`, and keeps the profile and
-    /// name text that Save exports. After the dosimetry results, writes the activity unit line of
-    /// `log` to the console (nothing when `log` is null). Call once.
-    void fill(const PlanarReport& report, const EntryLog* log);
+    /// name text that Save exports. After the dosimetry results, writes the activity unit text
+    /// that `activity_unit_now` gives to the console, with a line break (nothing without it).
+    /// Call once.
+    void fill(const PlanarReport& report,
+              const std::function<std::string()>& activity_unit_now = {});
 
     /// Key press over the plot: writes "you pressed " and the key's name to the console, then
     /// hands the key to the plot's standard key handling.
@@ -59,15 +64,13 @@ class PlanarReportWindow : public QWidget {
     /// Save: offers the name text + ".csv" and writes the window's own profile.
     void save_pressed();
 
-    /// What the Solve ran on: its entries, setup and seed. With them, fill() puts an action into
-    /// the plot's toolbar that adds the other model's profile for the same entries and seed as
+    /// What the Solve ran on: its study, seed included. With it, fill() gives the window
+    /// "Compare with …", which adds the other model's profile for the same entries and seed as
     /// a second line (computed the first time it is asked for, under the progress dialog) and
-    /// shows or hides it. It also shows the seed under the properties
-    /// (seed_label), so that the run can be repeated, and gives the window "Over time…"
-    /// (over_time_action), which opens the history of the logged `entries` with this setup and
-    /// seed. Call before fill().
-    void set_source(const Inventory& inventory, const PlanarSetup& setup, std::uint64_t seed,
-                    std::vector<LoggedEntry> entries = {});
+    /// shows or hides it; shows the seed under the properties (seed_label), so that the run can
+    /// be repeated; and gives the window "Over time…" (over_time_action), which opens the
+    /// history of the study's entries with its setup and seed. Call before fill().
+    void set_source(const Study& study);
 
     /// The plot; nullptr before fill().
     PlotView* plot() const { return plot_; }
@@ -85,13 +88,6 @@ class PlanarReportWindow : public QWidget {
   private:
     void compare(bool shown);
 
-    struct Source {
-        Inventory inventory;
-        PlanarSetup setup;
-        std::uint64_t seed;
-        std::vector<LoggedEntry> entries;
-    };
-
     Dialogs& dialogs_;
     std::ostream& console_;
     QPushButton* save_button_ = nullptr;
@@ -99,7 +95,7 @@ class PlanarReportWindow : public QWidget {
     ExportArray planar_;
     std::string strin_;
     Model model_ = Model::fitted;
-    std::optional<Source> source_;
+    std::optional<Study> source_;
     QAction* compare_action_ = nullptr;
     QAction* over_time_action_ = nullptr;
     ExportMenu exports_;

@@ -191,8 +191,8 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     for (PlotView* plot : plots_) show_model_note(*plot, model_);
     if (source_) {
         // Over the first plot, left of the title bar: for the three plots at once, as "± 2σ" is.
-        over_time_action_ = kelvarin::over_time_action(
-            this, dialogs_, source_->entries, history_setup(source_->setup), source_->seed);
+        over_time_action_ =
+            kelvarin::over_time_action(this, dialogs_, source_->entries, history_setup(*source_));
         compare_action_ = place_report_buttons(this, model_, "profiles", over_time_action_, 0.01);
         connect(compare_action_, &QAction::toggled, this, &SphericalReportWindow::compare);
     }
@@ -215,7 +215,8 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     place(text_label(t.mass, 13, false, false, "mass"), properties, at(0.5, 0.6));
     place(text_label(t.palph, 13, false, false, "palph"), properties, at(0.5, 0.73));
     place(text_label(t.prob_escape, 13, false, false, "prob_escape"), properties, at(0.5, 0.8));
-    if (source_) place(seed_label(source_->seed, false), properties, at(0.5, 0.93));
+    if (source_ && source_->seed)
+        place(seed_label(*source_->seed, false), properties, at(0.5, 0.93));
 
     place(text_label(t.dosimetry_title, 18, true, false, "dosimetry_title"), dosimetry,
           at(0.5, 0.05));
@@ -282,37 +283,40 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     }
     if (source_) {
         numbers_json_ = spherical_numbers_json(
-            report, NumbersRun{source_->seed, numbers_entries(source_->entries), {}});
+            report, NumbersRun{source_->seed.value_or(0), numbers_entries(source_->entries), {}});
     }
     exports_.button->setEnabled(true);
     exports_.numbers->setEnabled(source_.has_value());
     if (isVisible()) layout()->activate();
 }
 
-void SphericalReportWindow::set_source(const Inventory& inventory, const SphericalSetup& setup,
-                                       std::uint64_t seed, std::vector<LoggedEntry> entries) {
-    source_ = Source{inventory, setup, seed, std::move(entries)};
+void SphericalReportWindow::set_source(const Study& study) {
+    source_ = study;
 }
 
 void SphericalReportWindow::compare(bool shown) {
     if (comparison_lines_[0] == nullptr) {
         if (!shown || !source_) return;
-        SolveProgress progress(spherical_solve_runs(source_->inventory.Iso_num));
-        const std::optional<SphericalReport> other = other_model_report<SphericalReport>(
-            this, compare_action_, progress, source_->setup, source_->seed,
-            [this](const SphericalSetup& setup, const ReportRunOptions& options) {
-                return compute_spherical(source_->inventory, setup, options);
+        other_model_report<SphericalReport>(
+            this, compare_action_, *source_,
+            [](const Study& study, const ReportRunOptions& options) {
+                return compute_spherical(study, options);
+            },
+            [this](const SphericalReport& other) {
+                const std::vector<double>* profiles[3] = {&other.Avg_dE_dx, &other.f_x_particle,
+                                                          &other.Fixed_volume};
+                for (int i = 0; i < 3; ++i) {
+                    plots_[i]->add_line(other.x, *profiles[i], kCompareColour, 1,
+                                        label_of(other.model));
+                    QCustomPlot* canvas = plots_[i]->canvas();
+                    comparison_lines_[i] = canvas->graph(canvas->graphCount() - 1);
+                    style_comparison(comparison_lines_[i]);
+                    plots_[i]->draw();
+                    show_comparison(*plots_[i], comparison_lines_[i],
+                                    compare_action_->isChecked());
+                }
             });
-        if (!other) return;
-        const std::vector<double>* profiles[3] = {&other->Avg_dE_dx, &other->f_x_particle,
-                                                  &other->Fixed_volume};
-        for (int i = 0; i < 3; ++i) {
-            plots_[i]->add_line(other->x, *profiles[i], kCompareColour, 1, label_of(other->model));
-            QCustomPlot* canvas = plots_[i]->canvas();
-            comparison_lines_[i] = canvas->graph(canvas->graphCount() - 1);
-            style_comparison(comparison_lines_[i]);
-            plots_[i]->draw();
-        }
+        return;
     }
     for (int i = 0; i < 3; ++i) show_comparison(*plots_[i], comparison_lines_[i], shown);
 }
@@ -324,29 +328,30 @@ void SphericalReportWindow::savepress() {
     save(useless_, fixv_, dialogs_, "Save the standardised dose-rate profile");
 }
 
-QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master,
-                                  std::optional<std::uint64_t> seed) {
-    const auto setup = validate_spherical(log, dialogs);
-    if (!setup) return nullptr;
-    const QPointer<SphericalReportWindow> window = new SphericalReportWindow(dialogs, master);
+SphericalReportWindow* spherical_results_window(const Study& study, Dialogs& dialogs,
+                                                QWidget* master, std::ostream& console) {
+    auto* window = new SphericalReportWindow(dialogs, master);
     window->show();
+    window->set_source(study);
     // The worker reads its own copy: nothing on this thread may change what the models see.
-    const Inventory inventory = log.inventory();
-    // The seed is fixed here, so that the window can repeat the draws with the other model.
-    const std::uint64_t base_seed = seed ? *seed : entropy_seed();
-    SolveProgress progress(spherical_solve_runs(inventory.Iso_num));
-    std::optional<SphericalReport> report;
-    const bool ran = run_solve(window, progress, [&](const ReportRunOptions& options) {
-        ReportRunOptions seeded = options;
-        seeded.seed = base_seed;
-        report = compute_spherical(inventory, *setup, seeded);
-    });
-    if (!ran || !report || window.isNull()) {
-        if (window) window->close();
-        return nullptr;
-    }
-    window->set_source(inventory, *setup, base_seed, log.entries());
-    window->fill(*report);
+    auto report = std::make_shared<std::optional<SphericalReport>>();
+    const QPointer<SphericalReportWindow> alive(window);
+    start_solve(
+        window, run_labels(run_plan(study), study.entries.size()),
+        [report, study, &console](const ReportRunOptions& options) {
+            ReportRunOptions traced = options;
+            traced.trace = &console;
+            *report = compute_spherical(study, traced);
+        },
+        [report, alive, &dialogs](bool ran, std::exception_ptr error) {
+            if (!alive) return;
+            if (error) report_failure(dialogs, error);
+            if (!ran || !*report || error) {
+                alive->close();
+                return;
+            }
+            alive->fill(**report);
+        });
     return window;
 }
 

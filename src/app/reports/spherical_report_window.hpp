@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +24,15 @@ namespace kelvarin {
 class Dialogs;
 class PlotView;
 
-/// Solve of a spherical input window: validates, opens a report window owned by `master`, runs
-/// the models on a worker thread under a progress dialog with Cancel (run_solve) and fills the
-/// window. The draws come from `seed`, or from a seed drawn from the system's entropy when there
-/// is none. Returns the report window, or nullptr when validation refused or the run was
-/// cancelled; a cancelled run closes its unfilled window and changes nothing else.
-QWidget* spherical_results_window(EntryLog& log, Dialogs& dialogs, QWidget* master,
-                                  std::optional<std::uint64_t> seed = std::nullopt);
+class SphericalReportWindow;
+
+/// Solve of a spherical input window: opens a report window of `study` (valid, seeded) owned by
+/// `master`, runs its models on a worker under the progress dialog with Cancel (start_solve),
+/// their trace going to `console`, and returns at once; the window is filled when the models
+/// end. A cancelled or failed run closes its unfilled window (a failure with an error box
+/// through `dialogs`) and changes nothing else.
+SphericalReportWindow* spherical_results_window(const Study& study, Dialogs& dialogs,
+                                                QWidget* master, std::ostream& console);
 
 /// The spherical report: three plots side by side (mean energy deposition per alpha, dose rate
 /// per particle, the standardised profile beside the planar model's), each line with its band of
@@ -67,15 +70,12 @@ class SphericalReportWindow : public QWidget {
     QAction* bands_action() const { return bands_action_; }
     QToolButton* bands_button() const { return bands_button_; }
 
-    /// What the Solve ran on: its entries, setup and seed. With them, fill() puts a button into
-    /// the title bar that adds the other model's profiles for the same entries and seed to the
-    /// three plots (computed the first time it is asked for, under the progress dialog) and
-    /// shows or hides them. It also shows the seed under the properties
-    /// (seed_label), so that the run can be repeated, and gives the window "Over time…"
-    /// (over_time_action), which opens the history of the logged `entries` with this setup and
-    /// seed. Call before fill().
-    void set_source(const Inventory& inventory, const SphericalSetup& setup, std::uint64_t seed,
-                    std::vector<LoggedEntry> entries = {});
+    /// What the Solve ran on: its study, seed included. With it, fill() gives the window
+    /// "Compare with …" (the other model's profiles for the same entries and seed, computed the
+    /// first time they are asked for, under the progress dialog), shows the seed under the
+    /// properties, and gives the window "Over time…" for the study's entries, setup and seed.
+    /// Call before fill().
+    void set_source(const Study& study);
     /// The comparison action; nullptr without a source.
     QAction* compare_action() const { return compare_action_; }
     /// "Over time…"; nullptr without a source.
@@ -84,12 +84,6 @@ class SphericalReportWindow : public QWidget {
   private:
     void compare(bool shown);
 
-    struct Source {
-        Inventory inventory;
-        SphericalSetup setup;
-        std::uint64_t seed;
-        std::vector<LoggedEntry> entries;
-    };
 
     Dialogs& dialogs_;
     QPushButton* save_button_ = nullptr;
@@ -99,7 +93,7 @@ class SphericalReportWindow : public QWidget {
     ExportArray dEdxsave_, partic_, useless_;
     std::string A_dE_dx_, par_, fixv_;
     Model model_ = Model::fitted;
-    std::optional<Source> source_;
+    std::optional<Study> source_;
     QAction* compare_action_ = nullptr;
     QAction* over_time_action_ = nullptr;
     ExportMenu exports_;

@@ -2,7 +2,7 @@
 #include "app/widgets/solve_progress.hpp"
 
 #include <QCloseEvent>
-#include <QEventLoop>
+#include <QApplication>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QPointer>
@@ -15,58 +15,35 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "app/window_titles.hpp"
+#include "inventory/dialogs.hpp"
 
 namespace kelvarin {
 
-std::vector<SolveRun> planar_solve_runs(int entries, bool crack) {
-    std::vector<SolveRun> runs;
-    const auto add = [&](const char* model) {
-        for (int e = 1; e <= entries; ++e) runs.push_back({model, e, entries});
-    };
-    add("Planar model");
-    if (crack) {
-        add("Crack model");
-        add("Planar model");
-    }
-    return runs;
+std::vector<std::string> run_labels(const std::vector<PlannedRun>& plan, std::size_t entries) {
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < plan.size(); ++i) labels.push_back(progress_text(plan, i, entries));
+    return labels;
 }
 
-std::vector<SolveRun> spherical_solve_runs(int entries) {
-    std::vector<SolveRun> runs;
-    for (int e = 1; e <= entries; ++e) runs.push_back({"Spherical model", e, entries});
-    for (int e = 1; e <= entries; ++e) runs.push_back({"Planar model", e, entries});
-    return runs;
-}
+SolveProgress::SolveProgress(std::vector<std::string> labels) : labels_(std::move(labels)) {}
 
-std::string progress_label(const SolveRun& run) {
-    return run.model + ": entry " + std::to_string(run.entry) + " of " +
-           std::to_string(run.entries);
-}
-
-SolveProgress::SolveProgress(std::vector<SolveRun> runs) : runs_(std::move(runs)) {}
-
-void SolveProgress::report(std::string_view model, int entry, int entries, double fraction) {
+void SolveProgress::report(std::size_t run, double fraction) {
     const std::lock_guard lock(mutex_);
-    // The same model and entry come twice in a crack Solve (planar runs before and after the
-    // crack runs), so a report belongs to the first matching run from the current one on.
-    for (std::size_t i = current_; i < runs_.size(); ++i) {
-        const SolveRun& run = runs_[i];
-        if (run.model != model || run.entry != entry || run.entries != entries) continue;
-        current_ = i;
-        const double done = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
-        const double overall = (static_cast<double>(i) + done) / static_cast<double>(runs_.size());
-        overall_ = std::max(overall_, overall);
-        return;
-    }
+    if (run < current_ || run >= labels_.size()) return;
+    current_ = run;
+    const double done = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    const double overall = (static_cast<double>(run) + done) / static_cast<double>(labels_.size());
+    overall_ = std::max(overall_, overall);
 }
 
 SolveProgress::Snapshot SolveProgress::snapshot() const {
     const std::lock_guard lock(mutex_);
-    if (runs_.empty()) return {};
-    return {progress_label(runs_[current_]), overall_, current_};
+    if (labels_.empty()) return {};
+    return {labels_[current_], overall_, current_};
 }
 
 SolveProgressDialog::SolveProgressDialog(QWidget* parent)
@@ -126,129 +103,144 @@ void SolveProgressDialog::request_cancel() {
 
 namespace {
 
-// Watches what ends the wait for a Solve from the event loop: the report window closing or
-// going away, and the progress dialog showing itself.
-class SolveWatch final : public QObject {
-  public:
-    SolveWatch(QWidget* window, QWidget* dialog) : window_(window), dialog_(dialog) {
-        if (window_) {
-            window_->installEventFilter(this);
-            connect(window_, &QObject::destroyed, this, [this] { notify(); });
-        }
-        dialog_->installEventFilter(this);
+std::atomic<int> running{0};
+
+// Input that a running Solve keeps from every window but its progress dialog.
+bool user_input(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
     }
-    bool window_gone() const { return window_.isNull() || !window_->isVisible(); }
-    std::function<void()> changed;
+}
+
+// One running job: its worker, its progress dialog, the input it holds back, and what ends it.
+// A child of the window it fills, so that deleting the window cancels the job and waits for it.
+class SolveJob final : public QObject {
+  public:
+    SolveJob(QWidget* owner, std::vector<std::string> labels,
+             std::function<void(const ReportRunOptions&)> job,
+             std::function<void(bool, std::exception_ptr)> done)
+        : QObject(owner), owner_(owner), progress_(std::move(labels)), done_(std::move(done)) {
+        ++running;
+        dialog_ = new SolveProgressDialog(owner);
+        connect(dialog_, &SolveProgressDialog::cancel_requested, this, [this] { stop(); });
+        if (owner != nullptr) owner->installEventFilter(this);
+        qApp->installEventFilter(this);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stop(); });
+        connect(&watcher_, &QFutureWatcher<void>::finished, this, [this] { end(); });
+
+        // The worker reports from its threads; the dialog follows on this thread, once per
+        // change of label or bar step, through queued calls on the watcher (dropped with it).
+        options_.cancel = &cancel_;
+        options_.progress = [this, last = std::make_shared<std::atomic<long>>(-1)](
+                                std::size_t run, double fraction) {
+            progress_.report(run, fraction);
+            const SolveProgress::Snapshot now = progress_.snapshot();
+            const long key = std::lround(now.overall * SolveProgressDialog::kBarSteps) +
+                             (SolveProgressDialog::kBarSteps + 1L) * static_cast<long>(now.run);
+            if (last->exchange(key) == key) return;
+            QMetaObject::invokeMethod(
+                &watcher_,
+                [this] {
+                    if (dialog_) dialog_->show_progress(progress_.snapshot());
+                },
+                Qt::QueuedConnection);
+        };
+        watcher_.setFuture(QtConcurrent::run([this, job = std::move(job)] {
+            try {
+                job(options_);
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        }));
+    }
+
+    ~SolveJob() override {
+        // The window it fills is going: the models stop within a few tracks, and nothing waits
+        // for their result.
+        cancel_.store(true);
+        watcher_.disconnect(this);
+        watcher_.waitForFinished();
+        delete dialog_.data();
+        --running;
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto type = event->type();
-        if ((watched == window_ && (type == QEvent::Close || type == QEvent::Hide)) ||
-            (watched == dialog_ && type == QEvent::Show)) {
-            // After the event has been handled: a closed window is hidden only then.
-            QMetaObject::invokeMethod(
-                this, [this] { notify(); }, Qt::QueuedConnection);
+        if (watched == owner_ && (event->type() == QEvent::Close || event->type() == QEvent::Hide)) {
+            stop();
+            return false;
         }
-        return false;
+        if (!user_input(event->type())) return false;
+        // The dialog and what it holds take input; nothing else does until the job has ended.
+        for (QObject* o = watched; o != nullptr; o = o->parent())
+            if (o == dialog_) return false;
+        return true;
     }
 
   private:
-    void notify() {
-        if (changed) changed();
+    void stop() {
+        stopped_ = true;
+        cancel_.store(true);
     }
 
-    QPointer<QWidget> window_;
-    QPointer<QWidget> dialog_;
-};
+    void end() {
+        qApp->removeEventFilter(this);
+        if (owner_) owner_->removeEventFilter(this);
+        delete dialog_.data();
+        const bool ran = !stopped_ && !cancel_.load() && owner_ && owner_->isVisible();
+        auto done = std::move(done_);
+        const std::exception_ptr error = error_;
+        deleteLater();
+        if (done) done(ran, error);
+    }
 
-// Runs `loop` with `flags` unless `done()` already holds; gives done() afterwards. The loop also
-// returns when the application is told to quit.
-bool run_loop(QEventLoop& loop, QEventLoop::ProcessEventsFlags flags,
-              const std::function<bool()>& done) {
-    if (!done()) loop.exec(flags);
-    return done();
-}
+    QPointer<QWidget> owner_;
+    SolveProgress progress_;
+    std::function<void(bool, std::exception_ptr)> done_;
+    QPointer<SolveProgressDialog> dialog_;
+    QFutureWatcher<void> watcher_;
+    ReportRunOptions options_;
+    std::atomic<bool> cancel_{false};
+    bool stopped_ = false;
+    std::exception_ptr error_;
+};
 
 }  // namespace
 
-bool run_solve(QWidget* report_window, SolveProgress& progress,
-               const std::function<void(const ReportRunOptions&)>& job) {
-    std::atomic<bool> cancel{false};
-    std::exception_ptr error;
-    const QPointer<SolveProgressDialog> dialog = new SolveProgressDialog(report_window);
-    SolveWatch watch(report_window, dialog);
-    QFutureWatcher<void> watcher;
-    bool stop = false;              // cancelled by the user, or the report window went away
-    QEventLoop* waiting = nullptr;  // the loop that waits now
-    const auto wake = [&] {
-        if (waiting != nullptr) waiting->quit();
-    };
-    const auto finished = [&] { return watcher.isFinished(); };
+void start_solve(QWidget* owner, std::vector<std::string> labels,
+                 std::function<void(const ReportRunOptions&)> job,
+                 std::function<void(bool ran, std::exception_ptr error)> done) {
+    new SolveJob(owner, std::move(labels), std::move(job), std::move(done));
+}
 
-    // The worker reports from its threads; the dialog follows on this thread, once per change of
-    // label or bar step, through queued calls on the watcher (dropped with it).
-    ReportRunOptions options;
-    options.cancel = &cancel;
-    options.progress = [&progress, &watcher, &dialog,
-                        last = std::make_shared<std::atomic<long>>(-1)](
-                           std::string_view model, int entry, int entries, double fraction) {
-        progress.report(model, entry, entries, fraction);
-        const SolveProgress::Snapshot now = progress.snapshot();
-        const long key = std::lround(now.overall * SolveProgressDialog::kBarSteps) +
-                         (SolveProgressDialog::kBarSteps + 1L) * static_cast<long>(now.run);
-        if (last->exchange(key) == key) return;
-        QMetaObject::invokeMethod(
-            &watcher,
-            [&progress, &dialog] {
-                if (dialog) dialog->show_progress(progress.snapshot());
-            },
-            Qt::QueuedConnection);
-    };
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &watcher, wake);
-    watch.changed = [&] {
-        if (watch.window_gone()) stop = true;
-        wake();
-    };
-    QObject::connect(dialog, &SolveProgressDialog::cancel_requested, dialog, [&] {
-        stop = true;
-        wake();
-    });
-    watcher.setFuture(QtConcurrent::run([&job, &options, &error] {
-        try {
-            job(options);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }));
+int running_solves() {
+    return running.load();
+}
 
-    // Until the dialog shows itself, windows repaint but take no input.
-    QEventLoop quiet;
-    waiting = &quiet;
-    const bool quiet_over = run_loop(quiet, QEventLoop::ExcludeUserInputEvents, [&] {
-        return finished() || stop || (dialog && dialog->isVisible());
-    });
-    if (!quiet_over) stop = true;  // the application is quitting
-
-    if (!stop && !finished()) {
-        QEventLoop shown;
-        waiting = &shown;
-        if (!run_loop(shown, QEventLoop::AllEvents, [&] { return finished() || stop; }))
-            stop = true;
+void report_failure(Dialogs& dialogs, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        dialogs.error(kSolveFailedTitle, "There is not enough memory for this run.");
+    } catch (const std::exception& e) {
+        dialogs.error(kSolveFailedTitle, std::string("The run failed: ") + e.what());
+    } catch (...) {
+        dialogs.error(kSolveFailedTitle, "The run failed.");
     }
-    if (watch.window_gone()) stop = true;
-
-    if (stop && !finished()) {
-        cancel.store(true);
-        // The models stop within a few tracks; until then nothing but repainting happens.
-        QEventLoop wind_down;
-        waiting = &wind_down;
-        run_loop(wind_down, QEventLoop::ExcludeUserInputEvents, finished);
-    }
-    waiting = nullptr;
-    watcher.waitForFinished();
-    delete dialog.data();
-    if (error) std::rethrow_exception(error);
-    return !stop && !cancel.load();
 }
 
 }  // namespace kelvarin

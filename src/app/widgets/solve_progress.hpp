@@ -1,17 +1,18 @@
 // A running Solve: its model runs in order, the progress dialog that shows them, and the worker
-// that runs the models while the event loop goes on.
+// that runs the models while the event loop goes on, its end signalled, never waited for.
 #pragma once
 
 #include <QProgressDialog>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "reports/report_run.hpp"
+#include "reports/study.hpp"
 
 class QLabel;
 class QProgressBar;
@@ -19,38 +20,23 @@ class QPushButton;
 
 namespace kelvarin {
 
-/// One model run of a Solve: the model's name as the report computation reports it
-/// ("Planar model", "Crack model", "Spherical model") and its 1-based entry of `entries`.
-struct SolveRun {
-    std::string model;
-    int entry = 1;
-    int entries = 1;
-    bool operator==(const SolveRun&) const = default;
-};
+class Dialogs;
 
-/// The runs of a planar Solve in the order compute_planar makes them: the planar model once per
-/// entry, and with the crack box ticked the crack model and the planar model once more per entry.
-std::vector<SolveRun> planar_solve_runs(int entries, bool crack);
-
-/// The runs of a spherical Solve in the order compute_spherical makes them: the spherical model
-/// once per entry, then the planar model once per entry.
-std::vector<SolveRun> spherical_solve_runs(int entries);
-
-/// The text that names a run, such as "Spherical model: entry 3 of 12".
-std::string progress_label(const SolveRun& run);
+/// The labels of the model runs of `plan` for a study of `entries` entries, in order, as the
+/// progress dialog shows them ("Spherical model: entry 3 of 12").
+std::vector<std::string> run_labels(const std::vector<PlannedRun>& plan, std::size_t entries);
 
 /// Where a Solve stands, fed by the report computation's progress callback (from any thread)
 /// and read by the dialog on the event-loop thread. The bar covers the whole job:
 /// (runs done + fraction of the current run) / runs in all, never moving backwards.
 class SolveProgress {
   public:
-    /// `runs` in the order they will be reported; the first one is shown before any report.
-    explicit SolveProgress(std::vector<SolveRun> runs);
+    /// The labels of the runs in the order they run; the first one is shown before any report.
+    explicit SolveProgress(std::vector<std::string> labels);
 
-    /// A progress report of the computation: `fraction` (0 to 1) of the run of `model` for
-    /// `entry` of `entries`. A report that matches no run at or after the current one is
-    /// ignored. Thread-safe.
-    void report(std::string_view model, int entry, int entries, double fraction);
+    /// A progress report of the computation: `fraction` (0 to 1) of run `run`. A report of a run
+    /// before the current one, or of none, is ignored. Thread-safe.
+    void report(std::size_t run, double fraction);
 
     /// What the dialog shows: the current run's label and the fraction of the whole job.
     struct Snapshot {
@@ -62,7 +48,7 @@ class SolveProgress {
     Snapshot snapshot() const;
 
   private:
-    std::vector<SolveRun> runs_;
+    std::vector<std::string> labels_;
     mutable std::mutex mutex_;
     std::size_t current_ = 0;
     double overall_ = 0.0;
@@ -107,18 +93,27 @@ class SolveProgressDialog final : public QProgressDialog {
     bool cancel_requested_ = false;
 };
 
-/// Runs `job` on a worker of Qt's thread pool (QtConcurrent) while the event loop goes on, and
-/// returns when the worker has ended; the job is waited for on every path. `job` gets
-/// ReportRunOptions whose progress feeds `progress` and whose cancel flag it must honour; trace,
-/// seed and threads are the defaults.
-///
-/// A short job ends before any dialog shows; meanwhile windows repaint but take no input. A
-/// longer one shows a SolveProgressDialog over `report_window`. The run is cancelled when the
-/// user cancels, when `report_window` is closed or deleted (as when the start window closes), or
-/// when the event loop is told to quit; the function then waits, taking no input, until the
-/// models have stopped. Returns true only when `job` ran to its end without being cancelled.
-/// An exception thrown by `job` is thrown again here once the job has ended.
-bool run_solve(QWidget* report_window, SolveProgress& progress,
-               const std::function<void(const ReportRunOptions&)>& job);
+/// Starts `job` on a worker of Qt's thread pool (QtConcurrent) and returns at once; the event
+/// loop goes on. `job` gets ReportRunOptions whose progress feeds the dialog (runs named by
+/// `labels`) and whose cancel flag it must honour; trace and threads are the defaults. Until the
+/// job ends no window takes input: windows repaint, and a job that runs longer than
+/// kShowAfterMs shows its SolveProgressDialog, modal to the application, over `owner`. The job is
+/// cancelled when the user cancels, when `owner` (the window it fills) is closed or deleted, or
+/// when the application is told to quit. Once it has ended, `done` runs on the event-loop thread
+/// with true when the job ran to its end uncancelled, and with what the job threw (nothing
+/// otherwise); never when `owner` was deleted, whose deletion waits for the job to end.
+void start_solve(QWidget* owner, std::vector<std::string> labels,
+                 std::function<void(const ReportRunOptions&)> job,
+                 std::function<void(bool ran, std::exception_ptr error)> done);
+
+/// Jobs started by start_solve that have not ended yet.
+int running_solves();
+
+/// Title of the error box of a job that failed.
+inline constexpr const char* kSolveFailedTitle = "Solve failed";
+
+/// Says in a kSolveFailedTitle box through `dialogs` why a job failed: not enough memory for a
+/// std::bad_alloc, the exception's own text otherwise.
+void report_failure(Dialogs& dialogs, std::exception_ptr error);
 
 }  // namespace kelvarin

@@ -57,4 +57,10 @@ class Uniform {
 /// A seed from the operating system's entropy, so that unseeded runs differ.
 std::uint64_t entropy_seed();
 
+/// A seed drawn from the system for a front end to show: below 2^53, so that every reader of the
+/// JSON numbers, those that hold numbers as doubles included, reads it back exactly.
+inline std::uint64_t drawn_seed() {
+    return entropy_seed() & ((std::uint64_t{1} << 53) - 1);
+}
+
 }  // namespace kelvarin

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/finish_solves.hpp"
 #include "app/reports/report_window_support.hpp"
 #include "app/widgets/plot_view.hpp"
 #include "inventory/catalogue.hpp"
@@ -30,13 +31,13 @@ using testing::read_file;
 constexpr std::uint64_t kSeed = 77;
 
 HistorySetup planar_setup() {
-    return history_setup(PlanarSetup{2000, "Gy/h", 0, 0, Model::fitted});
+    return HistorySetup{PlanarGeometry{}, Model::fitted, 2000, "Gy/h", kSeed};
 }
 
 // A log of Am-241 at 500 MBq/g and an entry given by its mean energy.
-std::vector<LoggedEntry> am241_log() {
-    return {{" Am-241  ", *isotope_energy(" Am-241  ", 0), 500.0, "MBqg⁻¹", ""},
-            {" Avg E ", 5.0, 1.0, "MBqg⁻¹", ""}};
+std::vector<Entry> am241_log() {
+    return {{" Am-241  ", *isotope_energy(" Am-241  ", 0), 500.0, "MBqg⁻¹"},
+            {" Avg E ", 5.0, 1.0, "MBqg⁻¹"}};
 }
 
 double cell(const QTableWidget& table, int row, int col) {
@@ -46,7 +47,7 @@ double cell(const QTableWidget& table, int row, int col) {
 TEST(OverTimeWindow, TakesTheLogAndAddsNuclidesByNameRefusingUnknownOnes) {
     RecordingDialogs dialogs;
     QWidget master;
-    OverTimeWindow window(dialogs, &master, history_entries(am241_log()), planar_setup(), kSeed);
+    OverTimeWindow window(dialogs, &master, history_entries(am241_log()), planar_setup());
     ASSERT_EQ(window.entries_table()->rowCount(), 1);
     EXPECT_EQ(window.entries_table()->item(0, 0)->text(), QStringLiteral("Am-241"));
     EXPECT_EQ(window.entries_table()->item(0, 1)->text().toDouble(), 5e8);
@@ -78,22 +79,23 @@ TEST(OverTimeWindow, TakesTheLogAndAddsNuclidesByNameRefusingUnknownOnes) {
 TEST(OverTimeWindow, AtDischargeTheTableIsTheReportAndNewTimesNeedNoNewRuns) {
     RecordingDialogs dialogs;
     QWidget master;
-    const std::vector<LoggedEntry> log = {am241_log()[0]};
-    OverTimeWindow window(dialogs, &master, history_entries(log), planar_setup(), kSeed);
+    const std::vector<Entry> log = {am241_log()[0]};
+    OverTimeWindow window(dialogs, &master, history_entries(log), planar_setup());
     window.show();  // a hidden window is one the user closed: its runs would stop
     window.times_field()->setText(QStringLiteral("0, 10y, 1000y"));
     ASSERT_TRUE(window.compute()) << ::testing::PrintToString(dialogs.error_messages());
+    ASSERT_TRUE(testing::finish_solves());
     ASSERT_EQ(window.values_table()->rowCount(), 3);
     EXPECT_EQ(window.model_runs(), 1);
 
-    Inventory inventory;
-    inventory.data_collector[0] = log[0].E_MeV;
-    inventory.activity_collector[0] = 5e8;
-    inventory.Iso_num = 1;
+    Study study;
+    study.entries = log;
+    study.decays = 2000;
+    study.unit = "Gy/h";
+    study.seed = kSeed;
     ReportRunOptions options;
-    options.seed = kSeed;
     options.trace = nullptr;
-    const auto report = compute_planar(inventory, PlanarSetup{2000, "Gy/h", 0, 0}, options);
+    const auto report = compute_planar(study, options);
     ASSERT_TRUE(report);
     const DoseHistory& history = *window.history();
     EXPECT_NEAR(history.at(0).Tot, report->Tot, 1e-12 * report->Tot);
@@ -105,6 +107,7 @@ TEST(OverTimeWindow, AtDischargeTheTableIsTheReportAndNewTimesNeedNoNewRuns) {
 
     window.times_field()->setText(QStringLiteral("1y..1e5y:6"));
     ASSERT_TRUE(window.compute());
+    ASSERT_TRUE(testing::finish_solves());
     EXPECT_EQ(window.model_runs(), 1);
     EXPECT_EQ(window.values_table()->rowCount(), 6);
     ASSERT_NE(window.rate_plot(), nullptr);
@@ -123,21 +126,23 @@ TEST(OverTimeWindow, AtDischargeTheTableIsTheReportAndNewTimesNeedNoNewRuns) {
     window.activity_field()->setText(QStringLiteral("3.5e10"));
     ASSERT_TRUE(window.add_entry());
     ASSERT_TRUE(window.compute());
+    ASSERT_TRUE(testing::finish_solves());
     EXPECT_EQ(window.model_runs(), 2);
     // Am-241 from Pu-241 (14.3 y) makes the alpha activity rise over the first century.
     EXPECT_GT(cell(*window.values_table(), 2, 1), 2 * cell(*window.values_table(), 0, 1));
 }
 
 // Up to eight lines fill the dose-rate plot from corner to corner: its legend stands under the
-// plot area; the dose plot's one entry keeps out of its line. At the window's size and on a
+// plot area, and so does the dose plot's one long entry. At the window's size and on a
 // 1366 × 768 screen, no legend hides a line, and the table shows all its columns.
 TEST(OverTimeWindow, NoLegendHidesALineAndTheTableShowsEveryColumn) {
     RecordingDialogs dialogs;
     QWidget master;
-    const std::vector<LoggedEntry> log = {am241_log()[0]};
-    OverTimeWindow window(dialogs, &master, history_entries(log), planar_setup(), kSeed);
+    const std::vector<Entry> log = {am241_log()[0]};
+    OverTimeWindow window(dialogs, &master, history_entries(log), planar_setup());
     window.show();
     ASSERT_TRUE(window.compute()) << ::testing::PrintToString(dialogs.error_messages());
+    ASSERT_TRUE(testing::finish_solves());
     for (const QSize size : {QSize(1500, 900), QSize(1350, 720)}) {
         window.resize(size);
         window.layout()->activate();
@@ -160,10 +165,11 @@ TEST(OverTimeWindow, NoLegendHidesALineAndTheTableShowsEveryColumn) {
 TEST(OverTimeWindow, SaveWritesTheHistoryTableOfTheShownTimes) {
     RecordingDialogs dialogs;
     QWidget master;
-    OverTimeWindow window(dialogs, &master, history_entries(am241_log()), planar_setup(), kSeed);
+    OverTimeWindow window(dialogs, &master, history_entries(am241_log()), planar_setup());
     window.show();
     window.times_field()->setText(QStringLiteral("0,100y"));
     ASSERT_TRUE(window.compute());
+    ASSERT_TRUE(testing::finish_solves());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.csv"));
     dialogs.save_answers.push_back(path.toStdString());

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/finish_solves.hpp"
 #include "app/progress_driver.hpp"
 #include "app/reports/report_window_support.hpp"
 #include "app/widgets/error_band.hpp"
@@ -27,7 +29,7 @@
 #include "app/widgets/plot_view.hpp"
 #include "comma_locale.hpp"
 #include "common/number_text.hpp"
-#include "fake_controls.hpp"
+#include "app/fake_controls.hpp"
 #include "recording_dialogs.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/radiolysis.hpp"
@@ -55,18 +57,26 @@ class PlanarReportWindowTest : public ::testing::Test {
   protected:
     PlanarReportWindowTest() {
         controls.choose(" Am-241  ", kMBq, 500);
-        std::ostringstream ignored;
-        log.show_values(0, dialogs, ignored);
+        log_entry_now();
+    }
+
+    /// Log with the controls as they stand.
+    void log_entry_now() { EXPECT_TRUE(log.log(log_entry(controls)).empty()); }
+
+    /// The study of the window's Solve, seeded.
+    Study study(std::uint64_t seed) const {
+        WindowStudy solve = window_study(WindowKind::planar, controls, log.entries());
+        EXPECT_TRUE(solve.study) << solve.message;
+        Study study = solve.study.value_or(Study{});
+        study.seed = seed;
+        return study;
     }
 
     PlanarReport compute(std::uint64_t seed) {
-        const auto setup = validate_planar(log, dialogs);
-        EXPECT_TRUE(setup.has_value());
         ReportRunOptions options;
-        options.seed = seed;
         options.trace = nullptr;
         options.threads = 1;
-        return *compute_planar(log.inventory(), *setup, options);
+        return *compute_planar(study(seed), options);
     }
 
     std::unique_ptr<PlanarReportWindow> open(const PlanarReport& report) {
@@ -74,7 +84,7 @@ class PlanarReportWindowTest : public ::testing::Test {
         window->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->fill(report, &log);
+        window->fill(report, [this] { return controls.unit_text(); });
         window->layout()->activate();
         return window;
     }
@@ -85,7 +95,7 @@ class PlanarReportWindowTest : public ::testing::Test {
     }
 
     FakeControls controls;
-    EntryLog log{controls, WindowKind::planar};
+    EntryLog log{WindowKind::planar};
     SnoopingDialogs dialogs;
     std::ostringstream console;
 };
@@ -305,57 +315,46 @@ TEST_F(PlanarReportWindowTest, EachWindowSavesItsOwnProfile) {
     EXPECT_EQ(read_file(dir.filePath("b.csv")).toStdString(), csv_text(planar_export(second)));
 }
 
-TEST_F(PlanarReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses) {
+TEST_F(PlanarReportWindowTest, SolveOpensTheWindowAtOnceAndFillsItWhenTheModelsEnd) {
     QWidget master;
-    RecordingDialogs refused;
-    FakeControls empty;
-    EntryLog empty_log(empty, WindowKind::planar);
-    EXPECT_EQ(linear_results_window(empty_log, refused, &master), nullptr);
-    EXPECT_EQ(
-        refused.error_messages(),
-        std::vector<std::string>{"Error:  Make sure you 'log' a valid an input before running"});
-    EXPECT_TRUE(master.findChildren<PlanarReportWindow*>().isEmpty());
-
     std::ostringstream out;
-    auto* old = std::cout.rdbuf(out.rdbuf());
-    QWidget* shown = linear_results_window(log, dialogs, &master);
-    std::cout.rdbuf(old);
-    auto* window = qobject_cast<PlanarReportWindow*>(shown);
+    PlanarReportWindow* window = linear_results_window(study(3), dialogs, &master, out,
+                                                       [] { return std::string(kMBq); });
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->parentWidget(), &master);
     EXPECT_TRUE(window->isWindow());
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(testing::finish_solves());
     ASSERT_NE(window->plot(), nullptr);
     EXPECT_TRUE(window->save_button()->isEnabled());
     EXPECT_TRUE(out.str().ends_with(std::string(kMBq) + "\n")) << out.str();
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 TEST_F(PlanarReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndChangesNothing) {
     // 100 entries at 10 MeV, 100 000 decays each, with a 100 μm crack: 300 model runs, far longer
     // than the dialog takes to show.
     controls.choose(" Avg E ", kMBq, 500);
-    std::ostringstream ignored;
-    for (int i = 1; i < 100; ++i) log.show_values(1000, dialogs, ignored);
+    controls.energy = 1000;
+    for (int i = 1; i < 100; ++i) log_entry_now();
     ASSERT_EQ(log.inventory().Iso_num, 100);
     controls.decays = 100;
     controls.crack = 1;
     controls.geometry = 100;
-    const Inventory before = log.inventory();
-    const FakeControls controls_before = controls;
     const std::size_t calls_before = dialogs.calls.size();
 
     QWidget master;
     ProgressDriver driver(
         [](ProgressDriver& d, SolveProgressDialog& dialog) { d.click_cancel(dialog); });
     std::ostringstream out;
-    auto* old = std::cout.rdbuf(out.rdbuf());
-    QWidget* shown = linear_results_window(log, dialogs, &master);
-    std::cout.rdbuf(old);
+    const QPointer<PlanarReportWindow> shown = linear_results_window(
+        study(4), dialogs, &master, out, [] { return std::string(kMBq); });
+    ASSERT_TRUE(testing::finish_solves());
     const qint64 ms = driver.ms_since_cancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    EXPECT_EQ(shown, nullptr);
+    EXPECT_TRUE(shown.isNull());
     ASSERT_FALSE(driver.looks().empty());
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^(Planar|Crack) model: entry [1-9][0-9]? of 100$"))
@@ -366,13 +365,6 @@ TEST_F(PlanarReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndChange
     EXPECT_LT(ms, 1000);
     EXPECT_TRUE(master.findChildren<PlanarReportWindow*>().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(log.inventory().data_collector, before.data_collector);
-    EXPECT_EQ(log.inventory().activity_collector, before.activity_collector);
-    EXPECT_EQ(log.inventory().Iso_num, before.Iso_num);
-    EXPECT_EQ(controls.crack, controls_before.crack);
-    EXPECT_EQ(controls.geometry, controls_before.geometry);
-    EXPECT_EQ(controls.decays, controls_before.decays);
-    EXPECT_EQ(controls.log, controls_before.log);
     EXPECT_EQ(dialogs.calls.size(), calls_before);
     // No report was filled, so the activity unit line was never written.
     EXPECT_EQ(out.str().find(kMBq), std::string::npos);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,11 +19,12 @@
 #include <memory>
 #include <sstream>
 
+#include "app/finish_solves.hpp"
 #include "app/progress_driver.hpp"
 #include "app/reports/report_window_support.hpp"
 #include "app/widgets/error_band.hpp"
 #include "app/widgets/plot_view.hpp"
-#include "fake_controls.hpp"
+#include "app/fake_controls.hpp"
 #include "recording_dialogs.hpp"
 #include "reports/radiolysis.hpp"
 #include "reports/spherical_report.hpp"
@@ -41,18 +43,26 @@ class SphericalReportWindowTest : public ::testing::Test {
     SphericalReportWindowTest() {
         controls.choose(" Am-241  ", kMBq, 500);
         controls.geometry = 50;
-        std::ostringstream ignored;
-        log.show_values(0, dialogs, ignored);
+        log_entry_now();
+    }
+
+    /// Log with the controls as they stand.
+    void log_entry_now() { EXPECT_TRUE(log.log(log_entry(controls)).empty()); }
+
+    /// The study of the window's Solve, seeded.
+    Study study(std::uint64_t seed) const {
+        WindowStudy solve = window_study(WindowKind::spherical, controls, log.entries());
+        EXPECT_TRUE(solve.study) << solve.message;
+        Study study = solve.study.value_or(Study{});
+        study.seed = seed;
+        return study;
     }
 
     SphericalReport compute(std::uint64_t seed) {
-        const auto setup = validate_spherical(log, dialogs);
-        EXPECT_TRUE(setup.has_value());
         ReportRunOptions options;
-        options.seed = seed;
         options.trace = nullptr;
         options.threads = 1;
-        return *compute_spherical(log.inventory(), *setup, options);
+        return *compute_spherical(study(seed), options);
     }
 
     std::unique_ptr<SphericalReportWindow> open(const SphericalReport& report) {
@@ -71,7 +81,7 @@ class SphericalReportWindowTest : public ::testing::Test {
     }
 
     FakeControls controls;
-    EntryLog log{controls, WindowKind::spherical};
+    EntryLog log{WindowKind::spherical};
     RecordingDialogs dialogs;
 };
 
@@ -338,32 +348,24 @@ TEST_F(SphericalReportWindowTest, LegendsHideNoPartOfTheirLines) {
     }
 }
 
-TEST_F(SphericalReportWindowTest, SolveOpensAFilledWindowOwnedByTheMasterOrRefuses) {
+TEST_F(SphericalReportWindowTest, SolveOpensTheWindowAtOnceAndFillsItWhenTheModelsEnd) {
     QWidget master;
-    controls.geometry = 0;
-    RecordingDialogs refused;
-    EXPECT_EQ(spherical_results_window(log, refused, &master), nullptr);
-    EXPECT_EQ(refused.error_messages(),
-              std::vector<std::string>{"   Error: Please select a Radius > 0 "});
-    EXPECT_TRUE(master.findChildren<SphericalReportWindow*>().isEmpty());
-
     controls.geometry = 5;
     std::ostringstream out;
-    auto* old = std::cout.rdbuf(out.rdbuf());
-    QWidget* shown = spherical_results_window(log, dialogs, &master);
-    std::cout.rdbuf(old);
-    auto* window = qobject_cast<SphericalReportWindow*>(shown);
+    SphericalReportWindow* window = spherical_results_window(study(6), dialogs, &master, out);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->parentWidget(), &master);
     EXPECT_TRUE(window->isWindow());
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    ASSERT_TRUE(testing::finish_solves());
     ASSERT_NE(window->plots()[0], nullptr);
     EXPECT_TRUE(window->save_button()->isEnabled());
     EXPECT_EQ(window->findChild<QLabel*>("prob_escape")->text().toStdString(),
               "Probability of alpha escape =1.000 x10⁰ \n (within decay depth)   ");
     EXPECT_EQ(window->findChild<QLabel*>("palph")->text().toStdString(),
               "Probability of alpha escape = 1.0");
-    EXPECT_NE(out.str().find(std::string(kMBq) + "\n"), std::string::npos) << out.str();
+    // The models' trace ends with the mean energy, after the planar runs.
+    EXPECT_TRUE(out.str().ends_with("5.47905653355526\n")) << out.str();
 }
 
 // ---- statistical errors ----
@@ -478,37 +480,28 @@ TEST_F(SphericalReportWindowTest, TheBandsButtonBesideSaveAndKeyEToggleTheBandsO
     all_shown(true);  // only e itself
 }
 
-/// Solve with std::cout read into `out`, as the worker writes the console trace there.
-QWidget* solve_reading_console(EntryLog& log, Dialogs& dialogs, QWidget* master,
-                               std::ostringstream& out) {
-    auto* old = std::cout.rdbuf(out.rdbuf());
-    QWidget* shown = spherical_results_window(log, dialogs, master);
-    std::cout.rdbuf(old);
-    return shown;
-}
-
 TEST_F(SphericalReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndChangesNothing) {
     // The largest job the desktop allows: 100 entries at 10 MeV, 100 000 decays each, around a
     // 10 000 μm sphere; far longer than the dialog takes to show.
     controls.choose(" Avg E ", kMBq, 500);
-    std::ostringstream ignored;
-    for (int i = 1; i < 100; ++i) log.show_values(1000, dialogs, ignored);
+    controls.energy = 1000;
+    for (int i = 1; i < 100; ++i) log_entry_now();
     ASSERT_EQ(log.inventory().Iso_num, 100);
     controls.radius = "10,000\u03bcm";
     controls.decays = 100;
-    const Inventory before = log.inventory();
-    const FakeControls controls_before = controls;
     const std::size_t calls_before = dialogs.calls.size();
 
     QWidget master;
     ProgressDriver driver(
         [](ProgressDriver& d, SolveProgressDialog& dialog) { d.click_cancel(dialog); });
     std::ostringstream out;
-    QWidget* shown = solve_reading_console(log, dialogs, &master, out);
+    const QPointer<SphericalReportWindow> shown =
+        spherical_results_window(study(7), dialogs, &master, out);
+    ASSERT_TRUE(testing::finish_solves());
     const qint64 ms = driver.ms_since_cancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    EXPECT_EQ(shown, nullptr);
+    EXPECT_TRUE(shown.isNull());
     ASSERT_FALSE(driver.looks().empty());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Spherical model: entry [1-9][0-9]? of 100$"))
                     .match(QString::fromStdString(driver.looks().front().label))
@@ -518,13 +511,6 @@ TEST_F(SphericalReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndCha
     EXPECT_LT(ms, 1000);
     EXPECT_TRUE(master.findChildren<SphericalReportWindow*>().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(log.inventory().data_collector, before.data_collector);
-    EXPECT_EQ(log.inventory().activity_collector, before.activity_collector);
-    EXPECT_EQ(log.inventory().Iso_num, before.Iso_num);
-    EXPECT_EQ(controls.radius, controls_before.radius);
-    EXPECT_EQ(controls.decays, controls_before.decays);
-    EXPECT_EQ(controls.geometry, controls_before.geometry);
-    EXPECT_EQ(controls.log, controls_before.log);
     EXPECT_EQ(dialogs.calls.size(), calls_before);
     // The run stopped short: the trace never reached the line of E_max after the planar runs.
     EXPECT_EQ(out.str().find("\n10.0\n"), std::string::npos);
@@ -533,22 +519,22 @@ TEST_F(SphericalReportWindowTest, CancelInTheProgressDialogClosesTheWindowAndCha
 TEST_F(SphericalReportWindowTest, ALongSolveShowsItsRunsInOrderAndFillsTheWindow) {
     // Twenty entries at 10 MeV and 100 000 decays: long enough for the dialog to show.
     controls.choose(" Avg E ", kMBq, 500);
-    std::ostringstream ignored;
-    for (int i = 1; i < 20; ++i) log.show_values(1000, dialogs, ignored);
+    controls.energy = 1000;
+    for (int i = 1; i < 20; ++i) log_entry_now();
     controls.decays = 100;
 
     QWidget master;
     ProgressDriver driver;
     std::ostringstream out;
-    auto* window =
-        qobject_cast<SphericalReportWindow*>(solve_reading_console(log, dialogs, &master, out));
+    const Study solved = study(8);
+    auto* window = spherical_results_window(solved, dialogs, &master, out);
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(testing::finish_solves());
     EXPECT_TRUE(window->isVisible());
     EXPECT_NE(window->plots()[2], nullptr);
     EXPECT_TRUE(window->save_button()->isEnabled());
 
-    std::vector<std::string> labels;
-    for (const SolveRun& run : spherical_solve_runs(20)) labels.push_back(progress_label(run));
+    const std::vector<std::string> labels = run_labels(run_plan(solved), 20);
     ASSERT_FALSE(driver.looks().empty());
     std::size_t run = 0;
     int bar = 0;

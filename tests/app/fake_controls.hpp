@@ -1,11 +1,11 @@
-// An input window without a toolkit: settable controls, a log text area, and a count of reads.
+// An input window without a toolkit: settable controls and a count of reads.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "inventory/catalogue.hpp"
-#include "inventory/entry_log.hpp"
+#include "app/window_study.hpp"
 
 namespace kelvarin {
 
@@ -16,13 +16,14 @@ class FakeControls : public InputControls {
     std::string isotope = std::string(kIsotopePrompt);
     std::string unit = std::string(kUnitPrompt);
     double activity = 500;
+    int energy = 0;  ///< the energy slider, hundredths of an MeV
     std::int64_t decays = 1;
     int geometry = 0;
     std::string dose_unit = std::string(kInitialDoseUnit);
     int crack = 0;
     std::string radius = std::string(kRadiusPrompt);
-    std::string log;        ///< the log text area
-    mutable int reads = 0;  ///< reads of any control (appends not counted)
+    std::string model;      ///< the Model menu's text; empty for the fitted model
+    mutable int reads = 0;  ///< reads of any control
 
     std::string isotope_text() const override { return ++reads, isotope; }
     std::string unit_text() const override { return ++reads, unit; }
@@ -30,10 +31,10 @@ class FakeControls : public InputControls {
     std::int64_t decay_value() const override { return ++reads, decays; }
     int geometry_value() const override { return ++reads, geometry; }
     std::string dose_unit_text() const override { return ++reads, dose_unit; }
-    void append_log(const std::string& line) override { log += line; }
-    void set_log(const std::string& text) override { log = text; }
+    int energy_value() const override { return ++reads, energy; }
     int crack_value() const override { return ++reads, crack; }
     std::string radius_text() const override { return ++reads, radius; }
+    std::string model_text() const override { return ++reads, model; }
 
     /// Chooses an isotope and a unit, as a user does before Log.
     FakeControls& choose(std::string_view isotope_text, std::string_view unit_text, double value) {
