@@ -103,6 +103,7 @@ bool out_of_memory(const std::exception_ptr& e) {
 
 void install_fatal_handlers() {
     set_action(SIGXFSZ, SIG_IGN);
+    set_action(SIGPIPE, SIG_IGN);
     std::set_terminate(on_terminate);
 }
 

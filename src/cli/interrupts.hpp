@@ -16,7 +16,9 @@ inline constexpr int kExitOutOfMemory = 1;
 inline constexpr const char* kOutOfMemoryMessage = "not enough memory for this run";
 
 /// Sets up what holds for the whole program: SIGXFSZ ignored, so that writing past the file-size
-/// limit fails with EFBIG and is reported like any failed write; and a terminate handler that
+/// limit fails with EFBIG and is reported like any failed write; SIGPIPE ignored, so that writing
+/// to a pipe whose reader has gone (`kelvarin-cli isotopes | true`) fails with EPIPE and ends
+/// with the status of a failed write instead of the signal's; and a terminate handler that
 /// turns running out of memory on a worker thread into kOutOfMemoryMessage and status 1 (after
 /// removing the folders of remove_on_abrupt_end) instead of an abort. Call first in main.
 void install_fatal_handlers();

@@ -97,9 +97,10 @@ class CliTest : public ::testing::Test {
     }
 
     /// Starts kelvarin-cli with `args` in work() and returns at once. Standard output goes to a
-    /// file; standard error to a file, or to a new pseudo-terminal when `terminal` is set
-    /// (read_terminal() gives what it showed). Collect the result with finish().
-    pid_t start(const std::vector<std::string>& args, bool terminal = false) {
+    /// file, or to the descriptor `stdout_fd` when one is given (it stays open here); standard
+    /// error to a file, or to a new pseudo-terminal when `terminal` is set (read_terminal()
+    /// gives what it showed). Collect the result with finish().
+    pid_t start(const std::vector<std::string>& args, bool terminal = false, int stdout_fd = -1) {
         std::string terminal_name;
         if (terminal) {
             terminal_fd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -122,7 +123,8 @@ class CliTest : public ::testing::Test {
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int in_fd = ::open("/dev/null", O_RDONLY);
-            const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out_fd =
+                stdout_fd >= 0 ? stdout_fd : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err_fd =
                 ::open(err.c_str(), terminal ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(work.c_str()) != 0) ::_exit(127);
@@ -135,6 +137,18 @@ class CliTest : public ::testing::Test {
         EXPECT_GT(pid, 0);
         started_.emplace(pid, n);
         return pid;
+    }
+
+    /// Runs kelvarin-cli with `args` as run() does, its standard output a pipe whose reading end
+    /// is closed before the program starts, as `kelvarin-cli ... | true` gives when `true` has
+    /// ended first.
+    CliResult run_into_closed_pipe(const std::vector<std::string>& args) {
+        int ends[2];
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        const pid_t pid = start(args, false, ends[1]);
+        ::close(ends[1]);
+        return finish(pid);
     }
 
     /// Waits for the program that start() started and collects its result.
