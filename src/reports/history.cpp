@@ -12,10 +12,10 @@
 #include "inventory/alpha_rates.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/decay_data.hpp"
+#include "model/geometry/sphere.hpp"
 #include "model/run/batches.hpp"
 #include "model/run/random.hpp"
 #include "model/units.hpp"
-#include "model/geometry/sphere.hpp"
 #include "reports/diffusion_layer.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/radiolysis.hpp"
@@ -159,67 +159,88 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
     const std::size_t n = found.entries;
     const int R = runs_per_emitter(setup.geometry);
     const std::uint64_t base_seed = report_seed(options);
-    const double per_hour = setup.unit == "Gy/h" ? 1.0 : 1.0 / units::seconds_per_hour;
     const auto entries_count = static_cast<int>(m);
-    const auto run_options = [&](std::size_t e, int pass, const char* model, RunBatches& b) {
+    const PassOptions pass_options = [&](std::size_t e, int pass, const char* model,
+                                         RunBatches& b) {
         return record_batches(model_run_options(options, base_seed, run_number(e, n, pass, R),
                                                 model, static_cast<int>(e) + 1, entries_count),
                               b);
     };
     h.doses_.resize(m);
-
-    if (setup.geometry == Geometry::sphere) {
-        for (std::size_t e = 0; e < m; ++e) {
-            Inventory one;
-            one.data_collector[0] = found.list[e].E_MeV;
-            one.activity_collector[0] = 1.0;
-            one.Iso_num = 1;
-            ReportRunOptions own = options;
-            own.seed = e == 0 ? base_seed : derive_seed(base_seed, 1000003 + e);
-            own.trace = nullptr;
-            if (options.progress) {
-                own.progress = [progress = options.progress, e, m](std::string_view model, int, int,
-                                                                   double fraction) {
-                    progress(model, static_cast<int>(e) + 1, static_cast<int>(m), fraction);
-                };
-            }
-            SphericalSetup s{setup.radius_um, setup.decays, setup.unit, "", false};
-            s.model = setup.model;
-            const std::optional<SphericalReport> r = compute_spherical(one, s, own);
-            if (!r || report_cancelled(options)) return std::nullopt;
-            UnitDose& d = h.doses_[e];
-            d.profile = r->f_x_particle;
-            d.profile_var.resize(d.profile.size());
-            for (std::size_t k = 0; k < d.profile.size(); ++k)
-                d.profile_var[k] = squared(r->f_x_particle_err[k]);
-            d.Tot = r->Tot;
-            d.Tot_var = squared(r->Tot_err);
-            d.Avg = r->Avg;
-            d.Avg_var = squared(r->Avg_err);
-            // The particle's energy per m² of its surface.
-            const double area = sphere::surface_m2(static_cast<double>(setup.radius_um));
-            d.surface = r->particle_power / area;
-            d.surface_var = squared(r->particle_power_err / area);
-            if (h.x_.empty()) h.x_ = r->x;
+    const bool ran =
+        setup.geometry == Geometry::sphere ? h.run_spheres(options, base_seed)
+        : setup.geometry == Geometry::planar
+            ? h.run_planar_pass(pass_options, options)
+            : h.run_planar_pass(pass_options, options) && h.run_crack_passes(pass_options, options);
+    if (!ran) return std::nullopt;
+    if (setup.geometry != Geometry::sphere) {
+        for (UnitDose& d : h.doses_) {
+            d.surface = energy_flux(d.Tot);
+            d.surface_var = squared(energy_flux(std::sqrt(d.Tot_var)));
         }
-        return h;
+        h.x_.resize(h.doses_.front().profile.size());
+        for (std::size_t k = 0; k < h.x_.size(); ++k) h.x_[k] = slot_distance(k);
     }
+    assert(h.x_.size() == profile_slots(setup.geometry, setup.model, setup.width_um));
+    return h;
+}
 
-    // Planar and crack: the report's passes over the emitters, in the report's order.
+bool DoseHistory::run_spheres(const ReportRunOptions& options, std::uint64_t base_seed) {
+    const std::size_t m = emitters_.size();
+    for (std::size_t e = 0; e < m; ++e) {
+        Inventory one;
+        one.data_collector[0] = emitters_[e].E_MeV;
+        one.activity_collector[0] = 1.0;
+        one.Iso_num = 1;
+        ReportRunOptions own = options;
+        own.seed = e == 0 ? base_seed : derive_seed(base_seed, 1000003 + e);
+        own.trace = nullptr;
+        if (options.progress) {
+            own.progress = [progress = options.progress, e, m](std::string_view model, int, int,
+                                                               double fraction) {
+                progress(model, static_cast<int>(e) + 1, static_cast<int>(m), fraction);
+            };
+        }
+        SphericalSetup s{setup_.radius_um, setup_.decays, setup_.unit, "", false};
+        s.model = setup_.model;
+        const std::optional<SphericalReport> r = compute_spherical(one, s, own);
+        if (!r || report_cancelled(options)) return false;
+        UnitDose& d = doses_[e];
+        d.profile = r->f_x_particle;
+        d.profile_var.resize(d.profile.size());
+        for (std::size_t k = 0; k < d.profile.size(); ++k)
+            d.profile_var[k] = squared(r->f_x_particle_err[k]);
+        d.Tot = r->Tot;
+        d.Tot_var = squared(r->Tot_err);
+        d.Avg = r->Avg;
+        d.Avg_var = squared(r->Avg_err);
+        // The particle's energy per m² of its surface.
+        const double area = sphere::surface_m2(static_cast<double>(setup_.radius_um));
+        d.surface = r->particle_power / area;
+        d.surface_var = squared(r->particle_power_err / area);
+        if (x_.empty()) x_ = r->x;
+    }
+    return true;
+}
+
+bool DoseHistory::run_planar_pass(const PassOptions& pass_options,
+                                  const ReportRunOptions& options) {
+    // The report's passes over the emitters, in the report's order.
+    const double per_hour = setup_.unit == "Gy/h" ? 1.0 : 1.0 / units::seconds_per_hour;
     RunBatches batches;
     const std::vector<double> inner = [] {
         std::vector<double> g(kPlanarLayers, 0.0);
         std::fill_n(g.begin(), kDiffusionLayerSlots, 1.0);
         return g;
     }();
-    for (std::size_t e = 0; e < m; ++e) {
+    for (std::size_t e = 0; e < emitters_.size(); ++e) {
         batches.weights = {inner};
-        std::vector<double> fx = planar_run(setup.model, found.list[e].E_MeV, 1.0, setup.decays,
+        std::vector<double> fx = planar_run(setup_.model, emitters_[e].E_MeV, 1.0, setup_.decays,
                                             static_cast<std::int64_t>(kPlanarLayers),
-                                            run_options(e, 0, "Planar model", batches));
-        if (report_cancelled(options)) return std::nullopt;
-        if (setup.geometry != Geometry::planar) continue;
-        UnitDose& d = h.doses_[e];
+                                            pass_options(e, 0, "Planar model", batches));
+        if (report_cancelled(options)) return false;
+        if (setup_.geometry != Geometry::planar) continue;
+        UnitDose& d = doses_[e];
         const std::vector<double> err = layer_standard_errors(batches);
         double Tot = 0.0, Avg = 0.0;
         for (std::size_t k = 0; k < fx.size(); ++k) {
@@ -239,51 +260,74 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
             d.profile_var[k] = squared(err[k] * per_hour);
         }
     }
-    if (setup.geometry == Geometry::crack) {
-        // The crack's own values: its profile, the sum of its water layers' dose rates and their
-        // mean, the mean dose rate of its water.
-        const auto slots =
-            static_cast<std::size_t>(crack_profile_slots(setup.model, setup.width_um));
-        const double layers = 10.0 * static_cast<double>(setup.width_um);
-        for (int pass = 1; pass <= 2; ++pass) {
-            const std::vector<double> water = crack_water_slots(setup.model, setup.width_um, pass == 1);
-            batches.weights = {water};
-            for (std::size_t e = 0; e < m; ++e) {
-                const double E = found.list[e].E_MeV;
-                const std::vector<double> wall =
-                    pass == 1 ? far_wall_run(setup.model, E, 1.0, setup.decays, setup.width_um,
-                                             run_options(e, 1, "Crack model", batches))
-                              : near_wall_run(setup.model, E, 1.0, setup.decays, setup.width_um,
-                                              run_options(e, 2, "Planar model", batches));
-                if (report_cancelled(options)) return std::nullopt;
-                const std::vector<double> err = layer_standard_errors(batches);
-                UnitDose& d = h.doses_[e];
-                d.profile.resize(slots, 0.0);
-                d.profile_var.resize(slots, 0.0);
-                for (std::size_t k = 0; k < slots; ++k) {
-                    d.profile[k] += wall[k];
-                    d.profile_var[k] += squared(err[k]);
-                    d.Tot += water[k] * wall[k];
-                }
-                d.Tot_var += squared(weighted_standard_error(batches));
+    return true;
+}
+
+bool DoseHistory::run_crack_passes(const PassOptions& pass_options,
+                                   const ReportRunOptions& options) {
+    // The crack's own values: its profile, the sum of its water layers' dose rates and their
+    // mean, the mean dose rate of its water.
+    const double per_hour = setup_.unit == "Gy/h" ? 1.0 : 1.0 / units::seconds_per_hour;
+    const auto slots = static_cast<std::size_t>(crack_profile_slots(setup_.model, setup_.width_um));
+    const double layers = 10.0 * static_cast<double>(setup_.width_um);
+    RunBatches batches;
+    for (int pass = 1; pass <= 2; ++pass) {
+        const std::vector<double> water =
+            crack_water_slots(setup_.model, setup_.width_um, pass == 1);
+        batches.weights = {water};
+        for (std::size_t e = 0; e < emitters_.size(); ++e) {
+            const double E = emitters_[e].E_MeV;
+            const std::vector<double> wall =
+                pass == 1 ? far_wall_run(setup_.model, E, 1.0, setup_.decays, setup_.width_um,
+                                         pass_options(e, 1, "Crack model", batches))
+                          : near_wall_run(setup_.model, E, 1.0, setup_.decays, setup_.width_um,
+                                          pass_options(e, 2, "Planar model", batches));
+            if (report_cancelled(options)) return false;
+            const std::vector<double> err = layer_standard_errors(batches);
+            UnitDose& d = doses_[e];
+            d.profile.resize(slots, 0.0);
+            d.profile_var.resize(slots, 0.0);
+            for (std::size_t k = 0; k < slots; ++k) {
+                d.profile[k] += wall[k];
+                d.profile_var[k] += squared(err[k]);
+                d.Tot += water[k] * wall[k];
             }
-        }
-        for (UnitDose& d : h.doses_) {
-            for (double& v : d.profile) v *= per_hour;
-            for (double& v : d.profile_var) v *= per_hour * per_hour;
-            d.Tot *= per_hour;
-            d.Tot_var *= per_hour * per_hour;
-            d.Avg = d.Tot / layers;
-            d.Avg_var = d.Tot_var / (layers * layers);
+            d.Tot_var += squared(weighted_standard_error(batches));
         }
     }
-    for (UnitDose& d : h.doses_) {
-        d.surface = energy_flux(d.Tot);
-        d.surface_var = squared(energy_flux(std::sqrt(d.Tot_var)));
+    for (UnitDose& d : doses_) {
+        for (double& v : d.profile) v *= per_hour;
+        for (double& v : d.profile_var) v *= per_hour * per_hour;
+        d.Tot *= per_hour;
+        d.Tot_var *= per_hour * per_hour;
+        d.Avg = d.Tot / layers;
+        d.Avg_var = d.Tot_var / (layers * layers);
     }
-    h.x_.resize(h.doses_.front().profile.size());
-    for (std::size_t k = 0; k < h.x_.size(); ++k) h.x_[k] = slot_distance(k);
-    return h;
+    return true;
+}
+
+std::size_t profile_slots(Geometry geometry, Model model, std::int64_t width_um) {
+    if (geometry == Geometry::crack)
+        return static_cast<std::size_t>(crack_profile_slots(model, width_um));
+    return kPlanarLayers;  // a sphere's profiles have as many shells
+}
+
+double HistoryProfile::value(std::size_t k) const {
+    double sum = 0.0;
+    for (std::size_t e = 0; e < weights_.size(); ++e)
+        sum += weights_[e] * history_->doses_[e].profile[k];
+    return sum;
+}
+
+double HistoryProfile::error(std::size_t k) const {
+    double var = 0.0;
+    for (std::size_t e = 0; e < weights_.size(); ++e)
+        var += weights_[e] * weights_[e] * history_->doses_[e].profile_var[k];
+    return std::sqrt(var);
+}
+
+std::size_t HistoryProfile::size() const {
+    return history_->x_.size();
 }
 
 namespace {
@@ -302,7 +346,12 @@ std::vector<double> emitter_rates(const std::vector<HistoryEmitter>& emitters,
 
 }  // namespace
 
-HistoryPoint DoseHistory::at(double t_s) const {
+HistoryProfile DoseHistory::profile_at(double t_s) const {
+    assert(std::isfinite(t_s) && t_s >= 0);
+    return {*this, emitter_rates(emitters_, inventory_.activities(t_s))};
+}
+
+HistoryPoint DoseHistory::at(double t_s, HistoryParts parts) const {
     assert(std::isfinite(t_s) && t_s >= 0);
     HistoryPoint p;
     p.t_s = t_s;
@@ -314,17 +363,20 @@ HistoryPoint DoseHistory::at(double t_s) const {
         p.total_alpha += a.rate_per_s_g;
         p.unfollowed.push_back({std::string(decay_nuclides()[a.nuclide].name), a.rate_per_s_g});
     }
-    p.profile.assign(x_.size(), 0.0);
-    std::vector<double> var(x_.size(), 0.0);
+    if (parts == HistoryParts::all) {
+        const HistoryProfile profile(*this, p.alpha_rates);
+        p.profile.resize(x_.size());
+        p.profile_err.resize(x_.size());
+        for (std::size_t k = 0; k < x_.size(); ++k) {
+            p.profile[k] = profile.value(k);
+            p.profile_err[k] = profile.error(k);
+        }
+    }
     double Tot_var = 0.0, Avg_var = 0.0, surface = 0.0, surface_var = 0.0;
     p.Tot_by_emitter.resize(emitters_.size());
     for (std::size_t e = 0; e < emitters_.size(); ++e) {
         const double w = p.alpha_rates[e];
         const UnitDose& d = doses_[e];
-        for (std::size_t k = 0; k < x_.size(); ++k) {
-            p.profile[k] += w * d.profile[k];
-            var[k] += w * w * d.profile_var[k];
-        }
         p.Tot_by_emitter[e] = w * d.Tot;
         p.Tot += p.Tot_by_emitter[e];
         Tot_var += w * w * d.Tot_var;
@@ -333,8 +385,6 @@ HistoryPoint DoseHistory::at(double t_s) const {
         surface += w * d.surface;
         surface_var += w * w * d.surface_var;
     }
-    p.profile_err.resize(x_.size());
-    for (std::size_t k = 0; k < x_.size(); ++k) p.profile_err[k] = std::sqrt(var[k]);
     p.Tot_err = std::sqrt(Tot_var);
     p.Avg_err = std::sqrt(Avg_var);
     p.energy_flux = surface;
@@ -344,7 +394,7 @@ HistoryPoint DoseHistory::at(double t_s) const {
     return p;
 }
 
-HistoryDose DoseHistory::between(double t1_s, double t2_s) const {
+HistoryDose DoseHistory::between(double t1_s, double t2_s, HistoryParts parts) const {
     assert(std::isfinite(t1_s) && std::isfinite(t2_s) && 0 <= t1_s && t1_s <= t2_s);
     HistoryDose h;
     h.t1_s = t1_s;
@@ -352,21 +402,22 @@ HistoryDose DoseHistory::between(double t1_s, double t2_s) const {
     // Dose rates per unit time of the setup's unit: alphas per gram × (unit per s) gives units.
     const double per_unit = 1.0 / unit_seconds(setup_.unit);
     h.alphas_per_g = emitter_rates(emitters_, inventory_.integrated_activities(t1_s, t2_s));
-    h.dose_Gy.assign(x_.size(), 0.0);
-    std::vector<double> var(x_.size(), 0.0);
+    // Alphas per gram over the interval × (dose rate per unit time per Bq/g) × (units per s).
+    std::vector<double> weights(emitters_.size());
     for (std::size_t e = 0; e < emitters_.size(); ++e) {
-        // Alphas per gram over the interval × (dose rate per unit time per Bq/g) × (units per s).
-        const double w = h.alphas_per_g[e] * per_unit;
-        const UnitDose& d = doses_[e];
-        for (std::size_t k = 0; k < x_.size(); ++k) {
-            h.dose_Gy[k] += w * d.profile[k];
-            var[k] += w * w * d.profile_var[k];
-        }
-        h.Avg_Gy += w * d.Avg;
-        h.energy_J_per_m2 += w * d.surface;
+        weights[e] = h.alphas_per_g[e] * per_unit;
+        h.Avg_Gy += weights[e] * doses_[e].Avg;
+        h.energy_J_per_m2 += weights[e] * doses_[e].surface;
     }
-    h.dose_err_Gy.resize(x_.size());
-    for (std::size_t k = 0; k < x_.size(); ++k) h.dose_err_Gy[k] = std::sqrt(var[k]);
+    if (parts == HistoryParts::all) {
+        const HistoryProfile dose(*this, std::move(weights));
+        h.dose_Gy.resize(x_.size());
+        h.dose_err_Gy.resize(x_.size());
+        for (std::size_t k = 0; k < x_.size(); ++k) {
+            h.dose_Gy[k] = dose.value(k);
+            h.dose_err_Gy[k] = dose.error(k);
+        }
+    }
     h.radiolysis_umol_per_L = radiolysis_rates(h.Avg_Gy);
     h.surface_mol_per_m2 = surface_radiolysis(h.energy_J_per_m2);
     return h;
@@ -378,8 +429,7 @@ HistoryTable history_table(const DoseHistory& history, std::span<const double> t
     c = {"time_s", "time_y"};
     for (const HistoryEmitter& e : history.emitters()) c.push_back("alpha_" + e.name);
     // The mean dose rate is that of the water within 30 μm, or of a crack's water.
-    const std::string water =
-        history.setup().geometry == Geometry::crack ? "_crack" : "_30um";
+    const std::string water = history.setup().geometry == Geometry::crack ? "_crack" : "_30um";
     for (const std::string& name :
          {std::string("alpha_total"), std::string("Tot"), std::string("Tot_stderr"),
           "mean_dose_rate" + water, "mean_dose_rate" + water + "_stderr", "dose" + water + "_Gy",
@@ -389,8 +439,8 @@ HistoryTable history_table(const DoseHistory& history, std::span<const double> t
     for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_mol_per_m2");
     for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_mol_per_m2_cumulative");
     for (const double t : times_s) {
-        const HistoryPoint p = history.at(t);
-        const HistoryDose d = history.between(times_s.front(), t);
+        const HistoryPoint p = history.at(t, HistoryParts::scalars);
+        const HistoryDose d = history.between(times_s.front(), t, HistoryParts::scalars);
         std::vector<double> row = {t, t / kSecondsPerYear};
         row.insert(row.end(), p.alpha_rates.begin(), p.alpha_rates.end());
         row.insert(row.end(), {p.total_alpha, p.Tot, p.Tot_err, p.Avg, p.Avg_err, d.Avg_Gy,
