@@ -296,7 +296,7 @@ std::optional<std::string> OutputFolder::prepare(const std::string& dir) {
 
 std::optional<std::string> OutputFolder::check_room(std::uintmax_t bytes) const {
     struct statvfs space {};
-    if (::statvfs(dir_.c_str(), &space) != 0) return std::nullopt;
+    if (dir_.empty() || ::statvfs(dir_.c_str(), &space) != 0) return std::nullopt;
     const std::uintmax_t free = static_cast<std::uintmax_t>(space.f_bavail) * space.f_frsize;
     if (bytes <= free) return std::nullopt;
     return "the files of this run need at least " + bytes_text(bytes) + ", more than the " +

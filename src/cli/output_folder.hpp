@@ -44,7 +44,7 @@ class OutputFolder {
 
     /// Checks that new files of `bytes` in all fit the free space of the prepared folder's file
     /// system (the space an unprivileged user may fill). Gives the error line, or nothing when
-    /// they fit or the free space cannot be read.
+    /// they fit, no folder was prepared or the free space cannot be read.
     std::optional<std::string> check_room(std::uintmax_t bytes) const;
 
     /// Writes `files` as one set, all or none. Each file is written whole (write_csv) into a new

@@ -68,6 +68,74 @@ bool announce_long_run(const ReportRun& run_report_once, const std::vector<CliEn
     return true;
 }
 
+/// The entries of an entries file (a session of the geometry's input window, whose settings
+/// `session` takes, or a table) and of the --entry texts, at most kInventorySlots; false after
+/// the error line.
+bool take_report_entries(Geometry geometry, const RunArgs& args, RunInfo& run,
+                         std::optional<Session>& session) {
+    if (!args.entries_file.empty()) {
+        const auto text = entries_file_text(args.entries_file);
+        if (!text) return false;
+        const WindowKind kind =
+            geometry == Geometry::sphere ? WindowKind::spherical : WindowKind::planar;
+        SessionRead read = read_session(*text, kind);
+        if (!read.session) {
+            stderr_line("entries file '" + args.entries_file + "': " + read.error);
+            return false;
+        }
+        if (!read.table && read.session->window != kind) {
+            stderr_line("entries file '" + args.entries_file + "' is a session of a " +
+                        (kind == WindowKind::planar ? "spherical" : "planar") +
+                        " input window; run it with " +
+                        (kind == WindowKind::planar ? "'sphere'" : "'planar' or 'crack'"));
+            return false;
+        }
+        for (const LoggedEntry& logged : read.session->entries) {
+            EntryParse parsed = cli_entry_of(logged);
+            if (!parsed.entry) {
+                stderr_line(parsed.error);
+                return false;
+            }
+            run.entries.push_back(std::move(*parsed.entry));
+        }
+        if (!read.table) session = std::move(read.session);
+    }
+    if (!take_entries(args.entries, parse_entry, run.entries)) return false;
+    if (run.entries.size() > static_cast<std::size_t>(kInventorySlots)) {
+        stderr_line(std::to_string(run.entries.size()) +
+                    " entries given; the inventory holds at most " +
+                    std::to_string(kInventorySlots));
+        return false;
+    }
+    return true;
+}
+
+/// The options of the report's model runs: the seed, the threads, the trace (to `trace` with
+/// --trace), progress shown on `bar` and the interrupt flag as the cancel flag.
+ReportRunOptions report_options(const RunArgs& args, std::uint64_t seed, ProgressBar& bar,
+                                std::ostream& trace) {
+    ReportRunOptions options;
+    options.seed = seed;
+    options.trace = args.trace ? &trace : nullptr;
+    options.threads = args.threads;
+    options.progress = [&bar](std::string_view model, int entry, int entries, double fraction) {
+        bar.update(model, entry, entries, fraction);
+    };
+    options.cancel = &interrupt_flag();
+    return options;
+}
+
+/// The files of a sphere report: its three profiles, then their standard errors, made as they
+/// are written from `report`, which must outlive them.
+std::vector<SetFile> sphere_files(const SphericalReport& report) {
+    const auto x = [&report](std::size_t i) { return report.x[i]; };
+    std::vector<Export> exports;
+    add_profile(exports, report.A_dE_dx, x, report.Avg_dE_dx, report.Avg_dE_dx_err);
+    add_profile(exports, report.par, x, report.f_x_particle, report.f_x_particle_err);
+    add_profile(exports, report.fixv, x, report.Fixed_volume, report.Fixed_volume_err);
+    return set_files(profiles_then_errors(std::move(exports)));
+}
+
 }  // namespace
 
 int run_report(Geometry geometry, const RunArgs& args) {
@@ -75,44 +143,15 @@ int run_report(Geometry geometry, const RunArgs& args) {
     // Every check comes before any model runs, so a refused command line writes nothing.
     RunInfo run;
     std::optional<Session> session;
-    if (!args.entries_file.empty()) {
-        const auto text = entries_file_text(args.entries_file);
-        if (!text) return kExitBadInput;
-        const WindowKind kind =
-            geometry == Geometry::sphere ? WindowKind::spherical : WindowKind::planar;
-        SessionRead read = read_session(*text, kind);
-        if (!read.session) {
-            stderr_line("entries file '" + args.entries_file + "': " + read.error);
-            return kExitBadInput;
-        }
-        if (!read.table && read.session->window != kind) {
-            stderr_line("entries file '" + args.entries_file + "' is a session of a " +
-                        (kind == WindowKind::planar ? "spherical" : "planar") +
-                        " input window; run it with " +
-                        (kind == WindowKind::planar ? "'sphere'" : "'planar' or 'crack'"));
-            return kExitBadInput;
-        }
-        for (const LoggedEntry& logged : read.session->entries) {
-            EntryParse parsed = cli_entry_of(logged);
-            if (!parsed.entry) {
-                stderr_line(parsed.error);
-                return kExitBadInput;
-            }
-            run.entries.push_back(std::move(*parsed.entry));
-        }
-        if (!read.table) session = std::move(read.session);
-    }
-    if (!take_entries(args.entries, parse_entry, run.entries)) return kExitBadInput;
-    if (run.entries.size() > static_cast<std::size_t>(kInventorySlots)) {
-        stderr_line(std::to_string(run.entries.size()) +
-                    " entries given; the inventory holds at most " +
-                    std::to_string(kInventorySlots));
-        return kExitBadInput;
-    }
+    if (!take_report_entries(geometry, args, run, session)) return kExitBadInput;
     const RunSettings settings = settings_of(args, session ? &*session : nullptr);
     if (!geometry_given(geometry, settings)) return kExitBadInput;
     OutputFolder folder;
     if (!prepare_out(folder, args.out)) return kExitBadInput;
+    // A sphere has three profiles.
+    const std::size_t profiles = geometry == Geometry::sphere ? 3 : 1;
+    if (!room_for(folder, profiles * profile_slots(geometry, settings.model, settings.width_um)))
+        return kExitBadInput;
 
     run.seed = run_seed(settings.seed);
     const Inventory inventory = inventory_of(run.entries);
@@ -121,14 +160,7 @@ int run_report(Geometry geometry, const RunArgs& args) {
     ProgressBar bar(stderr, drawn);
     TraceBuffer trace_buffer(stderr, bar);
     std::ostream trace_stream(&trace_buffer);
-    ReportRunOptions options;
-    options.seed = run.seed;
-    options.trace = args.trace ? &trace_stream : nullptr;
-    options.threads = args.threads;
-    options.progress = [&bar](std::string_view model, int entry, int entries, double fraction) {
-        bar.update(model, entry, entries, fraction);
-    };
-    options.cancel = &interrupt_flag();
+    const ReportRunOptions options = report_options(args, run.seed, bar, trace_stream);
 
     // The desktop reads the activity unit menu at Solve; here that is the last entry's unit.
     const std::string activity_unit_text = run.entries.back().unit_text;
@@ -159,14 +191,7 @@ int run_report(Geometry geometry, const RunArgs& args) {
             return compute_spherical(inventory, sphere_setup, options);
         });
         if (!report) end_interrupted(folder);
-        const auto x = [&](std::size_t i) { return report->x[i]; };
-        std::vector<Export> exports;
-        add_profile(exports, report->A_dE_dx, x, report->Avg_dE_dx, report->Avg_dE_dx_err);
-        add_profile(exports, report->par, x, report->f_x_particle, report->f_x_particle_err);
-        add_profile(exports, report->fixv, x, report->Fixed_volume, report->Fixed_volume_err);
-        if (!args.out.empty())
-            status =
-                write_files(folder, set_files(profiles_then_errors(std::move(exports))), run.files);
+        if (!args.out.empty()) status = write_files(folder, sphere_files(*report), run.files);
         default_interrupts();
         summary = args.json ? spherical_numbers_json(*report, numbers_run(run))
                             : spherical_summary(*report, run);

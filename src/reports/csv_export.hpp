@@ -45,9 +45,13 @@ int write_csv_rows(int fd, std::size_t count, const RowSource& row,
 /// or the errno of the write that failed.
 int write_bytes(int fd, std::string_view text);
 
-/// Least bytes of a row that write_csv writes when both values are non-negative (as distances,
-/// dose rates and their errors are): two 24-character values, a comma and a line break.
+/// Least bytes of a row of a profile that write_csv writes: a distance and a value, each finite
+/// and non-negative and so 24 characters long, a comma and a line break.
 inline constexpr std::size_t kLeastRowBytes = 50;
+
+/// Least bytes of a row of standard errors: as a profile's, but the error may be "nan" (a run of
+/// a single batch has none).
+inline constexpr std::size_t kLeastErrorRowBytes = 29;
 
 /// Writes `text` to `path` as write_csv writes its rows: through a temporary file beside it,
 /// renamed over `path` once whole. On failure returns false and, when `error` is given, puts the

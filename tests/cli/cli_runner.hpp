@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,9 +29,10 @@ namespace kelvarin::cli::testing {
 
 /// What one run of the program gave.
 struct CliResult {
-    int status = -1;  ///< exit status as a shell shows it: 128 + n when signal n ended it
-    std::string out;  ///< standard output
-    std::string err;  ///< standard error
+    int status = -1;    ///< exit status as a shell shows it: 128 + n when signal n ended it
+    std::string out;    ///< standard output
+    std::string err;    ///< standard error
+    long peak_kib = 0;  ///< the program's peak resident memory, KiB (only from finish())
 };
 
 inline std::string read_file(const std::filesystem::path& path) {
@@ -123,8 +125,9 @@ class CliTest : public ::testing::Test {
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int in_fd = ::open("/dev/null", O_RDONLY);
-            const int out_fd =
-                stdout_fd >= 0 ? stdout_fd : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out_fd = stdout_fd >= 0
+                                   ? stdout_fd
+                                   : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err_fd =
                 ::open(err.c_str(), terminal ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(work.c_str()) != 0) ::_exit(127);
@@ -154,12 +157,14 @@ class CliTest : public ::testing::Test {
     /// Waits for the program that start() started and collects its result.
     CliResult finish(pid_t pid) {
         int raw = 0;
-        while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+        rusage usage{};
+        while (::wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {
         }
         const std::string n = started_[pid];
         started_.erase(pid);
         CliResult result;
         result.status = shell_status(raw);
+        result.peak_kib = usage.ru_maxrss;
         result.out = read_file(root_ / ("stdout." + n));
         result.err = read_file(root_ / ("stderr." + n));
         return result;
