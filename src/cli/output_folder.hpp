@@ -69,9 +69,12 @@ class OutputFolder {
     void remove_created();
 
   private:
+    /// write_set through a staging folder inside the target folder and renames.
     std::optional<std::vector<std::string>> write_staged(const std::vector<SetFile>& files,
                                                          const std::atomic<bool>& cancel,
                                                          std::string& error);
+    /// write_set into an append-only folder: unnamed files, named once all are whole; falls
+    /// back to write_staged where the file system makes no unnamed files.
     std::optional<std::vector<std::string>> write_unnamed(const std::vector<SetFile>& files,
                                                           const std::atomic<bool>& cancel,
                                                           std::string& error);
