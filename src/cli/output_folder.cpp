@@ -365,11 +365,12 @@ std::optional<std::vector<std::string>> OutputFolder::write_unnamed(
     unnamed.reserve(files.size());
     for (const SetFile& file : files) {
         written.push_back(joined(dir_, file.name));
-        unnamed.emplace_back(open_unnamed(dir_));
-        if (unnamed.back().get() < 0 && no_unnamed_files(errno))
+        const int fd = open_unnamed(dir_);
+        const int open_error = fd < 0 ? errno : 0;
+        unnamed.emplace_back(fd);
+        const int err = fd < 0 ? open_error : write_contents(fd, file, cancel);
+        if (fd < 0 && no_unnamed_files(err))
             return write_staged(files, cancel, error);  // its staging folder stays, and is named
-        const int err =
-            unnamed.back().get() < 0 ? errno : write_contents(unnamed.back().get(), file, cancel);
         if (err != 0) {
             if (!cancel.load())
                 error = "cannot write " + in_quotes(written.back()) + ": " + reason(err);
