@@ -1,6 +1,7 @@
 // The history subcommand: an inventory's dose rates over time after discharge.
 #include <unistd.h>
 
+#include <array>
 #include <iostream>
 #include <set>
 
@@ -11,8 +12,96 @@
 #include "inventory/time_list.hpp"
 #include "reports/history.hpp"
 #include "reports/history_view.hpp"
+#include "reports/planar_report.hpp"
 
 namespace kelvarin::cli {
+namespace {
+
+/// The files of a history's --out folder: the table, then the profile at each time and, after
+/// all of them, the standard errors of each. Each profile is formed row by row as its file is
+/// written, from the weights of its time (`profiles`, which must outlive the files): however many
+/// times there are, no time's profile stands whole in memory.
+std::vector<SetFile> history_files(const DoseHistory& history, const std::vector<double>& times_s,
+                                   const std::vector<HistoryProfile>& profiles) {
+    const HistorySetup& setup = history.setup();
+    const std::vector<double>& x = history.distances();
+    std::vector<SetFile> files = {
+        {history_table_name(setup) + ".csv", 0, {}, history_csv(history, times_s)}};
+    std::vector<SetFile> errors;
+    std::set<std::string> names;
+    for (std::size_t k = 0; k < times_s.size(); ++k) {
+        // Six digits tell the times of a list apart; two that they do not keep every digit.
+        std::string name = history_profile_name(setup, times_s[k]);
+        if (!names.insert(name).second) name = history_profile_name(setup, times_s[k], true);
+        const HistoryProfile* profile = &profiles[k];
+        files.push_back({name + ".csv", x.size(), [&x, profile](std::size_t i) {
+                             return std::array<double, 2>{x[i], profile->value(i)};
+                         }});
+        errors.push_back({name + "_stderr.csv", x.size(), [&x, profile](std::size_t i) {
+                              return std::array<double, 2>{x[i], profile->error(i)};
+                          }});
+    }
+    for (SetFile& f : errors) files.push_back(std::move(f));
+    return files;
+}
+
+/// The entries of an entries file (with its notes and session) and of the --entry texts; false
+/// after the error line.
+bool take_history_entries(const RunArgs& args, HistoryRunInfo& run,
+                          std::optional<Session>& session) {
+    if (!args.entries_file.empty()) {
+        const auto text = entries_file_text(args.entries_file);
+        if (!text) return false;
+        HistoryFileRead read = read_history_entries(*text);
+        if (!read.error.empty()) {
+            stderr_line("entries file '" + args.entries_file + "': " + read.error);
+            return false;
+        }
+        run.entries = std::move(read.entries);
+        run.notes = std::move(read.notes);
+        session = std::move(read.session);
+    }
+    return take_entries(args.entries, parse_history_entry, run.entries);
+}
+
+/// The history's plan for `entries` and `settings`; nothing after the error line when the
+/// inventory is refused (an unknown or stable nuclide, no alpha emitter in the chains), before
+/// any model runs.
+std::optional<DoseHistory::Plan> history_plan(const std::vector<HistoryEntry>& entries,
+                                              const HistorySetup& setup) {
+    DoseHistory::Plan plan = DoseHistory::plan(entries, setup);
+    if (!plan.emitters.empty()) return plan;
+    std::vector<InitialActivity> lines;
+    for (const HistoryEntry& e : entries) lines.push_back({e.name, e.activity_Bq_per_g});
+    const CheckedInventory checked = make_inventory(lines);
+    stderr_line(!checked.error.empty()
+                    ? checked.error
+                    : "no alpha emitter of the catalogue is in these entries' chains");
+    return std::nullopt;
+}
+
+/// Runs the models of the history with the progress bar moving; a run that a signal stops ends
+/// the program, a refused one gives nothing after the error line.
+std::optional<DoseHistory> compute_history(const HistoryRunInfo& run, const HistorySetup& setup,
+                                           const DoseHistory::Plan& plan, unsigned threads,
+                                           OutputFolder& folder) {
+    const bool drawn = ::isatty(STDERR_FILENO) != 0;
+    ProgressBar bar(stderr, drawn);
+    ReportRunOptions options;
+    options.threads = threads;
+    options.progress = plan_progress(bar, plan.runs, plan.emitters.size());
+    options.cancel = &interrupt_flag();
+    std::string error;
+    auto history = with_progress(
+        bar, drawn, [&] { return DoseHistory::compute(run.entries, setup, options, &error); });
+    if (!history) {
+        if (interrupt_flag().load()) end_interrupted(folder);
+        stderr_line(error);
+    }
+    return history;
+}
+
+}  // namespace
 
 /// The history subcommand: the entries' alpha emitters run once each, then the table at the
 /// times, the profile at each time with --out, and the summary or its JSON.
@@ -23,19 +112,7 @@ int run_history(const RunArgs& args) {
                                                               : GeometryKind::planar;
     HistoryRunInfo run;
     std::optional<Session> session;
-    if (!args.entries_file.empty()) {
-        const auto text = entries_file_text(args.entries_file);
-        if (!text) return kExitBadInput;
-        HistoryFileRead read = read_history_entries(*text);
-        if (!read.error.empty()) {
-            stderr_line("entries file '" + args.entries_file + "': " + read.error);
-            return kExitBadInput;
-        }
-        run.entries = std::move(read.entries);
-        run.notes = std::move(read.notes);
-        session = std::move(read.session);
-    }
-    if (!take_entries(args.entries, parse_history_entry, run.entries)) return kExitBadInput;
+    if (!take_history_entries(args, run, session)) return kExitBadInput;
     const TimeListParse times = parse_time_list(args.times);
     if (!times.error.empty()) {
         stderr_line("--times: " + times.error);
@@ -44,38 +121,18 @@ int run_history(const RunArgs& args) {
     // The settings are a study's, whose entries are the history's emitters.
     Study settings = study_of(geometry, args, session ? &*session : nullptr, {});
     if (!study_valid(settings, false)) return kExitBadInput;
-    // The inventory's own refusals (an unknown or stable nuclide, no alpha emitter in the
-    // chains) come before any model runs.
-    const DoseHistory::Plan plan = DoseHistory::plan(run.entries, history_setup(settings));
-    if (plan.emitters.empty()) {
-        std::vector<InitialActivity> lines;
-        for (const HistoryEntry& e : run.entries) lines.push_back({e.name, e.activity_Bq_per_g});
-        const CheckedInventory checked = make_inventory(lines);
-        stderr_line(!checked.error.empty()
-                        ? checked.error
-                        : "no alpha emitter of the catalogue is in these entries' chains");
-        return kExitBadInput;
-    }
+    const auto plan = history_plan(run.entries, history_setup(settings));
+    if (!plan) return kExitBadInput;
     OutputFolder folder;
     if (!prepare_out(folder, args.out)) return kExitBadInput;
+    if (!room_for(folder, times.times_s.size() * profile_slots(settings.geometry, settings.model)))
+        return kExitBadInput;
     run.seed = run_seed(settings.seed);
     settings.seed = run.seed;
     const HistorySetup setup = history_setup(settings);
 
-    const bool drawn = ::isatty(STDERR_FILENO) != 0;
-    ProgressBar bar(stderr, drawn);
-    ReportRunOptions options;
-    options.threads = args.threads;
-    options.progress = plan_progress(bar, plan.runs, plan.emitters.size());
-    options.cancel = &interrupt_flag();
-    std::string error;
-    const auto history = with_progress(
-        bar, drawn, [&] { return DoseHistory::compute(run.entries, setup, options, &error); });
-    if (!history) {
-        if (interrupt_flag().load()) end_interrupted(folder);
-        stderr_line(error);
-        return kExitBadInput;
-    }
+    const auto history = compute_history(run, setup, *plan, args.threads, folder);
+    if (!history) return kExitBadInput;
     const std::string unfollowed = unfollowed_note(*history, times.times_s);
     if (!unfollowed.empty()) {
         run.notes.push_back(unfollowed);
@@ -86,25 +143,10 @@ int run_history(const RunArgs& args) {
 
     int status = 0;
     if (!args.out.empty()) {
-        // The table, then each time's profile and its standard errors, all as one set.
-        const std::string table = history_csv(*history, times.times_s);
-        std::vector<HistoryPoint> points;
-        points.reserve(times.times_s.size());
-        for (const double t : times.times_s) points.push_back(history->at(t));
-        const auto distance = [&](std::size_t i) { return history->distances()[i]; };
-        std::vector<Export> exports;
-        std::set<std::string> names;
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            // Six digits tell the times of a list apart; two that they do not keep every digit.
-            std::string name = history_profile_name(setup, times.times_s[k]);
-            if (!names.insert(name).second)
-                name = history_profile_name(setup, times.times_s[k], true);
-            add_profile(exports, name, distance, points[k].profile, points[k].profile_err);
-        }
-        std::vector<SetFile> files = {{history_table_name(setup) + ".csv", 0, {}, table}};
-        for (SetFile& f : set_files(profiles_then_errors(std::move(exports))))
-            files.push_back(std::move(f));
-        status = write_files(folder, files, run.files);
+        std::vector<HistoryProfile> profiles;
+        profiles.reserve(times.times_s.size());
+        for (const double t : times.times_s) profiles.push_back(history->profile_at(t));
+        status = write_files(folder, history_files(*history, times.times_s, profiles), run.files);
     }
     default_interrupts();
     std::cout << (args.json ? history_json(*history, times.times_s, run)

@@ -58,7 +58,7 @@ HistoryEntryParse parse_history_entry(std::string_view text) {
 std::string unfollowed_note(const DoseHistory& history, const std::vector<double>& times_s) {
     std::vector<std::pair<std::string, double>> most;
     for (const double t : times_s) {
-        for (const UnfollowedAlpha& u : history.at(t).unfollowed) {
+        for (const UnfollowedAlpha& u : history.at(t, HistoryParts::scalars).unfollowed) {
             auto it = std::find_if(most.begin(), most.end(),
                                    [&](const auto& m) { return m.first == u.name; });
             if (it == most.end()) {
@@ -112,8 +112,8 @@ std::string history_summary(const DoseHistory& history, const std::vector<double
         << cell("Total dose rate (" + s.unit + ")", 40)
         << cell("Mean, " + water + " (" + s.unit + ")", 22) << "Dose to it since first time (Gy)\n";
     for (const double t : times_s) {
-        const HistoryPoint p = history.at(t);
-        const HistoryDose d = history.between(times_s.front(), t);
+        const HistoryPoint p = history.at(t, HistoryParts::scalars);
+        const HistoryDose d = history.between(times_s.front(), t, HistoryParts::scalars);
         out << cell(sci_notation(t / kSecondsPerYear, 3), 14)
             << cell(sci_notation(p.total_alpha, 3), 14)
             << cell(sci_notation(p.Tot, 3) + "  " + relative_error_text(p.Tot, p.Tot_err), 40)

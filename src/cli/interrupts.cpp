@@ -17,7 +17,7 @@ namespace {
 std::atomic<bool> interrupted{false};
 std::atomic<int> first_signal{0};
 std::atomic<bool> second_signals_held{false};
-std::atomic<const std::vector<std::string>*> abrupt_end_folders{nullptr};
+std::atomic<const MadeFolders*> abrupt_end_folders{nullptr};
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -51,10 +51,36 @@ void write_error(const char* text) {
     }
 }
 
+// The reasons a folder that the run made and emptied may stay: strerror is no signal-safe call.
+const char* kept_reason(int err) {
+    switch (err) {
+        case EPERM:
+            return "Operation not permitted";
+        case EACCES:
+            return "Permission denied";
+        case EROFS:
+            return "Read-only file system";
+        case EBUSY:
+            return "Device or resource busy";
+        default:
+            return "it could not be removed";
+    }
+}
+
 void remove_folders() {
-    const std::vector<std::string>* folders = abrupt_end_folders.load();
+    const MadeFolders* folders = abrupt_end_folders.load();
     if (folders == nullptr) return;
-    for (auto it = folders->rbegin(); it != folders->rend(); ++it) ::rmdir(it->c_str());
+    for (std::size_t i = folders->paths.size(); i-- > 0;) {
+        if (::rmdir(folders->paths[i].c_str()) == 0) continue;
+        const int err = errno;
+        // A folder that holds another's files, or is gone already, is not the run's to remove.
+        if (err == ENOTEMPTY || err == EEXIST || err == ENOENT) continue;
+        write_error("kelvarin-cli: cannot remove the folder '");
+        write_error(i < folders->shown.size() ? folders->shown[i].c_str() : "");
+        write_error("' that this run made: ");
+        write_error(kept_reason(err));
+        write_error("\n");
+    }
 }
 
 extern "C" void on_interrupt(int signal_number) {
@@ -103,6 +129,7 @@ bool out_of_memory(const std::exception_ptr& e) {
 
 void install_fatal_handlers() {
     set_action(SIGXFSZ, SIG_IGN);
+    set_action(SIGPIPE, SIG_IGN);
     std::set_terminate(on_terminate);
 }
 
@@ -126,7 +153,7 @@ void hold_second_signals(bool hold) {
     second_signals_held.store(hold);
 }
 
-void remove_on_abrupt_end(const std::vector<std::string>* folders) {
+void remove_on_abrupt_end(const MadeFolders* folders) {
     abrupt_end_folders.store(folders);
 }
 

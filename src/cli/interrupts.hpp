@@ -16,7 +16,9 @@ inline constexpr int kExitOutOfMemory = 1;
 inline constexpr const char* kOutOfMemoryMessage = "not enough memory for this run";
 
 /// Sets up what holds for the whole program: SIGXFSZ ignored, so that writing past the file-size
-/// limit fails with EFBIG and is reported like any failed write; and a terminate handler that
+/// limit fails with EFBIG and is reported like any failed write; SIGPIPE ignored, so that writing
+/// to a pipe whose reader has gone (`kelvarin-cli isotopes | true`) fails with EPIPE and ends
+/// with the status of a failed write instead of the signal's; and a terminate handler that
 /// turns running out of memory on a worker thread into kOutOfMemoryMessage and status 1 (after
 /// removing the folders of remove_on_abrupt_end) instead of an abort. Call first in main.
 void install_fatal_handlers();
@@ -40,9 +42,16 @@ int interrupt_signal();
 /// milliseconds of the first and clean up after themselves.
 void hold_second_signals(bool hold);
 
+/// Folders that a run made for its files, to be removed again when it writes nothing.
+struct MadeFolders {
+    std::vector<std::string> paths;  ///< outermost first
+    std::vector<std::string> shown;  ///< each path as an error line shows it (shown_text)
+};
+
 /// Folders to remove (rmdir, deepest last in the list, so removed from the end) when the program
-/// is ended abruptly; nullptr for none. The list must stay unchanged while it is set.
-void remove_on_abrupt_end(const std::vector<std::string>* folders);
+/// is ended abruptly, each one the file system keeps named on standard error; nullptr for none.
+/// The list must stay unchanged while it is set.
+void remove_on_abrupt_end(const MadeFolders* folders);
 
 /// Ends the program as `signal_number` ends it by default, so that a shell sees 128 + its
 /// number (130 for SIGINT, 143 for SIGTERM) and a script loop stops as it would for any

@@ -1,6 +1,7 @@
 // kelvarin-cli: batch runs of the planar, crack and spherical reports from the command line, on
 // the same core as the desktop, repeatable through an explicit seed.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,8 +45,18 @@ void keep_standard_descriptors_open() {
     }
 }
 
+/// True when `fd` is a pipe or socket whose reading end is closed: writing to it fails with
+/// EPIPE. Asked of the descriptor itself, since the errno of the write that failed may be long
+/// gone when the stream's error is noticed.
+bool reader_gone(int fd) {
+    pollfd ready{fd, POLLOUT, 0};
+    return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLERR) != 0;
+}
+
 /// Flushes standard output and checks that everything printed got out (a full disk, /dev/full,
-/// a closed descriptor); if not, says so and turns a status of 0 into 1.
+/// a closed descriptor, a pipe whose reader has gone); if not, turns a status of 0 into 1 and
+/// says why, except for the pipe: its reader stopped reading on purpose (`| head`), and the
+/// line would only be noise beside what it did read.
 int finish_standard_output(int status) {
     if (status == kExitBadInput) return status;  // nothing was printed
     errno = 0;
@@ -56,10 +67,11 @@ int finish_standard_output(int status) {
     if (err == 0) err = errno;
     if (std::ferror(stdout) != 0) failed = true;
     if (!failed && !stdout_was_closed) return status;
-    stderr_line(std::string("cannot write to standard output: ") + (stdout_was_closed
-                                                                        ? "it is closed"
-                                                                    : err != 0 ? std::strerror(err)
-                                                                               : "write error"));
+    if (stdout_was_closed || !(err == EPIPE || reader_gone(STDOUT_FILENO)))
+        stderr_line(std::string("cannot write to standard output: ") +
+                    (stdout_was_closed ? "it is closed"
+                     : err != 0        ? std::strerror(err)
+                                       : "write error"));
     return status == 0 ? kExitWriteFailed : status;
 }
 

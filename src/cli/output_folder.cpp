@@ -1,10 +1,13 @@
 // Writing a run's files as one set: a staging folder beside them, a lock on the target folder and
-// moves that can be undone.
+// moves that can be undone; in an append-only folder, unnamed files named at the end.
 #include "cli/output_folder.hpp"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,10 +15,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 #include <utility>
 
-#include "cli/interrupts.hpp"
+#include "cli/field_text.hpp"
+#include "cli/run_support.hpp"
 
 namespace kelvarin::cli {
 namespace {
@@ -37,6 +42,12 @@ std::string in_quotes(const std::string& text) {
     return q;
 }
 
+/// Says on standard error that an entry the run made stays behind, and why.
+void say_kept(const std::string& what, const std::string& path, int err) {
+    stderr_line("cannot remove " + what + " " + in_quotes(path) +
+                " that this run made: " + reason(err));
+}
+
 /// A file descriptor, closed when it goes out of scope.
 class Descriptor {
   public:
@@ -44,21 +55,25 @@ class Descriptor {
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
     int get() const { return fd_; }
 
   private:
     int fd_;
 };
 
-/// A folder removed with all it holds when this goes out of scope.
+/// A folder removed with all it holds when this goes out of scope; one that the file system
+/// keeps is named on standard error.
 class TemporaryFolder {
   public:
     explicit TemporaryFolder(std::string path) : path_(std::move(path)) {}
     ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        std::error_code error;
+        fs::remove_all(path_, error);
+        if (error) say_kept("the temporary folder", path_, error.value());
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -67,6 +82,52 @@ class TemporaryFolder {
   private:
     std::string path_;
 };
+
+/// True for the errors of a kernel or file system that makes no unnamed files (O_TMPFILE).
+bool no_unnamed_files(int err) {
+    return err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
+}
+
+/// An unnamed file of the folder `dir`, for writing: gone when closed unless linked under a name.
+int open_unnamed(const std::string& dir) {
+    return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+/// Gives the unnamed file open as `fd` the name `target`, which must be free; 0 or the errno.
+int link_unnamed(int fd, const std::string& target) {
+    if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    // Older kernels let only privileged users link a descriptor itself; its /proc name does.
+    if (errno != ENOENT && errno != EPERM) return errno;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+}
+
+/// True when `dir` is append-only (chattr +a): entries can be added to it, never removed or
+/// renamed away.
+bool is_append_only(const std::string& dir) {
+    const Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    int flags = 0;
+    return folder.get() >= 0 && ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags & FS_APPEND_FL) != 0;
+}
+
+/// Shows that entries can be created in `dir` (permissions, read-only mounts, ACLs, an immutable
+/// folder) without leaving one: an unnamed file where the file system makes them; elsewhere a
+/// folder made and removed again, or, in an append-only folder, which would keep it, the access
+/// check alone. Gives 0 or the errno.
+int probe_writable(const std::string& dir, bool append_only) {
+    const Descriptor unnamed(open_unnamed(dir));
+    if (unnamed.get() >= 0) return 0;
+    if (!no_unnamed_files(errno)) return errno;
+    if (append_only)
+        return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    std::string probe = joined(dir, ".kelvarin-cli-XXXXXX");
+    if (::mkdtemp(probe.data()) == nullptr) return errno;
+    if (::rmdir(probe.c_str()) != 0) say_kept("the folder", probe, errno);
+    return 0;
+}
 
 /// Takes the exclusive lock of the folder open as `fd`, waiting while another run holds it;
 /// false when `cancel` becomes true meanwhile.
@@ -80,6 +141,14 @@ bool lock_folder(int fd, const std::atomic<bool>& cancel) {
     }
 }
 
+/// Writes the contents of `file` to the open descriptor `fd` and syncs them; 0 or the errno.
+int write_contents(int fd, const SetFile& file, const std::atomic<bool>& cancel) {
+    int err =
+        file.row ? write_csv_rows(fd, file.rows, file.row, &cancel) : write_bytes(fd, file.text);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    return err;
+}
+
 /// One file of the set on its way into place.
 struct Move {
     std::string staged;  ///< the complete new file, in the staging folder
@@ -90,6 +159,52 @@ struct Move {
     bool placed = false;
 };
 
+/// Writes every file of the set whole into the staging folder; false (with the reason in
+/// `error`, none when cancelled) at the first that fails.
+bool stage(const std::vector<SetFile>& files, std::vector<Move>& moves,
+           const std::atomic<bool>& cancel, std::string& error) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string why;
+        const bool staged =
+            files[i].row ? write_csv(moves[i].staged, files[i].rows, files[i].row, &why, &cancel)
+                         : write_text(moves[i].staged, files[i].text, &why);
+        if (!staged) {
+            if (!cancel.load()) error = "cannot write " + in_quotes(moves[i].target) + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Under the folder's lock: notes what stands at each target name now and refuses a folder
+/// there, or a file the user may not write (even root may not write an immutable file). Each
+/// replaced regular file's permission bits pass to its new file. False with the reason.
+bool check_targets(std::vector<Move>& moves, std::string& error) {
+    for (Move& m : moves) {
+        struct stat old {};
+        if (::lstat(m.target.c_str(), &old) != 0) {
+            if (errno == ENOENT) continue;
+            error = "cannot replace " + in_quotes(m.target) + ": " + reason(errno);
+            return false;
+        }
+        m.had_old = true;
+        if (S_ISDIR(old.st_mode)) {
+            error = "cannot replace " + in_quotes(m.target) + ": it is a folder";
+            return false;
+        }
+        if (!S_ISREG(old.st_mode)) continue;  // links and the like are replaced, never followed
+        if (::faccessat(AT_FDCWD, m.target.c_str(), W_OK, AT_EACCESS) != 0) {
+            error = "cannot replace " + in_quotes(m.target) + ": " + reason(errno);
+            return false;
+        }
+        if (::chmod(m.staged.c_str(), old.st_mode & 0777) != 0) {
+            error = "cannot write " + in_quotes(m.target) + ": " + reason(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Puts every target back as it was, the last move first: an old entry is renamed back over the
 /// new file in one step; a new file without an old one is removed.
 void undo(std::vector<Move>& moves) {
@@ -99,6 +214,43 @@ void undo(std::vector<Move>& moves) {
         else if (it->placed)
             ::unlink(it->target.c_str());
     }
+}
+
+/// Moves each old entry aside and each new file into place; on a failure undoes every move and
+/// gives false with the reason.
+bool place(std::vector<Move>& moves, std::string& error) {
+    for (Move& m : moves) {
+        if (m.had_old) {
+            if (std::rename(m.target.c_str(), m.aside.c_str()) != 0) {
+                error = "cannot replace " + in_quotes(m.target) + ": " + reason(errno);
+                undo(moves);
+                return false;
+            }
+            m.moved_aside = true;
+        }
+        if (std::rename(m.staged.c_str(), m.target.c_str()) != 0) {
+            error = "cannot write " + in_quotes(m.target) + ": " + reason(errno);
+            undo(moves);
+            return false;
+        }
+        m.placed = true;
+    }
+    return true;
+}
+
+/// "9.4 GB", "120 MB", "3 kB": a count of bytes in decimal units, to two significant digits.
+std::string bytes_text(std::uintmax_t bytes) {
+    constexpr const char* kUnits[] = {"bytes", "kB", "MB", "GB", "TB", "PB", "EB"};
+    auto value = static_cast<double>(bytes);
+    std::size_t unit = 0;
+    while (value >= 1000.0 && unit + 1 < std::size(kUnits)) {
+        value /= 1000.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, value < 10.0 && unit > 0 ? "%.1f %s" : "%.0f %s", value,
+                  kUnits[unit]);
+    return text;
 }
 
 }  // namespace
@@ -121,7 +273,8 @@ std::optional<std::string> OutputFolder::prepare(const std::string& dir) {
             so_far /= part;
             if (part.empty()) continue;
             if (::mkdir(so_far.c_str(), 0777) == 0) {
-                created_.push_back(so_far.string());
+                created_.paths.push_back(so_far.string());
+                created_.shown.push_back(shown_text(so_far.string()));
                 continue;
             }
             const int err = errno;
@@ -133,21 +286,32 @@ std::optional<std::string> OutputFolder::prepare(const std::string& dir) {
         }
     }
     remove_on_abrupt_end(&created_);
-    // Only creating an entry shows that one can be created (permissions, read-only mounts, ACLs).
-    std::string probe = joined(dir, ".kelvarin-cli-XXXXXX");
-    if (::mkdtemp(probe.data()) == nullptr) {
-        const int err = errno;  // before any allocation can change it
+    append_only_ = is_append_only(dir);
+    if (const int err = probe_writable(dir, append_only_); err != 0) {
         remove_created();
         return "cannot write in the --out folder " + in_quotes(dir) + ": " + reason(err);
     }
-    ::rmdir(probe.c_str());
     return std::nullopt;
+}
+
+std::optional<std::string> OutputFolder::check_room(std::uintmax_t bytes) const {
+    struct statvfs space {};
+    if (dir_.empty() || ::statvfs(dir_.c_str(), &space) != 0) return std::nullopt;
+    const std::uintmax_t free = static_cast<std::uintmax_t>(space.f_bavail) * space.f_frsize;
+    if (bytes <= free) return std::nullopt;
+    return "the files of this run need at least " + bytes_text(bytes) + ", more than the " +
+           bytes_text(free) + " free for " + in_quotes(dir_);
 }
 
 std::optional<std::vector<std::string>> OutputFolder::write_set(const std::vector<SetFile>& files,
                                                                 const std::atomic<bool>& cancel,
                                                                 std::string& error) {
     error.clear();
+    return append_only_ ? write_unnamed(files, cancel, error) : write_staged(files, cancel, error);
+}
+
+std::optional<std::vector<std::string>> OutputFolder::write_staged(
+    const std::vector<SetFile>& files, const std::atomic<bool>& cancel, std::string& error) {
     // Inside the target folder: one file system, so every move below is a rename.
     std::string staging_path = joined(dir_, ".kelvarin-cli-XXXXXX");
     if (::mkdtemp(staging_path.data()) == nullptr) {
@@ -157,23 +321,14 @@ std::optional<std::vector<std::string>> OutputFolder::write_set(const std::vecto
     const TemporaryFolder staging(std::move(staging_path));
 
     std::vector<Move> moves(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        Move& m = moves[i];
-        m.staged = joined(staging.path(), files[i].name);
-        m.target = joined(dir_, files[i].name);
-        m.aside = joined(staging.path(), "old-" + std::to_string(i));
-        std::string why;
-        const bool staged = files[i].row
-                                ? write_csv(m.staged, files[i].rows, files[i].row, &why, &cancel)
-                                : write_text(m.staged, files[i].text, &why);
-        if (!staged) {
-            if (!cancel.load()) error = "cannot write " + in_quotes(m.target) + ": " + why;
-            return std::nullopt;
-        }
-    }
-
     std::vector<std::string> written;
-    for (const Move& m : moves) written.push_back(m.target);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        moves[i].staged = joined(staging.path(), files[i].name);
+        moves[i].target = joined(dir_, files[i].name);
+        moves[i].aside = joined(staging.path(), "old-" + std::to_string(i));
+        written.push_back(moves[i].target);
+    }
+    if (!stage(files, moves, cancel, error)) return std::nullopt;
 
     const Descriptor folder(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) {
@@ -181,52 +336,12 @@ std::optional<std::vector<std::string>> OutputFolder::write_set(const std::vecto
         return std::nullopt;
     }
     if (!lock_folder(folder.get(), cancel)) return std::nullopt;
-
-    // Under the lock: what stands at each target name now.
-    for (Move& m : moves) {
-        struct stat old {};
-        if (::lstat(m.target.c_str(), &old) != 0) {
-            if (errno == ENOENT) continue;
-            error = "cannot replace " + in_quotes(m.target) + ": " + reason(errno);
-            return std::nullopt;
-        }
-        m.had_old = true;
-        if (S_ISDIR(old.st_mode)) {
-            error = "cannot replace " + in_quotes(m.target) + ": it is a folder";
-            return std::nullopt;
-        }
-        if (!S_ISREG(old.st_mode)) continue;  // links and the like are replaced, never followed
-        // A file the user may not write is not replaced either; even root may not write an
-        // immutable file.
-        if (::faccessat(AT_FDCWD, m.target.c_str(), W_OK, AT_EACCESS) != 0) {
-            error = "cannot replace " + in_quotes(m.target) + ": " + reason(errno);
-            return std::nullopt;
-        }
-        if (::chmod(m.staged.c_str(), old.st_mode & 0777) != 0) {
-            error = "cannot write " + in_quotes(m.target) + ": " + reason(errno);
-            return std::nullopt;
-        }
-    }
+    if (!check_targets(moves, error)) return std::nullopt;
 
     // Signals wait while the set goes into place: it either goes in whole or is taken out again.
     const HeldInterrupts held;
     if (held.interrupted()) return std::nullopt;
-    for (Move& m : moves) {
-        if (m.had_old) {
-            if (std::rename(m.target.c_str(), m.aside.c_str()) != 0) {
-                error = "cannot replace " + in_quotes(m.target) + ": " + reason(errno);
-                undo(moves);
-                return std::nullopt;
-            }
-            m.moved_aside = true;
-        }
-        if (std::rename(m.staged.c_str(), m.target.c_str()) != 0) {
-            error = "cannot write " + in_quotes(m.target) + ": " + reason(errno);
-            undo(moves);
-            return std::nullopt;
-        }
-        m.placed = true;
-    }
+    if (!place(moves, error)) return std::nullopt;
     // The new names must reach the disk, as the files' contents already have.
     if (::fsync(folder.get()) != 0) {
         error = "cannot write in " + in_quotes(dir_) + ": " + reason(errno);
@@ -241,8 +356,74 @@ std::optional<std::vector<std::string>> OutputFolder::write_set(const std::vecto
     return written;
 }
 
+std::optional<std::vector<std::string>> OutputFolder::write_unnamed(
+    const std::vector<SetFile>& files, const std::atomic<bool>& cancel, std::string& error) {
+    // Nothing leaves an append-only folder: no staging folder, no old file moved aside. Each file
+    // is an unnamed file of the folder, which vanishes when closed unless it was named.
+    std::vector<std::string> written;
+    std::vector<Descriptor> unnamed;
+    unnamed.reserve(files.size());
+    for (const SetFile& file : files) {
+        written.push_back(joined(dir_, file.name));
+        const int fd = open_unnamed(dir_);
+        const int open_error = fd < 0 ? errno : 0;
+        unnamed.emplace_back(fd);
+        const int err = fd < 0 ? open_error : write_contents(fd, file, cancel);
+        if (fd < 0 && no_unnamed_files(err))
+            return write_staged(files, cancel, error);  // its staging folder stays, and is named
+        if (err != 0) {
+            if (!cancel.load())
+                error = "cannot write " + in_quotes(written.back()) + ": " + reason(err);
+            return std::nullopt;
+        }
+    }
+    const Descriptor folder(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        error = "cannot open the folder " + in_quotes(dir_) + ": " + reason(errno);
+        return std::nullopt;
+    }
+    if (!lock_folder(folder.get(), cancel)) return std::nullopt;
+    // No file can be replaced here: one that stands at a name fails the set before any is named.
+    for (const std::string& target : written) {
+        struct stat old {};
+        const int found = ::lstat(target.c_str(), &old) == 0 ? 0 : errno;
+        if (found == ENOENT) continue;
+        error = "cannot replace " + in_quotes(target) + ": " +
+                (found == 0 ? std::string("the folder is append-only") : reason(found));
+        return std::nullopt;
+    }
+    const HeldInterrupts held;
+    if (held.interrupted()) return std::nullopt;
+    // A name given here stays for good where the folder is append-only; each is said.
+    const auto unname = [&written](std::size_t named) {
+        for (std::size_t k = 0; k < named; ++k)
+            if (::unlink(written[k].c_str()) != 0) say_kept("the file", written[k], errno);
+    };
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (const int err = link_unnamed(unnamed[i].get(), written[i]); err != 0) {
+            error = "cannot write " + in_quotes(written[i]) + ": " + reason(err);
+            unname(i);
+            return std::nullopt;
+        }
+    }
+    if (::fsync(folder.get()) != 0) {
+        error = "cannot write in " + in_quotes(dir_) + ": " + reason(errno);
+        unname(written.size());
+        return std::nullopt;
+    }
+    wrote_ = true;
+    return written;
+}
+
 void OutputFolder::remove_created() {
-    for (auto it = created_.rbegin(); it != created_.rend(); ++it) ::rmdir(it->c_str());
+    if (removed_) return;
+    removed_ = true;
+    for (std::size_t i = created_.paths.size(); i-- > 0;) {
+        if (::rmdir(created_.paths[i].c_str()) == 0) continue;
+        // A folder that holds another's files, or is gone already, is not the run's to remove.
+        if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
+            say_kept("the folder", created_.paths[i], errno);
+    }
 }
 
 }  // namespace kelvarin::cli

@@ -73,6 +73,57 @@ bool announce_long_run(const Study& study, ReportRunOptions options) {
     return true;
 }
 
+/// The entries of an entries file (a session of the geometry's input window, whose settings
+/// `session` takes, or a table) and of the --entry texts; false after the error line.
+bool take_report_entries(GeometryKind geometry, const RunArgs& args, RunInfo& run,
+                         std::optional<Session>& session) {
+    if (!args.entries_file.empty()) {
+        const auto text = entries_file_text(args.entries_file);
+        if (!text) return false;
+        const WindowKind kind =
+            geometry == GeometryKind::sphere ? WindowKind::spherical : WindowKind::planar;
+        SessionRead read = read_session(*text, kind);
+        if (!read.session) {
+            stderr_line("entries file '" + args.entries_file + "': " + read.error);
+            return false;
+        }
+        if (!read.table && read.session->window != kind) {
+            stderr_line("entries file '" + args.entries_file + "' is a session of a " +
+                        (kind == WindowKind::planar ? "spherical" : "planar") +
+                        " input window; run it with " +
+                        (kind == WindowKind::planar ? "'sphere'" : "'planar' or 'crack'"));
+            return false;
+        }
+        run.entries = read.session->entries;
+        if (!read.table) session = std::move(read.session);
+    }
+    return take_entries(args.entries, parse_entry, run.entries);
+}
+
+/// The options of the report's model runs: the threads, the trace (to `trace` with --trace),
+/// progress of `plan` shown on `bar` and the interrupt flag as the cancel flag.
+ReportRunOptions report_options(const RunArgs& args, const Study& study,
+                                const std::vector<PlannedRun>& plan, ProgressBar& bar,
+                                std::ostream& trace) {
+    ReportRunOptions options;
+    options.trace = args.trace ? &trace : nullptr;
+    options.threads = args.threads;
+    options.progress = plan_progress(bar, plan, study.entries.size());
+    options.cancel = &interrupt_flag();
+    return options;
+}
+
+/// The files of a sphere report: its three profiles, then their standard errors, made as they
+/// are written from `report`, which must outlive them.
+std::vector<SetFile> sphere_files(const SphericalReport& report) {
+    const auto x = [&report](std::size_t i) { return report.x[i]; };
+    std::vector<Export> exports;
+    add_profile(exports, report.A_dE_dx, x, report.Avg_dE_dx, report.Avg_dE_dx_err);
+    add_profile(exports, report.par, x, report.f_x_particle, report.f_x_particle_err);
+    add_profile(exports, report.fixv, x, report.Fixed_volume, report.Fixed_volume_err);
+    return set_files(profiles_then_errors(std::move(exports)));
+}
+
 }  // namespace
 
 int run_report(GeometryKind geometry, const RunArgs& args) {
@@ -80,31 +131,15 @@ int run_report(GeometryKind geometry, const RunArgs& args) {
     // Every check comes before any model runs, so a refused command line writes nothing.
     RunInfo run;
     std::optional<Session> session;
-    if (!args.entries_file.empty()) {
-        const auto text = entries_file_text(args.entries_file);
-        if (!text) return kExitBadInput;
-        const WindowKind kind =
-            geometry == GeometryKind::sphere ? WindowKind::spherical : WindowKind::planar;
-        SessionRead read = read_session(*text, kind);
-        if (!read.session) {
-            stderr_line("entries file '" + args.entries_file + "': " + read.error);
-            return kExitBadInput;
-        }
-        if (!read.table && read.session->window != kind) {
-            stderr_line("entries file '" + args.entries_file + "' is a session of a " +
-                        (kind == WindowKind::planar ? "spherical" : "planar") +
-                        " input window; run it with " +
-                        (kind == WindowKind::planar ? "'sphere'" : "'planar' or 'crack'"));
-            return kExitBadInput;
-        }
-        run.entries = read.session->entries;
-        if (!read.table) session = std::move(read.session);
-    }
-    if (!take_entries(args.entries, parse_entry, run.entries)) return kExitBadInput;
+    if (!take_report_entries(geometry, args, run, session)) return kExitBadInput;
     Study study = study_of(geometry, args, session ? &*session : nullptr, run.entries);
     if (!study_valid(study)) return kExitBadInput;
     OutputFolder folder;
     if (!prepare_out(folder, args.out)) return kExitBadInput;
+    // A sphere has three profiles.
+    const std::size_t profiles = geometry == GeometryKind::sphere ? 3 : 1;
+    if (!room_for(folder, profiles * profile_slots(study.geometry, study.model)))
+        return kExitBadInput;
 
     run.seed = run_seed(study.seed);
     study.seed = run.seed;
@@ -113,12 +148,8 @@ int run_report(GeometryKind geometry, const RunArgs& args) {
     ProgressBar bar(stderr, drawn);
     TraceBuffer trace_buffer(stderr, bar);
     std::ostream trace_stream(&trace_buffer);
-    ReportRunOptions options;
-    options.trace = args.trace ? &trace_stream : nullptr;
-    options.threads = args.threads;
-    const std::vector<PlannedRun> plan = run_plan(study);
-    options.progress = plan_progress(bar, plan, study.entries.size());
-    options.cancel = &interrupt_flag();
+    const ReportRunOptions options =
+        report_options(args, study, run_plan(study), bar, trace_stream);
 
     // The desktop reads the activity unit menu at Solve; here that is the last entry's unit.
     const std::string activity_unit_text = run.entries.back().unit_text;
@@ -134,14 +165,7 @@ int run_report(GeometryKind geometry, const RunArgs& args) {
     if (geometry == GeometryKind::sphere) {
         const auto report = with_progress(bar, drawn, [&] { return compute_spherical(study, options); });
         if (!report) end_interrupted(folder);
-        const auto x = [&](std::size_t i) { return report->x[i]; };
-        std::vector<Export> exports;
-        add_profile(exports, report->A_dE_dx, x, report->Avg_dE_dx, report->Avg_dE_dx_err);
-        add_profile(exports, report->par, x, report->f_x_particle, report->f_x_particle_err);
-        add_profile(exports, report->fixv, x, report->Fixed_volume, report->Fixed_volume_err);
-        if (!args.out.empty())
-            status =
-                write_files(folder, set_files(profiles_then_errors(std::move(exports))), run.files);
+        if (!args.out.empty()) status = write_files(folder, sphere_files(*report), run.files);
         default_interrupts();
         summary = args.json ? spherical_numbers_json(*report, numbers_run(run))
                             : spherical_summary(*report, run);

@@ -128,6 +128,14 @@ bool prepare_out(OutputFolder& folder, const std::string& out) {
     return true;
 }
 
+bool room_for(const OutputFolder& folder, std::uintmax_t rows) {
+    if (auto error = folder.check_room(rows * (kLeastRowBytes + kLeastErrorRowBytes))) {
+        stderr_line(*error);
+        return false;
+    }
+    return true;
+}
+
 /// The base seed of a run: the one given, or one drawn from the system and said on standard
 /// error (also there, so that it survives a lost standard output).
 std::uint64_t run_seed(const std::optional<std::uint64_t>& given) {

@@ -95,6 +95,12 @@ bool take_entries(const std::vector<std::string>& texts, Parse parse, std::vecto
 /// Makes the --out folder ready, when one is given; false after the error line.
 bool prepare_out(OutputFolder& folder, const std::string& out);
 
+/// Checks, before the models run, that the files of a run fit the free space of the prepared
+/// --out folder: profiles of `rows` rows in all, each row at least kLeastRowBytes, and beside
+/// each profile its standard errors, each row at least kLeastErrorRowBytes. False after the
+/// error line.
+bool room_for(const OutputFolder& folder, std::uintmax_t rows);
+
 /// The base seed of a run: the one given, or one drawn from the system and said on standard
 /// error (also there, so that it survives a lost standard output).
 std::uint64_t run_seed(const std::optional<std::uint64_t>& given);

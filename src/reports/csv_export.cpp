@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -65,20 +66,6 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool write_all(int fd, const char* data, std::size_t size, int& err) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Writes `path` through a temporary file beside it: `fill` writes the contents to the open
 // descriptor (setting `err` on failure), and the file is renamed over `path` once whole.
 bool write_replacing(const std::string& path, const std::function<void(int fd, int& err)>& fill,
@@ -121,27 +108,41 @@ std::string csv_text(const ExportArray& rows) {
     return out;
 }
 
+int write_bytes(int fd, std::string_view text) {
+    const char* data = text.data();
+    std::size_t size = text.size();
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int write_csv_rows(int fd, std::size_t count, const RowSource& row,
+                   const std::atomic<bool>* cancel) {
+    constexpr std::size_t kBlockRows = 4096;
+    std::string block(kBlockRows * kLongestRow, '\0');
+    for (std::size_t i = 0; i < count;) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return ECANCELED;
+        char* at = block.data();
+        const std::size_t end = std::min(count, i + kBlockRows);
+        for (; i < end; ++i) at = put_row(at, row(i));
+        const std::size_t size = static_cast<std::size_t>(at - block.data());
+        if (const int err = write_bytes(fd, std::string_view(block.data(), size)); err != 0)
+            return err;
+    }
+    return 0;
+}
+
 bool write_csv(const std::string& path, std::size_t count, const RowSource& row, std::string* error,
                const std::atomic<bool>* cancel) {
     return write_replacing(
-        path,
-        [&](int fd, int& err) {
-            // Written in blocks, so that a profile of millions of layers never stands in memory
-            // as text.
-            constexpr std::size_t kBlockRows = 4096;
-            std::string block(kBlockRows * kLongestRow, '\0');
-            for (std::size_t i = 0; i < count && err == 0;) {
-                if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-                    err = ECANCELED;
-                    break;
-                }
-                char* at = block.data();
-                const std::size_t end = std::min(count, i + kBlockRows);
-                for (; i < end; ++i) at = put_row(at, row(i));
-                write_all(fd, block.data(), static_cast<std::size_t>(at - block.data()), err);
-            }
-        },
-        error);
+        path, [&](int fd, int& err) { err = write_csv_rows(fd, count, row, cancel); }, error);
 }
 
 bool write_csv(const std::string& path, const ExportArray& rows, std::string* error) {
@@ -151,7 +152,7 @@ bool write_csv(const std::string& path, const ExportArray& rows, std::string* er
 
 bool write_text(const std::string& path, std::string_view text, std::string* error) {
     return write_replacing(
-        path, [&](int fd, int& err) { write_all(fd, text.data(), text.size(), err); }, error);
+        path, [&](int fd, int& err) { err = write_bytes(fd, text); }, error);
 }
 
 void save(const ExportArray& rows, const std::string& name, Dialogs& dialogs,

@@ -35,6 +35,24 @@ using RowSource = std::function<std::array<double, 2>(std::size_t i)>;
 bool write_csv(const std::string& path, std::size_t count, const RowSource& row, std::string* error,
                const std::atomic<bool>* cancel = nullptr);
 
+/// Writes rows 0 to count − 1 of `row` as csv_text would to the open descriptor `fd`, in blocks
+/// of a few thousand rows, so that no profile stands in memory as text. Gives 0, or the errno of
+/// the write that failed; ECANCELED when `cancel` is given and becomes true.
+int write_csv_rows(int fd, std::size_t count, const RowSource& row,
+                   const std::atomic<bool>* cancel = nullptr);
+
+/// Writes all of `text` to the open descriptor `fd`, resuming after interrupted writes. Gives 0,
+/// or the errno of the write that failed.
+int write_bytes(int fd, std::string_view text);
+
+/// Least bytes of a row of a profile that write_csv writes: a distance and a value, each finite
+/// and non-negative and so 24 characters long, a comma and a line break.
+inline constexpr std::size_t kLeastRowBytes = 50;
+
+/// Least bytes of a row of standard errors: as a profile's, but the error may be "nan" (a run of
+/// a single batch has none).
+inline constexpr std::size_t kLeastErrorRowBytes = 29;
+
 /// Writes `text` to `path` as write_csv writes its rows: through a temporary file beside it,
 /// renamed over `path` once whole. On failure returns false and, when `error` is given, puts the
 /// reason there.

@@ -12,10 +12,10 @@
 #include "inventory/alpha_rates.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/decay_data.hpp"
+#include "model/geometry/sphere.hpp"
 #include "model/run/batches.hpp"
 #include "model/run/random.hpp"
 #include "model/units.hpp"
-#include "model/geometry/sphere.hpp"
 #include "reports/diffusion_layer.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/radiolysis.hpp"
@@ -166,7 +166,26 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
         }
         if (!h.add_emitter(e, one, runs, own)) return std::nullopt;
     }
+    assert(h.x_.size() == profile_slots(setup.geometry, setup.model));
     return h;
+}
+
+double HistoryProfile::value(std::size_t k) const {
+    double sum = 0.0;
+    for (std::size_t e = 0; e < weights_.size(); ++e)
+        sum += weights_[e] * history_->doses_[e].profile[k];
+    return sum;
+}
+
+double HistoryProfile::error(std::size_t k) const {
+    double var = 0.0;
+    for (std::size_t e = 0; e < weights_.size(); ++e)
+        var += weights_[e] * weights_[e] * history_->doses_[e].profile_var[k];
+    return std::sqrt(var);
+}
+
+std::size_t HistoryProfile::size() const {
+    return history_->x_.size();
 }
 
 bool DoseHistory::add_emitter(std::size_t e, const Study& one,
@@ -226,7 +245,12 @@ std::vector<double> emitter_rates(const std::vector<HistoryEmitter>& emitters,
 
 }  // namespace
 
-HistoryPoint DoseHistory::at(double t_s) const {
+HistoryProfile DoseHistory::profile_at(double t_s) const {
+    assert(std::isfinite(t_s) && t_s >= 0);
+    return {*this, emitter_rates(emitters_, inventory_.activities(t_s))};
+}
+
+HistoryPoint DoseHistory::at(double t_s, HistoryParts parts) const {
     assert(std::isfinite(t_s) && t_s >= 0);
     HistoryPoint p;
     p.t_s = t_s;
@@ -238,17 +262,20 @@ HistoryPoint DoseHistory::at(double t_s) const {
         p.total_alpha += a.rate_per_s_g;
         p.unfollowed.push_back({std::string(decay_nuclides()[a.nuclide].name), a.rate_per_s_g});
     }
-    p.profile.assign(x_.size(), 0.0);
-    std::vector<double> var(x_.size(), 0.0);
+    if (parts == HistoryParts::all) {
+        const HistoryProfile profile(*this, p.alpha_rates);
+        p.profile.resize(x_.size());
+        p.profile_err.resize(x_.size());
+        for (std::size_t k = 0; k < x_.size(); ++k) {
+            p.profile[k] = profile.value(k);
+            p.profile_err[k] = profile.error(k);
+        }
+    }
     double Tot_var = 0.0, Avg_var = 0.0, surface = 0.0, surface_var = 0.0;
     p.Tot_by_emitter.resize(emitters_.size());
     for (std::size_t e = 0; e < emitters_.size(); ++e) {
         const double w = p.alpha_rates[e];
         const UnitDose& d = doses_[e];
-        for (std::size_t k = 0; k < x_.size(); ++k) {
-            p.profile[k] += w * d.profile[k];
-            var[k] += w * w * d.profile_var[k];
-        }
         p.Tot_by_emitter[e] = w * d.Tot;
         p.Tot += p.Tot_by_emitter[e];
         Tot_var += w * w * d.Tot_var;
@@ -257,8 +284,6 @@ HistoryPoint DoseHistory::at(double t_s) const {
         surface += w * d.surface;
         surface_var += w * w * d.surface_var;
     }
-    p.profile_err.resize(x_.size());
-    for (std::size_t k = 0; k < x_.size(); ++k) p.profile_err[k] = std::sqrt(var[k]);
     p.Tot_err = std::sqrt(Tot_var);
     p.Avg_err = std::sqrt(Avg_var);
     p.energy_flux = surface;
@@ -268,7 +293,7 @@ HistoryPoint DoseHistory::at(double t_s) const {
     return p;
 }
 
-HistoryDose DoseHistory::between(double t1_s, double t2_s) const {
+HistoryDose DoseHistory::between(double t1_s, double t2_s, HistoryParts parts) const {
     assert(std::isfinite(t1_s) && std::isfinite(t2_s) && 0 <= t1_s && t1_s <= t2_s);
     HistoryDose h;
     h.t1_s = t1_s;
@@ -276,21 +301,22 @@ HistoryDose DoseHistory::between(double t1_s, double t2_s) const {
     // Dose rates per unit time of the setup's unit: alphas per gram × (unit per s) gives units.
     const double per_unit = 1.0 / unit_seconds(setup_.unit);
     h.alphas_per_g = emitter_rates(emitters_, inventory_.integrated_activities(t1_s, t2_s));
-    h.dose_Gy.assign(x_.size(), 0.0);
-    std::vector<double> var(x_.size(), 0.0);
+    // Alphas per gram over the interval × (dose rate per unit time per Bq/g) × (units per s).
+    std::vector<double> weights(emitters_.size());
     for (std::size_t e = 0; e < emitters_.size(); ++e) {
-        // Alphas per gram over the interval × (dose rate per unit time per Bq/g) × (units per s).
-        const double w = h.alphas_per_g[e] * per_unit;
-        const UnitDose& d = doses_[e];
-        for (std::size_t k = 0; k < x_.size(); ++k) {
-            h.dose_Gy[k] += w * d.profile[k];
-            var[k] += w * w * d.profile_var[k];
-        }
-        h.Avg_Gy += w * d.Avg;
-        h.energy_J_per_m2 += w * d.surface;
+        weights[e] = h.alphas_per_g[e] * per_unit;
+        h.Avg_Gy += weights[e] * doses_[e].Avg;
+        h.energy_J_per_m2 += weights[e] * doses_[e].surface;
     }
-    h.dose_err_Gy.resize(x_.size());
-    for (std::size_t k = 0; k < x_.size(); ++k) h.dose_err_Gy[k] = std::sqrt(var[k]);
+    if (parts == HistoryParts::all) {
+        const HistoryProfile dose(*this, std::move(weights));
+        h.dose_Gy.resize(x_.size());
+        h.dose_err_Gy.resize(x_.size());
+        for (std::size_t k = 0; k < x_.size(); ++k) {
+            h.dose_Gy[k] = dose.value(k);
+            h.dose_err_Gy[k] = dose.error(k);
+        }
+    }
     h.radiolysis_umol_per_L = radiolysis_rates(h.Avg_Gy);
     h.surface_mol_per_m2 = surface_radiolysis(h.energy_J_per_m2);
     return h;
@@ -313,8 +339,8 @@ HistoryTable history_table(const DoseHistory& history, std::span<const double> t
     for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_mol_per_m2");
     for (const GValue& g : G_VALUES) c.push_back(std::string(g.name) + "_mol_per_m2_cumulative");
     for (const double t : times_s) {
-        const HistoryPoint p = history.at(t);
-        const HistoryDose d = history.between(times_s.front(), t);
+        const HistoryPoint p = history.at(t, HistoryParts::scalars);
+        const HistoryDose d = history.between(times_s.front(), t, HistoryParts::scalars);
         std::vector<double> row = {t, t / kSecondsPerYear};
         row.insert(row.end(), p.alpha_rates.begin(), p.alpha_rates.end());
         row.insert(row.end(), {p.total_alpha, p.Tot, p.Tot_err, p.Avg, p.Avg_err, d.Avg_Gy,

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inventory/decay.hpp"
@@ -56,6 +58,7 @@ struct HistoryPoint {
     double total_alpha = 0.0;            ///< all alphas per second per gram, unfollowed ones too
     std::vector<double> profile;         ///< dose-rate profile in the setup's unit (see below)
     std::vector<double> profile_err;     ///< its standard error per slot
+                                         ///< (both empty for HistoryParts::scalars)
     double Tot = 0.0, Tot_err = 0.0;     ///< total dose rate, as the report's (see below)
     std::vector<double> Tot_by_emitter;  ///< each emitter's share of Tot, in emitters() order
     /// Mean dose rate of the water within 30 μm of the surface (of a crack's water), as the
@@ -76,13 +79,44 @@ struct HistoryPoint {
 /// over [t1, t2] (sums of exponentials, not trapezoids).
 struct HistoryDose {
     double t1_s = 0.0, t2_s = 0.0;
-    std::vector<double> dose_Gy;                    ///< per slot of the profile, Gy
-    std::vector<double> dose_err_Gy;                ///< its standard error
-    double Avg_Gy = 0.0;           ///< dose to the water that Avg averages over, Gy
-    double energy_J_per_m2 = 0.0;  ///< energy into the water per m², J
-    std::vector<double> alphas_per_g;               ///< per emitter, alphas per gram
+    std::vector<double> dose_Gy;       ///< per slot of the profile, Gy
+    std::vector<double> dose_err_Gy;   ///< its standard error (both empty for
+                                       ///< HistoryParts::scalars)
+    double Avg_Gy = 0.0;               ///< dose to the water that Avg averages over, Gy
+    double energy_J_per_m2 = 0.0;      ///< energy into the water per m², J
+    std::vector<double> alphas_per_g;  ///< per emitter, alphas per gram
     std::array<double, 8> radiolysis_umol_per_L{};  ///< ∫ G × Avg dt
     std::array<double, 8> surface_mol_per_m2{};     ///< ∫ of surface_radiolysis, mol/m²
+};
+
+/// What DoseHistory::at and between form: everything, or every value but the profiles, which
+/// then stay empty (a table of many times needs only its scalars, and a crack's profiles may hold
+/// millions of slots).
+enum class HistoryParts { all, scalars };
+
+class DoseHistory;
+
+/// The dose-rate profile of a history at one time (or its dose over an interval), formed slot by
+/// slot as it is read: it holds only the emitters' weights, so that profiles of any number of
+/// times can be written out without one of them ever standing whole in memory. Each slot's value
+/// is the same sum, in the same order, as the profile of DoseHistory::at, to the last bit.
+class HistoryProfile {
+  public:
+    /// Slot k's value in the setup's unit: Σ over the emitters of weight × the emitter's profile
+    /// at 1 Bq/g.
+    double value(std::size_t k) const;
+    /// Slot k's standard error: √(Σ weight² × the emitter's variance).
+    double error(std::size_t k) const;
+    /// The slots of the profile, as many as DoseHistory::distances().
+    std::size_t size() const;
+
+  private:
+    friend class DoseHistory;
+    HistoryProfile(const DoseHistory& history, std::vector<double> weights)
+        : history_(&history), weights_(std::move(weights)) {}
+
+    const DoseHistory* history_;
+    std::vector<double> weights_;  ///< per emitter: its alpha rate (or alphas, for a dose)
 };
 
 /// The dose-rate history of an inventory. The dose rate is linear in each nuclide's alpha
@@ -121,11 +155,16 @@ class DoseHistory {
     };
     static Plan plan(std::span<const HistoryEntry> entries, const HistorySetup& setup);
 
-    /// The values at `t_s` seconds after discharge (finite, ≥ 0).
-    HistoryPoint at(double t_s) const;
+    /// The values at `t_s` seconds after discharge (finite, ≥ 0); without the profile and its
+    /// errors when `parts` is scalars.
+    HistoryPoint at(double t_s, HistoryParts parts = HistoryParts::all) const;
 
-    /// The values integrated over [t1_s, t2_s] (0 ≤ t1_s ≤ t2_s, finite).
-    HistoryDose between(double t1_s, double t2_s) const;
+    /// The profile at `t_s`, formed as it is read (the profile of at(t_s), bit for bit).
+    HistoryProfile profile_at(double t_s) const;
+
+    /// The values integrated over [t1_s, t2_s] (0 ≤ t1_s ≤ t2_s, finite); without the dose
+    /// profile and its errors when `parts` is scalars.
+    HistoryDose between(double t1_s, double t2_s, HistoryParts parts = HistoryParts::all) const;
 
     const HistorySetup& setup() const { return setup_; }
     const std::vector<HistoryEmitter>& emitters() const { return emitters_; }
@@ -134,6 +173,8 @@ class DoseHistory {
     const std::vector<double>& distances() const { return x_; }
 
   private:
+    friend class HistoryProfile;
+
     // One emitter's report at an alpha activity of 1 Bq/g, in the setup's unit.
     struct UnitDose {
         std::vector<double> profile, profile_var;

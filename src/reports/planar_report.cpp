@@ -54,6 +54,12 @@ std::int64_t crack_profile_slots(Model model, std::int64_t width) {
     return model == Model::fitted ? crack::slots(width) : reference::crack_layers(width);
 }
 
+std::size_t profile_slots(const Geometry& geometry, Model model) {
+    if (const auto* crack = std::get_if<CrackGeometry>(&geometry))
+        return static_cast<std::size_t>(crack_profile_slots(model, crack->width_um));
+    return static_cast<std::size_t>(planar::kLayers);  // a sphere's profiles have as many shells
+}
+
 std::vector<double> far_wall_run(Model model, double E, double A, std::int64_t number,
                                  std::int64_t width, const RunOptions& run) {
     if (model == Model::fitted) return fitted::crack_dose(E, A, number, width, run);

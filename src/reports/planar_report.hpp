@@ -30,6 +30,11 @@ std::vector<double> planar_run(Model model, double E, double Activity, std::int6
 /// wall (a slot beyond it would always be empty).
 std::int64_t crack_profile_slots(Model model, std::int64_t width);
 
+/// The slots of a profile in `geometry`, known before any model runs: the 1000 layers of a
+/// planar profile, the 1000 shells of each of a sphere's, crack_profile_slots(model, width) of a
+/// crack's. A report's and a history's profiles alike.
+std::size_t profile_slots(const Geometry& geometry, Model model);
+
 /// The far wall's share of the dose rate across a crack of `width` μm, Gy/h on
 /// crack_profile_slots(model, width) slots from the near wall: the fitted model's crack run, or the
 /// reference model's far-wall run.

@@ -11,6 +11,7 @@
 #include "cli_runner.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/time_list.hpp"
+#include "reports/csv_export.hpp"
 #include "reports/history.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/session.hpp"
@@ -128,8 +129,16 @@ TEST_F(CliModels, HistoryWritesTheTableAndAProfilePerTime) {
     ASSERT_EQ(times.size(), 5u);  // 0, 1, 10, 100 and 10 000 years
     EXPECT_EQ(read_file(work() / "out" / "Planar_history.csv"), history_csv(*history, times));
     EXPECT_EQ(files_in("out").size(), 1 + 2 * times.size());
-    const auto profile = lines_of(read_file(work() / "out" / "Planar_history_t=100.0y.csv"));
+    // The profile files, formed row by row as they are written, hold the profile of the time.
+    const HistoryPoint at_100y = history->at(times[3]);
+    ExportArray profile, errors;
+    for (std::size_t k = 0; k < at_100y.profile.size(); ++k) {
+        profile.push_back({history->distances()[k], at_100y.profile[k]});
+        errors.push_back({history->distances()[k], at_100y.profile_err[k]});
+    }
     EXPECT_EQ(profile.size(), 1000u);
+    EXPECT_EQ(read_file(work() / "out" / "Planar_history_t=100.0y.csv"), csv_text(profile));
+    EXPECT_EQ(read_file(work() / "out" / "Planar_history_t=100.0y_stderr.csv"), csv_text(errors));
 
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j.at("report"), "history");

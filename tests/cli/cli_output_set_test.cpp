@@ -118,6 +118,49 @@ TEST_F(CliOutputSet, APathTooLongForOneFileWritesNoneAndRemovesTheFolderItMade) 
     EXPECT_FALSE(fs::exists(work() / "made"));
 }
 
+/// Sets or clears the append-only attribute of `folder` (chattr, as root); false where the file
+/// system or the user may not.
+bool set_append_only(const fs::path& folder, bool on) {
+    const std::string command = std::string("chattr ") + (on ? "+a" : "-a") + " '" +
+                                folder.string() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_F(CliOutputSet, AnAppendOnlyFolderKeepsNothingOfARunButItsFiles) {
+    const fs::path out = work() / "out";
+    fs::create_directory(out);
+    if (!set_append_only(out, true)) GTEST_SKIP() << "no append-only folders here (chattr +a)";
+    // The test folder goes at the end, which the attribute would forbid.
+    struct Cleared {
+        fs::path folder;
+        ~Cleared() { set_append_only(folder, false); }
+    } cleared{out};
+
+    const auto first = run(planar_run("1", "out"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(files_in("out"), (std::set<std::string>{kProfile, kErrors}));
+
+    // No file of an append-only folder can be replaced: the run fails and leaves it as it was.
+    const auto before = contents(out);
+    const auto again = run(planar_run("2", "out"));
+    EXPECT_EQ(again.status, 1) << again.err;
+    EXPECT_NE(again.err.find("the folder is append-only; no file of this run was written"),
+              std::string::npos)
+        << again.err;
+    EXPECT_EQ(contents(out), before);
+
+    // A folder the run makes there cannot go again when it writes nothing: one line says so.
+    const auto made = run_after("ulimit -f 20; ", planar_run("2", "out/made"));
+    EXPECT_EQ(made.status, 1) << made.err;
+    const auto lines = lines_of(made.err);
+    ASSERT_EQ(lines.size(), 2u) << made.err;
+    EXPECT_NE(lines[1].find("cannot remove the folder 'out/made' that this run made"),
+              std::string::npos)
+        << made.err;
+    EXPECT_TRUE(fs::is_empty(out / "made"));
+}
+
 /// True when any regular file lies anywhere below `folder`: a run has begun writing there.
 bool writing_in(const fs::path& folder) {
     std::error_code ec;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,9 +29,10 @@ namespace kelvarin::cli::testing {
 
 /// What one run of the program gave.
 struct CliResult {
-    int status = -1;  ///< exit status as a shell shows it: 128 + n when signal n ended it
-    std::string out;  ///< standard output
-    std::string err;  ///< standard error
+    int status = -1;    ///< exit status as a shell shows it: 128 + n when signal n ended it
+    std::string out;    ///< standard output
+    std::string err;    ///< standard error
+    long peak_kib = 0;  ///< the program's peak resident memory, KiB (only from finish())
 };
 
 inline std::string read_file(const std::filesystem::path& path) {
@@ -97,9 +99,10 @@ class CliTest : public ::testing::Test {
     }
 
     /// Starts kelvarin-cli with `args` in work() and returns at once. Standard output goes to a
-    /// file; standard error to a file, or to a new pseudo-terminal when `terminal` is set
-    /// (read_terminal() gives what it showed). Collect the result with finish().
-    pid_t start(const std::vector<std::string>& args, bool terminal = false) {
+    /// file, or to the descriptor `stdout_fd` when one is given (it stays open here); standard
+    /// error to a file, or to a new pseudo-terminal when `terminal` is set (read_terminal()
+    /// gives what it showed). Collect the result with finish().
+    pid_t start(const std::vector<std::string>& args, bool terminal = false, int stdout_fd = -1) {
         std::string terminal_name;
         if (terminal) {
             terminal_fd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -122,7 +125,9 @@ class CliTest : public ::testing::Test {
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int in_fd = ::open("/dev/null", O_RDONLY);
-            const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out_fd = stdout_fd >= 0
+                                   ? stdout_fd
+                                   : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err_fd =
                 ::open(err.c_str(), terminal ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(work.c_str()) != 0) ::_exit(127);
@@ -137,15 +142,29 @@ class CliTest : public ::testing::Test {
         return pid;
     }
 
+    /// Runs kelvarin-cli with `args` as run() does, its standard output a pipe whose reading end
+    /// is closed before the program starts, as `kelvarin-cli ... | true` gives when `true` has
+    /// ended first.
+    CliResult run_into_closed_pipe(const std::vector<std::string>& args) {
+        int ends[2];
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        const pid_t pid = start(args, false, ends[1]);
+        ::close(ends[1]);
+        return finish(pid);
+    }
+
     /// Waits for the program that start() started and collects its result.
     CliResult finish(pid_t pid) {
         int raw = 0;
-        while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+        rusage usage{};
+        while (::wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {
         }
         const std::string n = started_[pid];
         started_.erase(pid);
         CliResult result;
         result.status = shell_status(raw);
+        result.peak_kib = usage.ru_maxrss;
         result.out = read_file(root_ / ("stdout." + n));
         result.err = read_file(root_ / ("stderr." + n));
         return result;

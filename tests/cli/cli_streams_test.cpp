@@ -40,6 +40,37 @@ TEST_F(CliStreams, AFailedStandardOutputIsStatus1AndTheSeedSurvivesOnStandardErr
     EXPECT_EQ(run_after("", {"isotopes"}, ">/dev/full").status, 1);
 }
 
+TEST_F(CliStreams, AReaderThatHasGoneIsAFailedWriteWithStatus1NotASignal) {
+    const std::vector<std::string> entry = {"--seed", "1", "--decays", "10", "--entry",
+                                            "Am-241:1:Bq/g"};
+    const auto run_of = [&entry](std::vector<std::string> head) {
+        head.insert(head.end(), entry.begin(), entry.end());
+        return head;
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"isotopes"},
+        {"isotopes", "--json"},
+        {"--help"},
+        run_of({"planar"}),
+        run_of({"planar", "--json"}),
+        run_of({"crack", "--width", "2", "--json"}),
+        run_of({"sphere", "--radius", "5"}),
+        run_of({"sphere", "--radius", "5", "--json"}),
+        run_of({"history", "planar", "--times", "0,1y"}),
+        run_of({"history", "crack", "--width", "2", "--times", "0,1y", "--json"}),
+    };
+    for (const auto& args : commands) {
+        const auto r = run_into_closed_pipe(args);
+        EXPECT_EQ(r.status, 1) << args[0] << " " << args.back() << ": " << r.err;
+        // The reader stopped reading on purpose: no line about it.
+        EXPECT_EQ(r.err.find("standard output"), std::string::npos) << r.err;
+    }
+    // With --out, the files are in place all the same.
+    const auto r = run_into_closed_pipe(run_of({"planar", "--json", "--out", "out"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(std::filesystem::exists(work() / "out" / kProfile));
+}
+
 TEST_F(CliStreams, SeedsReadBackExactlyAsDoublesAndAsText) {
     for (int k = 0; k < 3; ++k) {
         const auto r = run({"planar", "--json", "--decays", "10", "--entry", "Am-241:1:Bq/g"});
