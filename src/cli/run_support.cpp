@@ -104,7 +104,7 @@ bool prepare_out(OutputFolder& folder, const std::string& out) {
 /// error (also there, so that it survives a lost standard output).
 std::uint64_t run_seed(const std::optional<std::uint64_t>& given) {
     if (given) return *given;
-    const std::uint64_t seed = entropy_seed() & kDrawnSeedMask;
+    const std::uint64_t seed = drawn_seed();
     const std::string text = std::to_string(seed);
     stderr_line("seed " + text + " (drawn from the system; --seed " + text + " repeats this run)");
     return seed;

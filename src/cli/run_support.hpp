@@ -32,10 +32,6 @@ inline constexpr std::int64_t kMaxWidth_um = 1000000;      // 1 m: a crack profi
 inline constexpr std::int64_t kMaxRadius_um = 1000000000;  // 1 km
 inline constexpr std::int64_t kMaxThreads = 4096;
 
-/// Seeds drawn from the system stay below 2^53, so that every JSON reader, those that hold
-/// numbers as doubles included, reads them back exactly.
-inline constexpr std::uint64_t kDrawnSeedMask = (std::uint64_t{1} << 53) - 1;
-
 /// Largest entries file read: a session of 100 entries takes a few kilobytes.
 inline constexpr std::uintmax_t kLargestEntriesFile = 1 << 20;
 

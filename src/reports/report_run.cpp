@@ -28,7 +28,7 @@ bool report_cancelled(const ReportRunOptions& options) {
 }
 
 std::uint64_t report_seed(const ReportRunOptions& options) {
-    return options.seed ? *options.seed : entropy_seed();
+    return options.seed ? *options.seed : drawn_seed();
 }
 
 RunOptions model_run_options(const ReportRunOptions& options, std::uint64_t base_seed,
