@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,9 +129,10 @@ TEST(OverTimeWindow, AtDischargeTheTableIsTheReportAndNewTimesNeedNoNewRuns) {
     EXPECT_GT(cell(*window.values_table(), 2, 1), 2 * cell(*window.values_table(), 0, 1));
 }
 
-// Up to eight lines fill the dose-rate plot from corner to corner: its legend stands under the
-// plot area; the dose plot's one entry keeps out of its line. At the window's size and on a
-// 1366 × 768 screen, no legend hides a line, and the table shows all its columns.
+// Up to eight lines fill the dose-rate plot from corner to corner, and the dose plot's one long
+// entry crosses its rising curve in a narrow plot: both legends stand under the plot area. At the
+// window's size and on a 1366 × 768 screen, no legend hides a line, and the table shows all its
+// columns.
 TEST(OverTimeWindow, NoLegendHidesALineAndTheTableShowsEveryColumn) {
     RecordingDialogs dialogs;
     QWidget master;
@@ -149,11 +151,42 @@ TEST(OverTimeWindow, NoLegendHidesALineAndTheTableShowsEveryColumn) {
                 << size.height();
         }
         const QCustomPlot* rate = window.rate_plot()->canvas();
-        EXPECT_GE(rate->legend->outerRect().top(), rate->axisRect()->outerRect().bottom());
+        for (const QCustomPlot* plot :
+             {rate, static_cast<const QCustomPlot*>(window.dose_plot()->canvas())}) {
+            EXPECT_GE(plot->legend->outerRect().top(), plot->axisRect()->outerRect().bottom())
+                << plot->parentWidget()->objectName().toStdString();
+        }
         for (int g = 0; g < rate->graphCount(); ++g)
             EXPECT_NE(rate->legend->itemWithPlottable(rate->graph(g)), nullptr) << g;
         EXPECT_EQ(window.values_table()->horizontalScrollBar()->maximum(), 0)
             << size.width() << "x" << size.height();
+    }
+}
+
+// Daughters that grow in from nothing start dozens of decades under the total: the logarithmic
+// dose-rate axes show the six decades under the largest value they carry, so that the curves
+// that matter fill the plot instead of a strip at its top.
+TEST(OverTimeWindow, TheDoseAxesShowTheDecadesThatCarryTheLines) {
+    RecordingDialogs dialogs;
+    QWidget master;
+    std::vector<LoggedEntry> log = {am241_log()[0]};
+    log.push_back({" U-238  ", *isotope_energy(" U-238  ", 0), 1.0, "GBqg⁻¹", ""});
+    const HistorySetup setup = history_setup(PlanarSetup{2000, "Gy/s", 0, 0, Model::fitted});
+    OverTimeWindow window(dialogs, &master, history_entries(log), setup, kSeed);
+    window.show();
+    ASSERT_TRUE(window.compute()) << ::testing::PrintToString(dialogs.error_messages());
+    for (PlotView* plot : {window.rate_plot(), window.dose_plot()}) {
+        const QCPRange y = plot->view().y;
+        ASSERT_GT(y.lower, 0.0) << plot->objectName().toStdString();
+        // Six decades and the 5 % margin on each side.
+        EXPECT_LT(std::log10(y.upper / y.lower), 6.0 * 1.1 + 0.01)
+            << plot->objectName().toStdString() << ": " << y.lower << " to " << y.upper;
+        // The largest value stands at the top, the line runs down to the bottom.
+        double largest = 0.0;
+        for (const QCPGraphData& p : *plot->canvas()->graph(0)->data())
+            if (std::isfinite(p.value)) largest = std::max(largest, p.value);
+        EXPECT_LT(largest, y.upper);
+        EXPECT_GT(largest, y.upper / 2);
     }
 }
 
@@ -169,6 +202,7 @@ TEST(OverTimeWindow, SaveWritesTheHistoryTableOfTheShownTimes) {
     dialogs.save_answers.push_back(path.toStdString());
     window.save_pressed();
     EXPECT_EQ(dialogs.offered_names().back(), "history.csv");
+    EXPECT_EQ(dialogs.save_filters().back(), kCsvFilter);
     EXPECT_EQ(read_file(path).toStdString(), history_csv(*window.history(), window.times()));
     EXPECT_EQ(window.times().size(), 2u);
 
