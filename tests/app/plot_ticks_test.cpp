@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/widgets/plot_view.hpp"
@@ -115,6 +116,30 @@ class GermanLocale {
   private:
     QLocale before_;
 };
+
+// A logarithmic axis shorter than two decades, such as the alpha activity over time, ticked
+// every 10⁹ from 10⁹ to 8·10⁹, labels crowding at its top: it ticks 1, 2 and 5 × 10ⁿ.
+TEST(PlotTicks, AShortLogarithmicAxisTicksOneTwoAndFiveTimesAPowerOfTen) {
+    for (const auto& [lo, hi] : std::vector<std::pair<double, double>>{
+             {7.2e8, 7.6e9}, {0.05, 0.9}, {3.0, 40.0}}) {
+        RecordingDialogs dialogs;
+        PlotView view(dialogs);
+        view.set_figure_size(3, 4, 75);
+        view.resize(225, 300);
+        const std::vector<double> x = {1.0, 2.0}, y = {lo, hi};
+        view.add_line(x, y, Qt::black, 1, QString());
+        view.set_log_axes(false, true);
+        view.draw();
+        const QVector<double> ticks = ticks_of(view, view.canvas()->yAxis).at;
+        EXPECT_GE(ticks.size(), 2) << lo << " to " << hi;
+        for (const double tick : ticks) {
+            const double mantissa = tick / std::pow(10.0, std::floor(std::log10(tick) + 1e-9));
+            EXPECT_TRUE(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 ||
+                        std::abs(mantissa - 5) < 1e-6)
+                << lo << " to " << hi << ": tick " << tick;
+        }
+    }
+}
 
 // Under a comma-decimal locale the ticks read "0,5" and the decades "1E+04": every number a plot
 // draws is written as in the program's files.

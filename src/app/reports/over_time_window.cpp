@@ -44,7 +44,8 @@ constexpr int kInputsWidth = 380;
 // Share of the total dose rate at some time that earns a nuclide its own line, and most lines.
 constexpr double kMainShare = 0.05;
 constexpr std::size_t kMostLines = 6;
-// Decades below the largest value that the logarithmic y axes show.
+// Decades below the largest dose rate that the dose-rate axis shows. The cumulative dose, one
+// rising curve, keeps all its decades.
 constexpr double kShownDecades = 6.0;
 
 // Four significant digits in exponent form, the same in every locale.
@@ -460,7 +461,6 @@ void OverTimeWindow::show_history() {
     dose_plot_->set_x_label(QStringLiteral("Time after discharge (years)"));
     dose_plot_->set_y_label(QStringLiteral("Dose (Gy)"));
     dose_plot_->set_log_axes(true, true);
-    dose_plot_->set_log_y_decades(kShownDecades);
     // Its one long entry hides part of the rising curve in every corner of a narrow plot.
     dose_plot_->set_legend_below(1);
     delete placeholder_;

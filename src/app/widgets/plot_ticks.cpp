@@ -75,6 +75,31 @@ QVector<QString> NiceTicker::createLabelVector(const QVector<double>& ticks, con
                                             distinguishing_precision(ticks, format, precision));
 }
 
+double LogTicker::getTickStep(const QCPRange& range) {
+    return nice_tick_step(range.size(), tickCount());
+}
+
+QVector<double> LogTicker::createTickVector(double tick_step, const QCPRange& range) {
+    // QCustomPlot's own test for too few decades to tick.
+    constexpr double kFewestDecades = 1.6;
+    if (!(range.lower > 0.0) || std::log10(range.upper / range.lower) >= kFewestDecades)
+        return QCPAxisTickerLog::createTickVector(tick_step, range);
+    QVector<double> ticks;
+    int inside = 0;
+    const int first = static_cast<int>(std::floor(std::log10(range.lower))) - 1;
+    const int last = static_cast<int>(std::ceil(std::log10(range.upper)));
+    for (int n = first; n <= last; ++n) {
+        for (const double mantissa : {1.0, 2.0, 5.0}) {
+            const double tick = mantissa * std::pow(10.0, n);
+            ticks.append(tick);
+            if (range.contains(tick)) ++inside;
+        }
+    }
+    // QCustomPlot keeps the ticks in range and one beyond each end.
+    if (inside >= 2) return ticks;
+    return QCPAxisTicker::createTickVector(tick_step, range);
+}
+
 QVector<QString> LogTicker::createLabelVector(const QVector<double>& ticks, const QLocale&,
                                               QChar format_char, int precision) {
     return QCPAxisTickerLog::createLabelVector(ticks, QLocale::c(), format_char, precision);

@@ -30,9 +30,13 @@ class NiceTicker : public QCPAxisTicker {
                                        QChar format_char, int precision) override;
 };
 
-/// Logarithmic axis ticks at the decades, labelled in the C locale.
+/// Logarithmic axis ticks at the decades, labelled in the C locale. An axis too short for two
+/// decades (where QCustomPlot falls back to evenly spaced ticks, which crowd at its top) gets
+/// ticks at 1, 2 and 5 × 10ⁿ, and one too short for two of those the linear axis's ticks.
 class LogTicker : public QCPAxisTickerLog {
   protected:
+    double getTickStep(const QCPRange& range) override;
+    QVector<double> createTickVector(double tick_step, const QCPRange& range) override;
     QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale,
                                        QChar format_char, int precision) override;
 };

@@ -164,7 +164,7 @@ TEST(OverTimeWindow, NoLegendHidesALineAndTheTableShowsEveryColumn) {
 }
 
 // Daughters that grow in from nothing start dozens of decades under the total: the logarithmic
-// dose-rate axes show the six decades under the largest value they carry, so that the curves
+// dose-rate axis shows the six decades under the largest value it carries, so that the curves
 // that matter fill the plot instead of a strip at its top.
 TEST(OverTimeWindow, TheDoseAxesShowTheDecadesThatCarryTheLines) {
     RecordingDialogs dialogs;
@@ -175,19 +175,16 @@ TEST(OverTimeWindow, TheDoseAxesShowTheDecadesThatCarryTheLines) {
     OverTimeWindow window(dialogs, &master, history_entries(log), setup, kSeed);
     window.show();
     ASSERT_TRUE(window.compute()) << ::testing::PrintToString(dialogs.error_messages());
-    for (PlotView* plot : {window.rate_plot(), window.dose_plot()}) {
-        const QCPRange y = plot->view().y;
-        ASSERT_GT(y.lower, 0.0) << plot->objectName().toStdString();
-        // Six decades and the 5 % margin on each side.
-        EXPECT_LT(std::log10(y.upper / y.lower), 6.0 * 1.1 + 0.01)
-            << plot->objectName().toStdString() << ": " << y.lower << " to " << y.upper;
-        // The largest value stands at the top, the line runs down to the bottom.
-        double largest = 0.0;
-        for (const QCPGraphData& p : *plot->canvas()->graph(0)->data())
-            if (std::isfinite(p.value)) largest = std::max(largest, p.value);
-        EXPECT_LT(largest, y.upper);
-        EXPECT_GT(largest, y.upper / 2);
-    }
+    const QCPRange y = window.rate_plot()->view().y;
+    ASSERT_GT(y.lower, 0.0);
+    // Six decades and the 5 % margin on each side.
+    EXPECT_LT(std::log10(y.upper / y.lower), 6.0 * 1.1 + 0.01) << y.lower << " to " << y.upper;
+    // The largest value stands at the top.
+    double largest = 0.0;
+    for (const QCPGraphData& p : *window.rate_plot()->canvas()->graph(0)->data())
+        if (std::isfinite(p.value)) largest = std::max(largest, p.value);
+    EXPECT_LT(largest, y.upper);
+    EXPECT_GT(largest, y.upper / 2);
 }
 
 TEST(OverTimeWindow, SaveWritesTheHistoryTableOfTheShownTimes) {
