@@ -66,8 +66,9 @@ TEST(PlotTicks, LinearAxesStepByOneTwoOrFiveAndEachLabelReadsAsItsTick) {
         draw_line(view, k.lo, k.hi, k.format, true);
         for (QCPAxis* axis : {view.canvas()->xAxis, view.canvas()->yAxis, view.canvas()->yAxis2}) {
             const Ticks t = ticks_of(view, axis);
-            const std::string where = std::to_string(k.lo) + ".." + std::to_string(k.hi) + " " +
-                                      k.format + " axis " + std::to_string(axis->axisType());
+            const std::string where = ::testing::PrintToString(k.lo) + ".." +
+                                      ::testing::PrintToString(k.hi) + " " + k.format + " axis " +
+                                      std::to_string(axis->axisType());
             ASSERT_GE(t.at.size(), 2) << where;
             const double step = t.at[1] - t.at[0];
             const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));

@@ -17,9 +17,9 @@
 class QAction;
 class QIODevice;
 class QKeyEvent;
-class QWheelEvent;
 class QLabel;
 class QToolBar;
+class QWheelEvent;
 
 namespace kelvarin {
 
@@ -94,8 +94,9 @@ class PlotView : public QWidget {
     /// Whether grid lines show: on, in a colour other than the background's.
     bool grid_shown() const;
     /// The colour the grid action shows a grid in whose own colour is the background's: a light
-    /// grey, with the minor lines lighter still (kShownMinorGridColour).
+    /// grey, which shows on white without hiding the lines.
     static inline const QColor kShownGridColour{0xc0, 0xc0, 0xc0};
+    /// The colour of that grid's lines at the minor ticks, lighter still.
     static inline const QColor kShownMinorGridColour{0xe2, 0xe2, 0xe2};
     /// The y axis a line is measured on: the left one, or a right one with its own scale for a
     /// second quantity.

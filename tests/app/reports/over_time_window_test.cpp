@@ -2,6 +2,7 @@
 // of model runs for any times, the table at discharge against the report, and Save.
 #include "app/reports/over_time_window.hpp"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,8 +144,11 @@ TEST(OverTimeWindow, NoLegendHidesALineAndTheTableShowsEveryColumn) {
     for (const QSize size : {QSize(1500, 900), QSize(1350, 720)}) {
         window.resize(size);
         window.layout()->activate();
+        // The plots show once the event loop has run: only then do they get their sizes.
+        QCoreApplication::processEvents();
         for (PlotView* plot : {window.rate_plot(), window.dose_plot()}) {
             ASSERT_NE(plot, nullptr);
+            EXPECT_GT(plot->canvas()->axisRect()->width(), 200) << plot->objectName().toStdString();
             plot->canvas()->replot();
             EXPECT_EQ(testing::line_points_under_legend(*plot), 0)
                 << plot->objectName().toStdString() << " at " << size.width() << "x"
@@ -171,8 +175,7 @@ TEST(OverTimeWindow, TheDoseAxesShowTheDecadesThatCarryTheLines) {
     QWidget master;
     std::vector<LoggedEntry> log = {am241_log()[0]};
     log.push_back({" U-238  ", *isotope_energy(" U-238  ", 0), 1.0, "GBqg⁻¹", ""});
-    const HistorySetup setup = history_setup(PlanarSetup{2000, "Gy/s", 0, 0, Model::fitted});
-    OverTimeWindow window(dialogs, &master, history_entries(log), setup, kSeed);
+    OverTimeWindow window(dialogs, &master, history_entries(log), planar_setup(), kSeed);
     window.show();
     ASSERT_TRUE(window.compute()) << ::testing::PrintToString(dialogs.error_messages());
     const QCPRange y = window.rate_plot()->view().y;
