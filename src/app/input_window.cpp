@@ -12,6 +12,7 @@
 
 #include "app/widgets/place_layout.hpp"
 #include "app/widgets/screen_fit.hpp"
+#include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/typed_values.hpp"
 #include "model/models.hpp"
@@ -39,6 +40,14 @@ constexpr const char* kActivityExpected =
 constexpr const char* kDecaysExpected =
     "Thousands of decays to simulate: a whole number from 1 to 1000000000. The slider beside "
     "sets 1 to 100.";
+constexpr const char* kEnergyExpected =
+    "The average energy of an entry given by it (Isotope \"Avg E\"), in MeV: a number from 0 "
+    "to 10 with at most two decimals (5.48), as the slider beside sets it.";
+constexpr const char* kWidthExpected =
+    "Crack width in μm: a whole number from 0 to 100, as the slider beside sets it.";
+constexpr const char* kRadiusExpected =
+    "Particle radius in μm: a whole number from 0 to 50, as the slider above sets it; a radius "
+    "chosen in the radius menu takes its place.";
 constexpr const char* kSeedExpected =
     "Seed of the random draws: empty for a fresh seed at each Solve, or a whole number from 0 "
     "to 18446744073709551615, which repeats a run exactly.";
@@ -132,11 +141,22 @@ std::int64_t InputWindow::decay_value() const {
     return typed_decays(decay_field_->text_utf8()).value_or(0);
 }
 
+int InputWindow::geometry_value() const {
+    return geometry_field_->in_error() ? 0 : geometry_slider_->value();
+}
+
 void InputWindow::log() {
     // Text that is no number gets its own message, rather than a log line that reads "nan".
     const std::string typed = activity_field_->text_utf8();
     if (!typed_activity(typed)) {
         context_.dialogs.error(kInvalidInputTitle, activity_text_message(typed));
+        return;
+    }
+    // The energy slider stands where the last accepted text put it, which is not what the field
+    // shows.
+    if (isotope_text() == kAvgEOption && energy_field_->in_error()) {
+        context_.dialogs.error(kInvalidInputTitle,
+                               energy_text_message(energy_slider_->slider()->maximum()));
         return;
     }
     for (const std::string& message : entries_.log(log_entry(*this)))
@@ -176,6 +196,25 @@ void InputWindow::make_everyday_parts() {
                        QString::fromUtf8(kDecaysExpected));
     decay_field_->bind(decay_slider_,
                        [](std::string_view text) { return double(*typed_decays(text)); });
+    const int energy_steps = energy_slider_->slider()->maximum();
+    energy_field_ = new TypedField(
+        [energy_steps](std::string_view text) {
+            return typed_energy_steps(text, energy_steps).has_value();
+        },
+        QString::fromUtf8(kEnergyExpected));
+    energy_field_->bind(
+        energy_slider_,
+        [energy_steps](std::string_view text) {
+            return double(*typed_energy_steps(text, energy_steps));
+        },
+        [](int steps) { return QString::fromStdString(plain_number(steps / 100.0)); });
+    const int most_um = geometry_slider_->slider()->maximum();
+    geometry_field_ = new TypedField(
+        [most_um](std::string_view text) { return typed_micrometres(text, most_um).has_value(); },
+        QString::fromUtf8(kind() == WindowKind::planar ? kWidthExpected : kRadiusExpected));
+    geometry_field_->bind(geometry_slider_, [most_um](std::string_view text) {
+        return double(*typed_micrometres(text, most_um));
+    });
     seed_field_ = new TypedField([](std::string_view text) { return typed_seed(text).valid; },
                                  QString::fromUtf8(kSeedExpected));
     seed_field_->setPlaceholderText(QStringLiteral("fresh"));
@@ -274,7 +313,8 @@ void InputWindow::save_entries() {
 
     const auto path = dialogs.save_file_name(
         "Save the entries and settings",
-        kind() == WindowKind::planar ? "Planar_entries.json" : "Spherical_entries.json");
+        kind() == WindowKind::planar ? "Planar_entries.json" : "Spherical_entries.json",
+        kSessionFilter);
     if (!path) return;
     std::string why;
     if (!write_text(*path, session_json(session), &why))
@@ -300,7 +340,8 @@ void InputWindow::open_entries() {
         read_session(std::string_view(bytes.constData(), std::size_t(bytes.size())), kind());
     if (!read.session) return refuse(read.error);
     const std::string why = take_session(*read.session, read.table);
-    if (!why.empty()) refuse(why);
+    if (!why.empty()) return refuse(why);
+    dialogs.opened(*path);
 }
 
 std::string InputWindow::take_session(const Session& s, bool entries_only) {

@@ -65,7 +65,9 @@ class InputWindow : public QWidget, public InputControls {
     double activity_value() const override;
     int energy_value() const override { return energy_slider_->value(); }
     std::int64_t decay_value() const override;
-    int geometry_value() const override { return geometry_slider_->value(); }
+    /// The geometry slider's value; 0, which Solve refuses, while the geometry field holds text
+    /// it does not take.
+    int geometry_value() const override;
     std::string dose_unit_text() const override { return dose_unit_menu_->current_text(); }
     std::string model_text() const override { return model_menu_->current_text(); }
 
@@ -95,6 +97,12 @@ class InputWindow : public QWidget, public InputControls {
     /// Thousands of decays as typed, bound to the decay slider: a whole number up to
     /// kMaxDecayThousands.
     TypedField* decay_field() const { return decay_field_; }
+    /// The mean energy of an entry given by it (" Avg E "), in MeV as typed, bound to the energy
+    /// slider: a number from 0 to 10 with at most two decimals, the slider's steps.
+    TypedField* energy_field() const { return energy_field_; }
+    /// The crack width (planar) or particle radius (spherical) in whole μm as typed, bound to
+    /// the geometry slider, within its range.
+    TypedField* geometry_field() const { return geometry_field_; }
     /// The seed of Solve's random draws: empty for a fresh seed, or a whole number that repeats
     /// a run exactly.
     TypedField* seed_field() const { return seed_field_; }
@@ -133,7 +141,8 @@ class InputWindow : public QWidget, public InputControls {
                 QSize minimum_size);
 
     /// Log of this window: its own controls, energy slider and entries. Activity text that is
-    /// no number is refused with an error box before Log reads anything; each message of a
+    /// no number, and for an entry given by its mean energy energy text that the energy field
+    /// does not take, are refused with an error box before Log reads anything; each message of a
     /// refused entry gets its box; every Log writes the inventory to the console.
     void log();
     /// Solve: the seed field (a fresh seed below 2^53 when empty), then the window read into a
@@ -173,6 +182,8 @@ class InputWindow : public QWidget, public InputControls {
     QPushButton* solve_button_ = nullptr;
     TypedField* activity_field_ = nullptr;
     TypedField* decay_field_ = nullptr;
+    TypedField* energy_field_ = nullptr;
+    TypedField* geometry_field_ = nullptr;
     TypedField* seed_field_ = nullptr;
     QPushButton* remove_last_button_ = nullptr;
     QPushButton* clear_button_ = nullptr;

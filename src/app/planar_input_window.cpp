@@ -20,7 +20,9 @@ PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
     place(new ScaledPicture(context.pictures.background_image1), this, {0.5, 0, 1, 1, {}, {}});
 
     auto* lower_frame = place(white_frame(1), this, {0.5, 0.22, 0.65, 0.72, {}, {}});
-    auto* log_frame = place(white_frame(0), this, {0.52, 0.45, 0.6, 0.15, {}, {}});
+    // The log's frame ends where the crack panel begins (0.57), so that the panel, which lies
+    // above it, never covers the log's last line and scroll arrow on a short screen.
+    auto* log_frame = place(white_frame(0), this, {0.52, 0.45, 0.6, 0.12, {}, {}});
 
     // The log text area is packed into its frame's top-left corner at 50 × 5 characters, and
     // gets no more than the frame has room for.
@@ -34,7 +36,7 @@ PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
     place(new Caption("Move the Slider below to choose how many decays to simulate \n (1=1000 decays)"), lower_frame, {0.5, 0.7, 1, {}, {}, {}});
     auto* entry_frame = place(white_frame(0), this, {0.5, 0.57, 0.7, 0.12, {}, {}});
     place(new Caption(kEnergyCaption), lower_frame, {0.25, 0.17, 1, {}, {}, {}});
-    energy_slider_ = place(new LabelledSlider(0, 1000, 500, 1), lower_frame, {0.75, 0.15, 0.4, {}, {}, {}});
+    energy_slider_ = place(new LabelledSlider(0, 1000, 500, 1), lower_frame, {0.69, 0.15, 0.28, {}, {}, {}});
     place(new Caption(QString::fromUtf8("Crack width (μm): ")), entry_frame, {0.32, 0.18, {}, {}, 150, {}});
     crack_box_ = place(new QCheckBox, entry_frame, {0.15, 0.18, {}, {}, 20, {}});
     geometry_slider_ = place(new LabelledSlider(0, 100, 20, 1), entry_frame, {0.7, 0.02, 0.5, {}, {}, {}});
@@ -48,14 +50,17 @@ PlanarInputWindow::PlanarInputWindow(AppContext& context, QWidget* master)
     place(new Caption("Model:"), lower_frame, {0.36, 0.95, {}, {}, 70, {}});
     model_menu_ = place(new_model_menu(), lower_frame, {0.6, 0.95, {}, {}, 190, {}});
 
-    // The everyday parts fill free room of the rows above without moving anything: the typed
-    // activity and the entries' buttons beside Log, the typed decays at the decay slider's end,
-    // the seed and the Entries menu beside Solve.
+    // The everyday parts fill free room of the rows above without moving anything but the energy
+    // slider's right end: the typed activity and the entries' buttons beside Log, the typed
+    // energy at the energy slider's end, the typed crack width under its slider's, the typed
+    // decays at the decay slider's end, the seed and the Entries menu beside Solve.
     make_everyday_parts();
     place(new Caption(kActivityFieldCaption), lower_frame, {0.155, 0.26, {}, {}, 76, {}});
     place(activity_field_, lower_frame, {0.32, 0.26, {}, {}, 96, {}});
     place(remove_last_button_, lower_frame, {0.676, 0.26, {}, {}, 90, {}});
     place(clear_button_, lower_frame, {0.83, 0.26, {}, {}, 56, {}});
+    place(energy_field_, lower_frame, {0.915, 0.16, {}, {}, 66, {}});
+    place(geometry_field_, entry_frame, {0.85, 0.66, {}, {}, 70, {}});
     place(decay_field_, lower_frame, {0.92, 0.806, {}, {}, 74, {}});
     place(new Caption(kSeedFieldCaption), lower_frame, {0.05, 0.88, {}, {}, 50, {}});
     place(seed_field_, lower_frame, {0.2574, 0.88, {}, {}, 168, {}});

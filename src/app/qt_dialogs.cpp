@@ -21,15 +21,24 @@ void QtDialogs::error(const std::string& title, const std::string& message) {
 }
 
 std::optional<std::string> QtDialogs::save_file_name(const std::string& title,
-                                                     const std::string& initial_name) {
+                                                     const std::string& initial_name,
+                                                     const std::string& filters) {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title), save_folder(),
-                       QStringLiteral("All Files (*.*)"));
+                       QString::fromStdString(filters));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets the chosen type's, in the dialog already, so that
+    // its question before overwriting names the file that will be written.
+    dialog.setDefaultSuffix(filter_suffix(dialog.selectedNameFilter()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& filter) { dialog.setDefaultSuffix(filter_suffix(filter)); });
     dialog.selectFile(QString::fromStdString(initial_name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    const QString path = dialog.selectedFiles().constFirst();
+    QString path = dialog.selectedFiles().constFirst();
+    const QString suffix = filter_suffix(dialog.selectedNameFilter());
+    if (QFileInfo(path).suffix().isEmpty() && !suffix.isEmpty()) path += QLatin1Char('.') + suffix;
     remember_save_folder(path);
     return path.toStdString();
 }
@@ -40,9 +49,26 @@ std::optional<std::string> QtDialogs::open_file_name(const std::string& title,
     const QString path =
         QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
                                      save_folder(), QString::fromStdString(filters));
+    // The folder is remembered once the file has been taken (opened()), not here: a file that
+    // is then refused must not move it.
     if (path.isEmpty()) return std::nullopt;
-    remember_save_folder(path);
     return path.toStdString();
+}
+
+void QtDialogs::opened(const std::string& path) {
+    remember_save_folder(QString::fromStdString(path));
+}
+
+QString filter_suffix(const QString& filter) {
+    const qsizetype open = filter.indexOf(QLatin1Char('('));
+    const qsizetype close = filter.indexOf(QLatin1Char(')'), open + 1);
+    const QString patterns =
+        open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    const QString first = patterns.trimmed().section(QLatin1Char(' '), 0, 0);
+    // "*.csv" gives "csv"; "*", "*.*" and "data*.csv" give nothing.
+    if (!first.startsWith(QStringLiteral("*.")) || first.indexOf(QLatin1Char('*'), 1) >= 0)
+        return {};
+    return first.mid(2);
 }
 
 QString save_folder() {

@@ -33,7 +33,7 @@ SphericalInputWindow::SphericalInputWindow(AppContext& context, QWidget* master)
     activity_slider_ = place(new LabelledSlider(0, 1000, 200, 500), lower_frame, {0.5, 0, 0.6, {}, {}, {}});
     place(new Caption("Enter Isotope and Activity then press 'log' to save entry:"), this, {0.5, 0.17, {}, {}, 400, {}});
     place(new Caption(kEnergyCaption), lower_frame, {0.25, 0.09, 1, {}, {}, {}});
-    energy_slider_ = place(new LabelledSlider(0, 1000, 500, 1), lower_frame, {0.75, 0.08, 0.5, {}, {}, {}});
+    energy_slider_ = place(new LabelledSlider(0, 1000, 500, 1), lower_frame, {0.68, 0.08, 0.36, {}, {}, {}});
     place(new Caption("Unit:"), lower_frame, {0.25, 0.65, {}, {}, 100, {}});
     dose_unit_menu_ = place(new OptionMenu(UNIT_OPTIONS, kInitialDoseUnit), lower_frame, {0.35, 0.65, {}, {}, 100, {}});
     log_button_ = place(white_button("Log"), lower_frame, {0.5, 0.16, {}, {}, {}, {}});
@@ -41,15 +41,18 @@ SphericalInputWindow::SphericalInputWindow(AppContext& context, QWidget* master)
     place(new Caption("Model:"), lower_frame, {0.66, 0.81, {}, {}, 60, {}});
     model_menu_ = place(new_model_menu(), lower_frame, {0.84, 0.81, {}, {}, 190, {}});
 
-    // The everyday parts fill free room of the rows above without moving anything: the typed
-    // activity, the entries' buttons and the Entries menu beside Log, the typed decays at the
-    // decay slider's end, the seed beside Solve.
+    // The everyday parts fill free room of the rows above without moving anything but the energy
+    // slider's right end: the typed activity, the entries' buttons and the Entries menu beside
+    // Log, the typed energy at the energy slider's end, the typed radius beside the radius menu,
+    // the typed decays at the decay slider's end, the seed beside Solve.
     make_everyday_parts();
     place(new Caption(kActivityFieldCaption), lower_frame, {0.232, 0.16, {}, {}, 76, {}});
     place(activity_field_, lower_frame, {0.36, 0.16, {}, {}, 94, {}});
     place(remove_last_button_, lower_frame, {0.631, 0.16, {}, {}, 90, {}});
     place(clear_button_, lower_frame, {0.7436, 0.16, {}, {}, 56, {}});
     place(entries_button_, lower_frame, {0.856, 0.16, {}, {}, 90, {}});
+    place(energy_field_, lower_frame, {0.935, 0.085, {}, {}, 70, {}});
+    place(geometry_field_, lower_frame, {0.85, 0.645, {}, {}, 70, {}});
     place(decay_field_, lower_frame, {0.9217, 0.7715, {}, {}, 90, {}});
     place(new Caption(kSeedFieldCaption), lower_frame, {0.12, 0.81, {}, {}, 50, {}});
     place(seed_field_, lower_frame, {0.3105, 0.81, {}, {}, 168, {}});

@@ -8,8 +8,9 @@ QString input_window_title(WindowKind kind, int number) {
     return QString::fromUtf8("Kelvarin – %1 input %2").arg(QLatin1String(what)).arg(number);
 }
 
-QString report_title(const char* base, std::optional<Model> model) {
+QString report_title(const char* base, std::optional<Model> model, const QString& geometry) {
     QString title = QString::fromUtf8(base);
+    if (!geometry.isEmpty()) title += QString::fromUtf8(" – ") + geometry;
     if (model) {
         const std::string_view label = model_label(*model);
         title += QString::fromUtf8(" – ") +

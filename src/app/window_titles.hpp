@@ -21,8 +21,10 @@ inline constexpr const char* kOverTimeTitle = "Kelvarin – over time";
 QString input_window_title(WindowKind kind, int number);
 
 /// Title of a report window (`base`: kLinearReportTitle, kFullReportTitle or kOverTimeTitle),
-/// with the name of the model that made it once that is known: "Kelvarin – Linear Report –
+/// with what the report is of, such as "crack 10 μm", when `geometry` says it, and the name of
+/// the model that made it once that is known: "Kelvarin – Linear Report – crack 10 μm –
 /// Reference data (ICRU 49)".
-QString report_title(const char* base, std::optional<Model> model = std::nullopt);
+QString report_title(const char* base, std::optional<Model> model = std::nullopt,
+                     const QString& geometry = {});
 
 }  // namespace kelvarin

@@ -2,6 +2,7 @@
 #include "cli/history_text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -172,9 +173,9 @@ std::string history_profile_name(const HistorySetup& setup, double t_s, bool exa
     // Six significant digits: a log-spaced range's 100 years is 99.99999999999997 years.
     double years = t_s / kSecondsPerYear;
     if (!exact) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6g", years);
-        years = std::strtod(text, nullptr);
+        // Six significant digits, read back as the number they show, in every locale.
+        const std::string text = significant_number(years, 6);
+        std::from_chars(text.data(), text.data() + text.size(), years);
     }
     return name + "_t=" + plain_number(years) + "y" + suffix;
 }

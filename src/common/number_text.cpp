@@ -34,6 +34,23 @@ std::string compact_number(double v) {
     return {buf.data(), end};
 }
 
+std::string fixed_number(double v, int decimals) {
+    // std::to_chars never reads the locale; 400 characters hold any double with 17 decimals.
+    std::array<char, 400> buf{};
+    const auto end =
+        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals)
+            .ptr;
+    return {buf.data(), end};
+}
+
+std::string significant_number(double v, int digits) {
+    std::array<char, 64> buf{};
+    const auto end =
+        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, digits)
+            .ptr;
+    return {buf.data(), end};
+}
+
 std::string plain_number(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";

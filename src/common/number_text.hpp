@@ -32,6 +32,14 @@ std::string plain_number(double v);
 /// reads again, such as an activity in a table cell.
 std::string compact_number(double v);
 
+/// `v` with exactly `decimals` digits after the point, as printf's "%.*f" writes it in the C
+/// locale ("5.00", "0.31"), whatever the user's locale.
+std::string fixed_number(double v, int decimals);
+
+/// `v` with `digits` significant digits, as printf's "%.*g" writes it in the C locale ("35.94",
+/// "1e+05"), whatever the user's locale.
+std::string significant_number(double v, int digits);
+
 /// A whole number with its digits in groups of three, `separator` between the groups
 /// ("250 000"; a no-break space keeps the number on one line in a wrapped label).
 std::string grouped(std::uint64_t n, std::string_view separator = " ");

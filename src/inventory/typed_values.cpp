@@ -1,6 +1,7 @@
 // Typed numbers: std::from_chars reads them, which never consults the locale.
 #include "inventory/typed_values.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -43,6 +44,31 @@ std::optional<std::int64_t> typed_decays(std::string_view text) {
     const auto v = digits_of<std::int64_t>(trimmed(text));
     if (!v || *v < 1 || *v > kMaxDecayThousands) return std::nullopt;
     return v;
+}
+
+std::optional<int> typed_energy_steps(std::string_view text, int max_steps) {
+    const std::optional<double> MeV = typed_activity(text);
+    if (!MeV || *MeV < 0.0) return std::nullopt;
+    // "5.48" is 548.0000000000001 hundredths: a whole number of steps to within rounding.
+    const double steps = *MeV * 100.0;
+    const double whole = std::round(steps);
+    if (std::abs(steps - whole) > 1e-9 * std::max(1.0, whole) || whole > max_steps)
+        return std::nullopt;
+    return static_cast<int>(whole);
+}
+
+std::optional<int> typed_micrometres(std::string_view text, int max_um) {
+    const auto v = digits_of<int>(trimmed(text));
+    if (!v || *v > max_um) return std::nullopt;
+    return v;
+}
+
+std::string energy_text_message(int max_steps) {
+    std::string most = std::to_string(max_steps / 100);
+    if (const int cents = max_steps % 100; cents != 0)
+        most += (cents < 10 ? ".0" : ".") + std::to_string(cents);
+    return "  Error: Please give the average energy as a number of MeV from 0 to " + most +
+           " with at most two decimals, such as 5.48";
 }
 
 TypedSeed typed_seed(std::string_view text) {

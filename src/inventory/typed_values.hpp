@@ -19,6 +19,19 @@ std::optional<double> typed_activity(std::string_view text);
 /// kMaxDecayThousands, blanks around it allowed; nothing for anything else ("0", "1.5", "1e3").
 std::optional<std::int64_t> typed_decays(std::string_view text);
 
+/// The mean energy typed into an energy field, in the energy slider's steps of 0.01 MeV: a number
+/// of MeV with at most two decimals, from 0 to `max_steps` / 100, read as typed_activity reads
+/// ("5.48" gives 548, "5" gives 500); nothing for anything else ("5.485", "-1", "5,48").
+std::optional<int> typed_energy_steps(std::string_view text, int max_steps);
+
+/// The whole micrometres typed into a crack-width or radius field: decimal digits from 0 to
+/// `max_um`, blanks around them allowed; nothing for anything else ("12.5", "-3", "1e2").
+std::optional<int> typed_micrometres(std::string_view text, int max_um);
+
+/// Message of a Log of an entry given by its mean energy refused because the energy field holds
+/// text it does not take (an energy slider of `max_steps` steps of 0.01 MeV).
+std::string energy_text_message(int max_steps);
+
 /// A seed field read: `valid` unless its text is neither blank nor a whole number from 0 to
 /// 2^64 − 1; `seed` holds that number, nothing for a blank field (a fresh seed per Solve).
 struct TypedSeed {

@@ -157,7 +157,8 @@ bool write_text(const std::string& path, std::string_view text, std::string* err
 
 void save(const ExportArray& rows, const std::string& name, Dialogs& dialogs,
           const std::string& title) {
-    const std::optional<std::string> path = dialogs.save_file_name(title, name + ".csv");
+    const std::optional<std::string> path =
+        dialogs.save_file_name(title, name + ".csv", kCsvFilter);
     if (!path) return;
     std::string why;
     if (!write_csv(*path, rows, &why))

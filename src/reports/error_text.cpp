@@ -3,7 +3,6 @@
 #include "reports/error_text.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -21,12 +20,7 @@ constexpr double kMostDecays = 1e18;
 std::string relative_error_text(double value, double err) {
     if (!std::isfinite(value) || !std::isfinite(err) || value == 0.0)
         return "± n/a (1σ, statistical)";
-    // Two decimals as "%.2f" writes them in the C locale, whatever the user's locale.
-    char percent[64];
-    const auto end = std::to_chars(percent, percent + sizeof percent, 100.0 * std::abs(err / value),
-                                   std::chars_format::fixed, 2)
-                         .ptr;
-    return "± " + std::string(percent, end) + " % (1σ, statistical)";
+    return "± " + fixed_number(100.0 * std::abs(err / value), 2) + " % (1σ, statistical)";
 }
 
 std::string convergence_hint(std::string_view what, double value, double err, std::int64_t decays) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstdio>
 
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
@@ -18,24 +17,20 @@ LogHistoryEntries history_entries(const std::vector<Entry>& log) {
     for (const Entry& e : log) {
         const double activity = activity_of(e.value, e.unit_text).value_or(0.0);
         if (e.isotope_text == kAvgEOption) {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "The entry of mean energy %.2f MeV names no nuclide, so it cannot "
-                          "decay: the history leaves it out.",
-                          e.E_MeV);
-            out.notes.emplace_back(text);
+            // Written as the program writes its numbers, never with the locale's comma.
+            out.notes.push_back("The entry of mean energy " + fixed_number(e.E_MeV, 2) +
+                                " MeV names no nuclide, so it cannot decay: the history leaves "
+                                "it out.");
             continue;
         }
         const std::string name(trimmed(e.isotope_text));
         out.entries.push_back({name, activity});
         const auto n = find_nuclide(name);
         if (n && nuclides[*n].alpha_ratio < 1.0) {
-            char text[200];
-            std::snprintf(text, sizeof text,
-                          "%s emits an alpha in %.4g %% of its decays: its logged activity is "
-                          "taken as its total activity.",
-                          name.c_str(), 100.0 * nuclides[*n].alpha_ratio);
-            out.notes.emplace_back(text);
+            out.notes.push_back(name + " emits an alpha in " +
+                                significant_number(100.0 * nuclides[*n].alpha_ratio, 4) +
+                                " % of its decays: its logged activity is taken as its total "
+                                "activity.");
         }
     }
     return out;

@@ -282,6 +282,8 @@ PlanarTexts planar_texts(const PlanarReport& r) {
     t.total_error = relative_error_text(r.Tot, r.Tot_err);
     t.average_error = relative_error_text(r.Avg, r.Avg_err);
     if (r.crack == 1) {
+        t.crack_width = "Crack width = " + plain_number(r.width) + " μm";
+        t.crack_name = "crack " + plain_number(r.width) + " μm";
         t.crack_total = "Total dose rate across the " + plain_number(r.width) +
                         " μm crack = " + sci_notation(r.crack_Tot, 3) + " " + r.unit;
         t.crack_average = "Average dose rate in the crack's water = " +

@@ -139,6 +139,10 @@ struct PlanarTexts {
     std::string density;           ///< "Density = 10.97 gcm⁻³"
     std::string escape;            ///< "Probability of \n alpha escape = 0.25"
     std::string decays;  ///< "Total no. of alpha \n decays simulated = 1000\n (before scaling)"
+    /// A crack report's geometry: "Crack width = 10 μm" under the properties' title, and
+    /// "crack 10 μm" where the window's title and the plot's note name the model. Empty
+    /// unless crack.
+    std::string crack_width, crack_name;
     std::string dosimetry_title;  ///< "Dosimetry Results"
     std::string total;            ///< "Total dose rate from the interface = … Gy/s"
     std::string average;        ///< "Average dose rate within the 30 μm from the interface = …"

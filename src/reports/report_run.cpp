@@ -6,7 +6,7 @@
 namespace kelvarin {
 
 std::uint64_t report_seed(const Study& study) {
-    return study.seed ? *study.seed : entropy_seed();
+    return study.seed ? *study.seed : drawn_seed();
 }
 
 bool report_cancelled(const ReportRunOptions& options) {

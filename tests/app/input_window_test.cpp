@@ -117,14 +117,14 @@ TEST_F(InputWindowTest, TheTypedFieldsAndButtonsOverlapNoOtherControl) {
             if (dynamic_cast<ScaledPicture*>(child) != nullptr) continue;  // the background
             controls.push_back(child);
         }
-        std::vector<QWidget*> added = {w->activity_field(), w->decay_field(),
-                                       w->seed_field(),     w->remove_last_button(),
-                                       w->clear_button(),   w->entries_button()};
+        std::vector<QWidget*> added = {
+            w->activity_field(), w->decay_field(),        w->energy_field(), w->geometry_field(),
+            w->seed_field(),     w->remove_last_button(), w->clear_button(), w->entries_button()};
         for (QLabel* label : w->findChildren<QLabel*>()) {
             if (label->text() == kActivityFieldCaption || label->text() == kSeedFieldCaption)
                 added.push_back(label);
         }
-        ASSERT_EQ(added.size(), 8u);
+        ASSERT_EQ(added.size(), 10u);
         for (QWidget* part : added) {
             for (QWidget* other : controls) {
                 if (other == part) continue;
@@ -173,6 +173,63 @@ TEST_F(InputWindowTest, TypedActivitiesAndDecaysAreWhatLogAndSolveUse) {
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_TRUE(label_text(reports()[0], "decays").contains("simulated = 150000\n"))
         << label_text(reports()[0], "decays").toStdString();
+}
+
+// The energy of an entry given by it, the crack width and the radius can be typed as activity
+// and decays can: each field moves its slider and follows it, and Log and Solve use what it
+// shows; text the slider cannot stand on is shown in error and refused.
+TEST_F(InputWindowTest, TypedEnergyWidthAndRadiusMoveTheirSlidersAndAreWhatLogAndSolveUse) {
+    testing::CommaLocale comma;  // read the same under a comma locale
+    for (const WindowKind kind : {WindowKind::planar, WindowKind::spherical}) {
+        SCOPED_TRACE(kind == WindowKind::planar ? "planar" : "spherical");
+        dialogs.calls.clear();
+        auto* w = open(kind);
+        w->energy_slider()->set_value(250);
+        EXPECT_EQ(w->energy_field()->text(), "2.5");
+        type_into(w->energy_field(), "5.48");
+        EXPECT_EQ(w->energy_slider()->value(), 548);
+        choose_entry(w, " Avg E ", kMBq, 500);
+        QTest::mouseClick(w->log_button(), Qt::LeftButton);
+        ASSERT_EQ(w->entries().inventory().Iso_num, 1);
+        EXPECT_EQ(w->entries().inventory().data_collector[0], 5.48);
+
+        w->geometry_slider()->set_value(7);
+        EXPECT_EQ(w->geometry_field()->text(), "7");
+        type_into(w->geometry_field(), "12");
+        EXPECT_EQ(w->geometry_slider()->value(), 12);
+        EXPECT_EQ(w->geometry_value(), 12);
+        if (auto* planar = dynamic_cast<PlanarInputWindow*>(w))
+            planar->crack_box()->setChecked(true);
+        w->solve_button()->click();
+        ASSERT_TRUE(testing::finish_solves());
+        ASSERT_TRUE(dialogs.error_messages().empty()) << dialogs.error_messages().at(0);
+        ASSERT_EQ(reports().size(), 1u);
+        const QString shown = kind == WindowKind::planar ? label_text(reports()[0], "crack_width")
+                                                         : label_text(reports()[0], "radius");
+        EXPECT_TRUE(shown.contains(QStringLiteral("12"))) << shown.toStdString();
+        reports()[0]->close();
+        flush_deletions();
+
+        type_into(w->energy_field(), "5.485");
+        EXPECT_TRUE(w->energy_field()->in_error());
+        EXPECT_EQ(w->energy_slider()->value(), 548);
+        QTest::mouseClick(w->log_button(), Qt::LeftButton);
+        EXPECT_EQ(dialogs.error_messages(), std::vector{energy_text_message(1000)});
+        EXPECT_EQ(w->entries().inventory().Iso_num, 1);
+
+        dialogs.calls.clear();
+        type_into(w->geometry_field(), "12.5");
+        EXPECT_TRUE(w->geometry_field()->in_error());
+        EXPECT_EQ(w->geometry_slider()->value(), 12);
+        w->solve_button()->click();
+        ASSERT_TRUE(testing::finish_solves());
+        ASSERT_EQ(dialogs.error_messages().size(), 1u);
+        EXPECT_NE(dialogs.error_messages()[0].find(kind == WindowKind::planar ? "Crack width > 0"
+                                                                              : "Radius > 0"),
+                  std::string::npos)
+            << dialogs.error_messages()[0];
+        EXPECT_TRUE(reports().empty());
+    }
 }
 
 // Bad text shows its field in error and is never used: Log and Solve refuse it with a clear box
@@ -291,6 +348,10 @@ TEST_F(InputWindowTest, ASessionSavedAndReopenedGivesTheSameInventoryAndReport) 
         dialogs.open_answers.push_back(path);
         second->open_entries_action()->trigger();
         ASSERT_TRUE(dialogs.error_messages().empty()) << dialogs.error_messages().at(0);
+        EXPECT_EQ(dialogs.save_filters(), std::vector<std::string>{kSessionFilter});
+        // The file was taken: the next dialog starts in its folder.
+        EXPECT_EQ(dialogs.opened_paths, std::vector{path});
+        dialogs.opened_paths.clear();
 
         const Inventory& a = first->entries().inventory();
         const Inventory& b = second->entries().inventory();
@@ -381,6 +442,8 @@ TEST_F(InputWindowTest, ABrokenSessionFileIsRefusedWithOneBoxAndChangesNothing) 
         EXPECT_EQ(w->decay_field()->text(), "3");
         EXPECT_EQ(w->seed_field()->text(), "9");
     }
+    // No refused file moves the folder the next dialog starts in.
+    EXPECT_TRUE(dialogs.opened_paths.empty());
 }
 
 // A table of nuclide,value,unit rows replaces the entries and leaves the window's settings; the
@@ -439,7 +502,9 @@ TEST_F(InputWindowTest, SaveEntriesRefusesBadFieldsAndReportsAFileItCannotWrite)
     EXPECT_NE(dialogs.calls.back().message.find(unwritable), std::string::npos);
 }
 
-// The same seed repeats a report draw for draw; an empty seed field draws a fresh one each time.
+// The same seed repeats a report draw for draw; an empty seed field draws a fresh one each time,
+// below 2^53 as the command line draws them, so that a JSON reader that holds numbers as doubles
+// reads it back exactly.
 TEST_F(InputWindowTest, TheSeedFieldRepeatsAReportAndEachReportShowsItsSeed) {
     auto* w = start->linear_window();
     choose_entry(w, " Am-241  ", kMBq, 500);
@@ -460,9 +525,22 @@ TEST_F(InputWindowTest, TheSeedFieldRepeatsAReportAndEachReportShowsItsSeed) {
     for (QWidget* report : {opened[0], opened[1]})
         EXPECT_EQ(label_text(report, "seed"), "Seed = 18446744073709551615");
     EXPECT_EQ(profile_of(opened[1]), profile_of(opened[0]));
-    // Two seeds from the system's entropy are equal with probability 2^-64.
+    // Two seeds drawn from the system's entropy are equal with probability 2^-53.
     EXPECT_TRUE(label_text(opened[2], "seed").startsWith("Seed = "));
     EXPECT_NE(label_text(opened[2], "seed"), label_text(opened[3], "seed"));
+    auto* sphere = start->spherical_window();
+    choose_entry(sphere, " Am-241  ", kMBq, 500);
+    QTest::mouseClick(sphere->log_button(), Qt::LeftButton);
+    sphere->geometry_slider()->set_value(5);
+    sphere->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
+    ASSERT_EQ(reports().size(), 5u);
+    for (QWidget* report : {reports()[2], reports()[3], reports()[4]}) {
+        const QString seed = label_text(report, "seed").mid(7);
+        bool ok = false;
+        EXPECT_LT(seed.toULongLong(&ok), std::uint64_t{1} << 53) << seed.toStdString();
+        EXPECT_TRUE(ok) << seed.toStdString();
+    }
     const auto* label = opened[0]->findChild<QLabel*>(QStringLiteral("seed"));
     EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,10 +79,32 @@ TEST_F(PlanarInputWindowTest, PanelsAndLogTextAreaStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(w->log_area()->font().pointSize(), 12);
     EXPECT_EQ(w->log_area()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-    // entry_frame, with the crack controls, lies over the lowest part of log_frame.
+    // entry_frame, with the crack controls, starts where log_frame ends.
     const QRect entry_frame = window_rect(w->crack_box()->parentWidget());
     EXPECT_NEAR(entry_frame.top(), 490, 1);
-    EXPECT_TRUE(entry_frame.intersects(log_frame));
+    EXPECT_NEAR(log_frame.bottom() + 1, entry_frame.top(), 1);
+}
+
+// On a laptop's 1366 × 768 screen the window opens shorter than its drawing area; the crack
+// panel, which lies above the log, must still leave the log's last line and its scroll arrow
+// in view, down to the smallest height before the window scrolls.
+TEST_F(PlanarInputWindowTest, OnAShortScreenTheCrackPanelLeavesTheLogAndItsScrollArrowVisible) {
+    auto* w = start->linear_window();
+    for (const int height : {kPlanarMinimumSize.height(), 700, 720, kPlanarWindowSize.height()}) {
+        w->resize(kPlanarWindowSize.width(), height);
+        w->layout()->activate();
+        LogTextArea* log = w->log_area();
+        QScrollBar* bar = log->verticalScrollBar();
+        // Points along the log's bottom edge, the scroll bar's down arrow among them.
+        const QPoint arrow = bar->mapTo(w, QPoint(bar->width() / 2, bar->height() - 3));
+        const QPoint text = log->mapTo(w, QPoint(log->width() / 4, log->height() - 3));
+        for (const QPoint at : {arrow, text}) {
+            QWidget* shown = w->childAt(at);
+            EXPECT_TRUE(shown == log || log->isAncestorOf(shown))
+                << "at height " << height << " the log's bottom at " << at.x() << "," << at.y()
+                << " is covered by " << (shown ? shown->metaObject()->className() : "nothing");
+        }
+    }
 }
 
 TEST_F(PlanarInputWindowTest, AvgEEntryLoggedWithTheEnergySliderUntouchedGetsOneHundredthMeV) {
@@ -223,6 +246,34 @@ TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWit
     EXPECT_EQ(canvas->graphCount(), lines + 1);
 }
 
+// The compared line widens the axes while it shows; turned off, the plot returns to the report's
+// own range, the home of its view history too; turned on again, it is widened again.
+TEST_F(PlanarInputWindowTest, TurningCompareOffReturnsThePlotToTheReportsOwnRange) {
+    auto* w = start->linear_window();
+    choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(w->log_button(), Qt::LeftButton);
+    w->solve_button()->click();  // the fitted model, compared with about twice its dose
+    ASSERT_TRUE(testing::finish_solves());
+    const auto reports = start->findChildren<PlanarReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    PlotView* plot = reports[0]->plot();
+    const PlotViewRange own = plot->view();
+    QAction* compare = reports[0]->compare_action();
+    compare->trigger();
+    ASSERT_TRUE(testing::finish_solves());
+    const PlotViewRange compared = plot->view();
+    ASSERT_GT(compared.y.upper, 1.2 * own.y.upper);
+    compare->trigger();
+    ASSERT_TRUE(testing::finish_solves());
+    EXPECT_EQ(plot->view(), own);
+    plot->set_view({{10, 20}, own.y});
+    plot->home();
+    EXPECT_EQ(plot->view(), own);
+    compare->trigger();
+    ASSERT_TRUE(testing::finish_solves());
+    EXPECT_EQ(plot->view(), compared);
+}
+
 // "Over time…" opens the history of the report's log with the report's model, setup and seed:
 // at discharge it gives the report's total dose rate.
 TEST_F(PlanarInputWindowTest, OverTimeOpensTheHistoryOfTheReportsEntries) {
@@ -285,6 +336,8 @@ TEST_F(PlanarInputWindowTest, ExportSavesTheNumbersAndTheStandardErrors) {
     EXPECT_EQ(dialogs.offered_names(),
               (std::vector<std::string>{"Planar_Activity=500000000.0AvgEnergy=5.48.json",
                                         "Planar_Activity=500000000.0AvgEnergy=5.48_stderr.csv"}));
+    // Each dialog offers its file's own type.
+    EXPECT_EQ(dialogs.save_filters(), (std::vector<std::string>{kJsonFilter, kCsvFilter}));
 
     Study study;
     study.entries = {{" Am-241  ", *isotope_energy(" Am-241  ", 0), 500, "MBqg⁻¹"}};

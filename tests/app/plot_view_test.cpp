@@ -2,16 +2,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "app/widgets/error_band.hpp"
+#include "app/widgets/place_layout.hpp"
 #include "recording_dialogs.hpp"
 
 namespace kelvarin {
@@ -365,27 +369,53 @@ TEST_F(PlotViewTest, YTickLabelsFollowThePrintfFormat) {
     }
 }
 
-TEST_F(PlotViewTest, SavesTheFigureInTheFormatItsNameAsksFor) {
+// A PNG fit for a paper (300 dpi, the figure's size in inches kept) or a PDF, by the name's
+// extension; a name without one gets ".png"; anything else, and a file that cannot be written,
+// gets a "Save failed" box and leaves no file behind.
+TEST_F(PlotViewTest, SavesThePlotAsAPrintPngOrAPdfByItsExtension) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString png = dir.filePath("figure.png");
     const QString pdf = dir.filePath("figure.pdf");
     const QString bare = dir.filePath("bare");
-    dialogs.save_answers = {png.toStdString(), pdf.toStdString(), bare.toStdString(), std::nullopt,
-                            dir.filePath("figure.svg").toStdString()};
-    for (int i = 0; i < 5; ++i) view.action(NavCommand::save)->trigger();
+    const QString missing = dir.filePath("gone/figure.png");
+    dialogs.save_answers = {png.toStdString(),
+                            pdf.toStdString(),
+                            bare.toStdString(),
+                            std::nullopt,
+                            dir.filePath("figure.svg").toStdString(),
+                            missing.toStdString()};
+    for (int i = 0; i < 6; ++i) view.action(NavCommand::save)->trigger();
 
-    EXPECT_EQ(dialogs.offered_names(), std::vector<std::string>(5, "Dose_rate_profile.png"));
+    EXPECT_EQ(dialogs.offered_names(), std::vector<std::string>(6, "Dose_rate_profile.png"));
+    EXPECT_EQ(dialogs.save_filters(), std::vector<std::string>(6, kImageFilters));
     EXPECT_EQ(dialogs.save_titles()[0], "Save the plot “Dose rate profile” as an image");
+    // The figure is 100 dpi on the screen: three times the pixels at 300 dpi.
     const QImage image(png);
-    EXPECT_EQ(image.size(), view.canvas()->size());
+    EXPECT_EQ(image.size(), view.canvas()->size() * 3);
+    EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300.0, 0.5);
     QFile pdf_file(pdf);
     ASSERT_TRUE(pdf_file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf_file.read(5).startsWith("%PDF"));
+    const QByteArray pdf_bytes = pdf_file.readAll();
+    EXPECT_TRUE(pdf_bytes.startsWith("%PDF"));
+    // Its page is the figure: 700 × 480 pixels at 100 dpi are 504 × 345.6 points.
+    const QSize on_screen = view.canvas()->size();
+    const QString media = QString::fromLatin1(pdf_bytes).section(QStringLiteral("/MediaBox"), 1);
+    const QStringList box = media.section(QLatin1Char('['), 1)
+                                .section(QLatin1Char(']'), 0, 0)
+                                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(box.size(), 4) << media.left(40).toStdString();
+    EXPECT_NEAR(box[2].toDouble(), on_screen.width() * 0.72, 1.0);
+    EXPECT_NEAR(box[3].toDouble(), on_screen.height() * 0.72, 1.0);
     EXPECT_FALSE(QImage(bare + ".png").isNull());
     EXPECT_FALSE(QFile::exists(dir.filePath("figure.svg")));
-    ASSERT_EQ(dialogs.error_messages().size(), 1u);
+    ASSERT_EQ(dialogs.error_messages().size(), 2u);
+    EXPECT_NE(dialogs.error_messages()[0].find("\".svg\" is not supported"), std::string::npos)
+        << dialogs.error_messages()[0];
+    EXPECT_NE(dialogs.error_messages()[1].find("Could not write the figure"), std::string::npos);
     EXPECT_EQ(dialogs.calls.back().title, kSaveFailedTitle);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"bare.png", "figure.pdf", "figure.png"}));
 }
 
 TEST_F(PlotViewTest, DrawsTheLineInItsColour) {
@@ -401,6 +431,81 @@ TEST_F(PlotViewTest, DrawsTheLineInItsColour) {
         }
     }
     EXPECT_GT(red, 200);  // a line across the whole plot area
+}
+
+// The Linear Report's figure has a white grid on white, which shows nothing: turned on with g
+// (or its button) it shows in light grey; the next press hides it, back to the figure's look.
+TEST(PlotViewGrid, AGridInTheBackgroundsColourShowsWhenTurnedOnAndGoesAgain) {
+    RecordingDialogs dialogs;
+    PlotView view(dialogs);
+    view.set_figure_size(7, 4.8, 100);
+    view.set_grid(Qt::white, Qt::SolidLine, 0.5, true);
+    const std::vector<double> x = {0, 1, 2}, y = {0, 2, 1};
+    view.add_line(x, y, Qt::blue, 1, QString());
+    view.draw();
+    view.resize(700, 480);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Grey pixels in the plot area: the grid's, never the blue line's.
+    const auto grey = [&] {
+        view.canvas()->replot();
+        const QImage image = view.canvas()->grab().toImage();
+        const QRect area = view.canvas()->axisRect()->rect().adjusted(3, 3, -3, -3);
+        int n = 0;
+        for (int py = area.top(); py <= area.bottom(); ++py) {
+            for (int px = area.left(); px <= area.right(); ++px) {
+                const QColor c = image.pixelColor(px, py);
+                if (c.red() < 250 && std::abs(c.red() - c.blue()) < 8) ++n;
+            }
+        }
+        return n;
+    };
+    const int figure = grey();  // the antialiased edge of the line
+    view.action(NavCommand::grid)->trigger();
+    const int shown = grey();
+    EXPECT_GT(shown, figure + 2000);  // lines across the plot at the major and minor ticks
+    view.action(NavCommand::grid)->trigger();
+    EXPECT_EQ(grey(), figure);
+    view.action(NavCommand::grid)->trigger();
+    EXPECT_EQ(grey(), shown);
+}
+
+// The wheel over a plot scrolls a window that scrolls its contents, as it does beside the plot;
+// Ctrl with the wheel zooms the plot about the cursor, a view that Back undoes.
+TEST(PlotViewWheel, ScrollsTheWindowAndZoomsOnlyWithCtrl) {
+    RecordingDialogs dialogs;
+    QWidget window;
+    PlaceLayout* layout = place_layout(&window, QSize(700, 900));
+    layout->set_minimum_content_size(QSize(700, 900));
+    auto* view = place(new PlotView(dialogs), &window, Place{0.5, 0.0, 1.0, 0.6, {}, {}});
+    const std::vector<double> x = {0, 10}, y = {0, 5};
+    view->add_line(x, y, Qt::blue, 1, QString());
+    view->draw();
+    window.resize(700, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar* bar = layout->vertical_scroll_bar();
+    ASSERT_TRUE(bar->isVisible());
+    const PlotViewRange home = view->view();
+    QWidget* canvas = view->canvas();
+    const QPointF at(canvas->width() / 2.0, canvas->height() / 2.0);
+    const auto turn = [&](int degrees_8, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, degrees_8), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+    };
+
+    turn(-120, Qt::NoModifier);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(view->view(), home);
+    const int scrolled = bar->value();
+
+    turn(120, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_LT(view->view().x.size(), 0.9 * home.x.size());
+    EXPECT_LT(view->view().y.size(), 0.9 * home.y.size());
+    view->back();
+    EXPECT_EQ(view->view(), home);
 }
 
 // ---- uncertainty bands ----

@@ -2,17 +2,22 @@
 #include "app/qt_dialogs.hpp"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kelvarin {
 namespace {
@@ -79,7 +84,9 @@ TEST_F(SaveFolderTest, TheDialogHasItsTitleOpensInTheLastFolderAndRemembersTheCh
             name->setText(chosen);
             static_cast<QDialog&>(dialog).accept();  // as the Save button does
         },
-        [&] { return dialogs.save_file_name("Save the dose-rate profile", "Planar.csv"); });
+        [&] {
+            return dialogs.save_file_name("Save the dose-rate profile", "Planar.csv", kCsvFilter);
+        });
     EXPECT_EQ(title, "Save the dose-rate profile");
     EXPECT_EQ(folder, first.path());
     EXPECT_EQ(offered, QDir(first.path()).filePath("Planar.csv"));
@@ -93,9 +100,82 @@ TEST_F(SaveFolderTest, TheDialogHasItsTitleOpensInTheLastFolderAndRemembersTheCh
             folder = dialog.directory().absolutePath();
             dialog.reject();
         },
-        [&] { return dialogs.save_file_name("Save the average-LET profile", "LET.csv"); });
+        [&] {
+            return dialogs.save_file_name("Save the average-LET profile", "LET.csv", kCsvFilter);
+        });
     EXPECT_EQ(folder, second.path());
     EXPECT_FALSE(cancelled.has_value());
+    EXPECT_EQ(save_folder(), second.path());
+}
+
+// The save dialog offers the file's own type; a name typed without an extension gets the chosen
+// filter's, so that a figure saved under "PDF" is a .pdf.
+TEST_F(SaveFolderTest, TheSaveDialogOffersTheFilesTypesAndANameGetsTheChosenOnesExtension) {
+    QTemporaryDir folder;
+    remember_save_folder(QDir(folder.path()).filePath("earlier.csv"));
+    QtDialogs dialogs;
+    QStringList offered;
+    const auto answer = with_dialog(
+        [&](QFileDialog& dialog) {
+            offered = dialog.nameFilters();
+            // The user picks the second type, as with the arrow key on the type list.
+            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            if (types == nullptr) {
+                ADD_FAILURE() << "no file type list";
+                dialog.reject();
+                return;
+            }
+            QTest::keyClick(types, Qt::Key_Down);
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name == nullptr) {
+                ADD_FAILURE() << "no file name field";
+                dialog.reject();
+                return;
+            }
+            name->setText(QStringLiteral("figure"));
+            static_cast<QDialog&>(dialog).accept();
+        },
+        [&] {
+            return dialogs.save_file_name("Save the plot as an image", "Dose_rate_profile.png",
+                                          "PNG image, 300 dpi (*.png);;PDF document (*.pdf)");
+        });
+    EXPECT_EQ(offered, (QStringList{"PNG image, 300 dpi (*.png)", "PDF document (*.pdf)"}));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, QDir(folder.path()).filePath("figure.pdf").toStdString());
+
+    for (const auto& [filter, suffix] : std::vector<std::pair<const char*, const char*>>{
+             {kCsvFilter, "csv"}, {kSessionFilter, "json"}, {"All Files (*)", ""}}) {
+        EXPECT_EQ(filter_suffix(QString::fromLatin1(filter)), QString::fromLatin1(suffix))
+            << filter;
+    }
+}
+
+// An open dialog's choice moves the folder of the next dialogs only once the file was taken: a
+// file refused after it was chosen leaves the folder where it was.
+TEST_F(SaveFolderTest, AnOpenedFileMovesTheFolderOnlyOnceItWasTaken) {
+    QTemporaryDir first, second;
+    remember_save_folder(QDir(first.path()).filePath("earlier.csv"));
+    const QString chosen = QDir(second.path()).filePath("broken.json");
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QtDialogs dialogs;
+    const auto answer = with_dialog(
+        [&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name == nullptr) {
+                ADD_FAILURE() << "no file name field";
+                dialog.reject();
+                return;
+            }
+            name->setText(chosen);
+            static_cast<QDialog&>(dialog).accept();
+        },
+        [&] { return dialogs.open_file_name("Open entries", "Sessions (*.json)"); });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, chosen.toStdString());
+    EXPECT_EQ(save_folder(), first.path());  // not yet: the file may still be refused
+    dialogs.opened(*answer);
     EXPECT_EQ(save_folder(), second.path());
 }
 

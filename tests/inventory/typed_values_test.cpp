@@ -41,6 +41,29 @@ TEST(TypedValues, DecaysAreWholeThousandsFromOneToTheLimit) {
     for (const Case& c : cases) EXPECT_EQ(typed_decays(c.text), c.value) << '"' << c.text << '"';
 }
 
+// The energy field takes what the energy slider can stand on: 0 to 10 MeV in steps of 0.01; the
+// width and radius fields whole micrometres within their slider.
+TEST(TypedValues, EnergiesAndMicrometresAreWhatTheirSlidersHold) {
+    struct EnergyCase {
+        const char* text;
+        std::optional<int> steps;
+    };
+    const EnergyCase energies[] = {
+        {"5.48", 548}, {"5", 500},    {" 0.01 ", 1}, {"10", 1000}, {"0", 0}, {"1e0", 100},
+        {"5.485", {}}, {"10.01", {}}, {"-1", {}},    {"5,48", {}}, {"", {}}, {"abc", {}},
+    };
+    for (const EnergyCase& c : energies)
+        EXPECT_EQ(typed_energy_steps(c.text, 1000), c.steps) << '"' << c.text << '"';
+    struct LengthCase {
+        const char* text;
+        std::optional<int> um;
+    };
+    const LengthCase lengths[] = {{"12", 12},   {" 0 ", 0}, {"100", 100}, {"101", {}},
+                                  {"12.5", {}}, {"-3", {}}, {"1e2", {}},  {"", {}}};
+    for (const LengthCase& c : lengths)
+        EXPECT_EQ(typed_micrometres(c.text, 100), c.um) << '"' << c.text << '"';
+}
+
 TEST(TypedValues, SeedsAreBlankOrA64BitWholeNumber) {
     struct Case {
         const char* text;

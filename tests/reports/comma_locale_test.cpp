@@ -10,6 +10,7 @@
 #include "common/number_text.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/error_text.hpp"
+#include "reports/history_view.hpp"
 #include "reports/planar_report.hpp"
 
 namespace kelvarin {
@@ -55,6 +56,18 @@ TEST(CommaLocale, ReportTextsAndSavedFilesKeepTheirDecimalPoint) {
     EXPECT_EQ(text.str(),
               "0.000000000000000000e+00,1.000000000000000056e-01\n"
               "1.000000000000000056e-01,1.234500000000000000e+03\n");
+}
+
+// The "Over time" window's notes on the log's entries read "5,00 MeV" under a comma locale.
+TEST(CommaLocale, TheHistoryNotesKeepTheirDecimalPoint) {
+    const testing::CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "the locale de_DE.UTF-8 is missing (scripts/install-deps)";
+    const std::vector<Entry> log = {{" Avg E ", 5.0, 1.0, "MBqg⁻¹"},
+                                    {" Bi-212  ", 6.1, 3.0, "mCig⁻¹"}};
+    const LogHistoryEntries h = history_entries(log);
+    ASSERT_EQ(h.notes.size(), 2u);
+    EXPECT_NE(h.notes[0].find("mean energy 5.00 MeV"), std::string::npos) << h.notes[0];
+    EXPECT_NE(h.notes[1].find("in 35.94 % of its decays"), std::string::npos) << h.notes[1];
 }
 
 }  // namespace

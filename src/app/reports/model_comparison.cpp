@@ -16,11 +16,13 @@ QString label_of(Model model) {
     return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
 }
 
-QString model_note(Model model) {
-    return QStringLiteral("Model: ") + label_of(model);
+QString model_note(Model model, const QString& geometry) {
+    QString note = QStringLiteral("Model: ") + label_of(model);
+    if (!geometry.isEmpty()) note += QString::fromUtf8(" · ") + geometry;
+    return note;
 }
 
-void show_model_note(PlotView& plot, Model model) {
+void show_model_note(PlotView& plot, Model model, const QString& geometry) {
     // A row of its own under the plot's title, so that it never covers a line or the legend.
     QCustomPlot* canvas = plot.canvas();
     QCPLayoutGrid* layout = canvas->plotLayout();
@@ -30,7 +32,7 @@ void show_model_note(PlotView& plot, Model model) {
     layout->insertRow(row);
     QFont font = canvas->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
-    auto* note = new QCPTextElement(canvas, model_note(model), font);
+    auto* note = new QCPTextElement(canvas, model_note(model, geometry), font);
     note->setObjectName(QStringLiteral("model_note"));
     note->setTextColor(QColor(0x50, 0x50, 0x50));
     layout->addElement(row, 0, note);
@@ -95,7 +97,8 @@ void show_comparison(PlotView& plot, QCPGraph* line, bool visible) {
     } else {
         line->removeFromLegend();
     }
-    plot.canvas()->replot();
+    // The axes span what is shown: the two models' lines, or the report's own again.
+    plot.refit();
 }
 
 }  // namespace kelvarin

@@ -35,11 +35,12 @@ constexpr Model other_model(Model model) {
 /// The model's label as the windows show it: "Fitted (v1.1)", "Reference data (ICRU 49)".
 QString label_of(Model model);
 
-/// "Model: Fitted (v1.1)": the text that names the model on a report's plots.
-QString model_note(Model model);
+/// "Model: Fitted (v1.1)": the text that names the model on a report's plots; with `geometry`
+/// ("crack 10 μm") after it: "Model: Fitted (v1.1) · crack 10 μm".
+QString model_note(Model model, const QString& geometry = {});
 
-/// Writes model_note(model) into the upper left corner of the plot area of `plot`.
-void show_model_note(PlotView& plot, Model model);
+/// Writes model_note(model, geometry) in a row of its own under the title of `plot`.
+void show_model_note(PlotView& plot, Model model, const QString& geometry = {});
 
 /// "Seed = 42": a label (13 pt; white when `white`, on its panel's colour otherwise) whose text
 /// can be selected and copied into an input window's seed field to repeat the run.
@@ -94,7 +95,8 @@ void other_model_report(QWidget* window, QAction* action, Study study, Compute c
         });
 }
 
-/// Draws `line` dashed in the comparison colour and shows or hides it with its legend entry.
+/// Draws `line` dashed in the comparison colour and shows or hides it with its legend entry;
+/// shown or hidden, the plot's axes are fitted again to the lines it shows.
 void style_comparison(QCPGraph* line);
 void show_comparison(PlotView& plot, QCPGraph* line, bool visible);
 

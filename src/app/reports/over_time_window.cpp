@@ -44,6 +44,9 @@ constexpr int kInputsWidth = 380;
 // Share of the total dose rate at some time that earns a nuclide its own line, and most lines.
 constexpr double kMainShare = 0.05;
 constexpr std::size_t kMostLines = 6;
+// Decades below the largest dose rate that the dose-rate axis shows. The cumulative dose, one
+// rising curve, keeps all its decades.
+constexpr double kShownDecades = 6.0;
 
 // Four significant digits in exponent form, the same in every locale.
 QString sci(double v) {
@@ -139,10 +142,16 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
 
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);
+    body->addLayout(build_inputs(entries), 0);
+    body->addLayout(build_results(), 1);
 
+    entries_changed();
+    fit_to_screen(this, QSize(kWidth, kHeight));
+}
+
+QVBoxLayout* OverTimeWindow::build_inputs(const LogHistoryEntries& entries) {
     // The inputs: entries, the field that adds one, notes, times, runs, Compute and Save.
     auto* inputs = new QVBoxLayout;
-    body->addLayout(inputs, 0);
     auto* entries_title = new QLabel(QStringLiteral("Entries at discharge (total activity)"));
     QFont bold = entries_title->font();
     bold.setBold(true);
@@ -158,28 +167,7 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     for (const HistoryEntry& e : entries.entries) put_entry_row(e);
     connect(entries_, &QTableWidget::itemChanged, this, [this] { entries_changed(); });
     inputs->addWidget(entries_, 1);
-
-    auto* add_row = new QHBoxLayout;
-    nuclide_ = new QLineEdit;
-    nuclide_->setObjectName(QStringLiteral("nuclide"));
-    nuclide_->setPlaceholderText(QStringLiteral("Nuclide, e.g. Pu-241"));
-    QStringList names;
-    for (const DecayNuclide& n : decay_nuclides())
-        if (!n.stable) names << qstr(n.name);
-    auto* completer = new QCompleter(names, nuclide_);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    nuclide_->setCompleter(completer);
-    activity_ = new QLineEdit;
-    activity_->setObjectName(QStringLiteral("activity"));
-    activity_->setPlaceholderText(QStringLiteral("Bq/g, e.g. 3.5e10"));
-    auto* add = new QPushButton(QStringLiteral("Add"));
-    add->setObjectName(QStringLiteral("add"));
-    add_row->addWidget(nuclide_, 1);
-    add_row->addWidget(activity_, 1);
-    add_row->addWidget(add, 0);
-    inputs->addLayout(add_row);
-    connect(add, &QPushButton::clicked, this, [this] { add_entry(); });
-    connect(activity_, &QLineEdit::returnPressed, this, [this] { add_entry(); });
+    inputs->addLayout(build_add_row());
     auto* remove = new QPushButton(QStringLiteral("Remove selected"));
     remove->setObjectName(QStringLiteral("remove"));
     connect(remove, &QPushButton::clicked, this, [this] { remove_selected(); });
@@ -229,10 +217,37 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     inputs->addLayout(buttons);
     connect(compute_button_, &QPushButton::clicked, this, [this] { compute(); });
     connect(save_button_, &QPushButton::clicked, this, &OverTimeWindow::save_pressed);
+    return inputs;
+}
 
+QHBoxLayout* OverTimeWindow::build_add_row() {
+    // A nuclide of the decay data by name, with its total activity.
+    auto* add_row = new QHBoxLayout;
+    nuclide_ = new QLineEdit;
+    nuclide_->setObjectName(QStringLiteral("nuclide"));
+    nuclide_->setPlaceholderText(QStringLiteral("Nuclide, e.g. Pu-241"));
+    QStringList names;
+    for (const DecayNuclide& n : decay_nuclides())
+        if (!n.stable) names << qstr(n.name);
+    auto* completer = new QCompleter(names, nuclide_);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    nuclide_->setCompleter(completer);
+    activity_ = new QLineEdit;
+    activity_->setObjectName(QStringLiteral("activity"));
+    activity_->setPlaceholderText(QStringLiteral("Bq/g, e.g. 3.5e10"));
+    auto* add = new QPushButton(QStringLiteral("Add"));
+    add->setObjectName(QStringLiteral("add"));
+    add_row->addWidget(nuclide_, 1);
+    add_row->addWidget(activity_, 1);
+    add_row->addWidget(add, 0);
+    connect(add, &QPushButton::clicked, this, [this] { add_entry(); });
+    connect(activity_, &QLineEdit::returnPressed, this, [this] { add_entry(); });
+    return add_row;
+}
+
+QVBoxLayout* OverTimeWindow::build_results() {
     // The results: two plots over the table.
     auto* results = new QVBoxLayout;
-    body->addLayout(results, 1);
     plots_ = new QWidget;
     plots_->setObjectName(QStringLiteral("plots"));
     auto* plots_layout = new QHBoxLayout(plots_);
@@ -252,9 +267,7 @@ OverTimeWindow::OverTimeWindow(Dialogs& dialogs, QWidget* master, LogHistoryEntr
     values_->verticalHeader()->setVisible(false);
     values_->hide();
     results->addWidget(values_, 2);
-
-    entries_changed();
-    fit_to_screen(this, QSize(kWidth, kHeight));
+    return results;
 }
 
 void OverTimeWindow::put_entry_row(const HistoryEntry& entry) {
@@ -430,6 +443,9 @@ void OverTimeWindow::show_history() {
     rate_plot_->set_y_label(QStringLiteral("Dose rate (") + unit + QStringLiteral(")"));
     rate_plot_->set_right_y_label(QStringLiteral("Alpha activity (Bq/g)"));
     rate_plot_->set_log_axes(true, true);
+    // A nuclide that grows in from nothing starts many decades down: the axis shows the decades
+    // that carry the dose rate.
+    rate_plot_->set_log_y_decades(kShownDecades);
     // Up to eight entries: in any corner they would hide the lines, which fill the plot area.
     rate_plot_->set_legend_below(3);
 
@@ -456,7 +472,12 @@ void OverTimeWindow::show_history() {
         show_model_note(*plot, setup_.model);
         plot->draw();
     }
+    show_table();
+}
 
+void OverTimeWindow::show_table() {
+    const DoseHistory& h = *history_;
+    const QString unit = qstr(setup_.unit);
     // The table: the values at each requested time, the dose counted from the first.
     // Headings in two lines, so that the eight columns fit the window's width.
     const QStringList headers = {
@@ -512,9 +533,9 @@ void OverTimeWindow::show_history() {
 
 void OverTimeWindow::save_pressed() {
     if (!history_) return;
-    const std::optional<std::string> path =
-        dialogs_.save_file_name("Save the table over time",
-                                "history" + std::string(model_file_suffix(setup_.model)) + ".csv");
+    const std::optional<std::string> path = dialogs_.save_file_name(
+        "Save the table over time",
+        "history" + std::string(model_file_suffix(setup_.model)) + ".csv", kCsvFilter);
     if (!path) return;
     std::string why;
     if (!write_text(*path, history_csv(*history_, shown_times_), &why))

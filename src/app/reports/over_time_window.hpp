@@ -16,7 +16,9 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QHBoxLayout;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace kelvarin {
 
@@ -89,8 +91,15 @@ class OverTimeWindow final : public QWidget {
   private:
     std::optional<std::vector<HistoryEntry>> read_entries();
     void entries_changed();
+    QVBoxLayout* build_inputs(const LogHistoryEntries& entries);
+    QHBoxLayout* build_add_row();
+    QVBoxLayout* build_results();
+    /// The plots of the last run over the shown times, then the table.
     void show_history();
+    /// Shows `times_s` from the last run: its plots, then its table.
     void show_times(const std::vector<double>& times_s);
+    /// The table of values at each shown time.
+    void show_table();
     void put_entry_row(const HistoryEntry& entry);
 
     Dialogs& dialogs_;

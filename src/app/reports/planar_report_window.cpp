@@ -96,13 +96,41 @@ void PlanarReportWindow::fill(const PlanarReport& report,
     planar_ = planar_export(report);
     strin_ = report.strin;
     crack_ = report.crack == 1;
+    model_ = report.model;
 
+    build_plot(report, t);
+    auto* properties = place(panel_frame(true, "properties"), this, rel(0.15, 0.15, 0.2, 0.55));
+    auto* radiolysis = place(panel_frame(true, "radiolysis"), this, rel(0.85, 0.15, 0.2, 0.55));
+    auto* dosimetry = place(panel_frame(true, "dosimetry"), this, rel(0.5, 0.7, 0.9, 0.25));
+    keep_exports(report);
+    fill_properties(t, properties);
+    fill_dosimetry(t, dosimetry);
+
+    if (activity_unit_now) console_ << activity_unit_now() << '\n';
+
+    // Covers the corner next to the end of the toolbar.
+    place(panel_frame(true, "corner"), this, rel(0.747, 0.648, 0.01, 0.05));
+
+    place(text_label(t.radiolysis_title, 16, true, true, "radiolysis_title"), radiolysis,
+          at(0.5, 0.0));
+    place(text_label(t.radiolysis_caption, 13, false, true, "radiolysis_caption"), radiolysis,
+          at(0.5, 0.1));
+    place(text_label(t.species_column, 13, false, true, "species"), radiolysis, at(0.3, 0.3));
+    place(text_label(t.rates_column, 13, false, true, "rates"), radiolysis, at(0.7, 0.3));
+    fit_labels(radiolysis, static_cast<int>(0.2 * kWidth));
+
+    plot_->set_key_press_handler([this](QKeyEvent* event) { on_key_press(event); });
+    if (isVisible()) layout()->activate();
+}
+
+void PlanarReportWindow::build_plot(const PlanarReport& report, const PlanarTexts& t) {
     auto* plot_panel = place(panel_frame(true, "plot_panel"), this, rel(0.5, 0.1, 0.5, 0.6));
     // A crack report plots only the crack profile, from a y axis fixed at 0.
     const std::vector<double>& profile = shown_profile(report);
     const std::vector<double> x = shown_distances(report);
     plot_ = new PlotView(dialogs_, PlotView::Toolbar::shown);
     plot_->set_figure_size(7, 7, 100);
+    // White on white, as the figure asks for; the grid action shows it in light grey.
     plot_->set_grid(QColor("white"), Qt::SolidLine, 0.5, true);
     plot_->add_line(x, profile, QColor("Blue"), 1, qstr(t.legend));
     const std::vector<double>& profile_err = shown_errors(report);
@@ -116,9 +144,9 @@ void PlanarReportWindow::fill(const PlanarReport& report,
     plot_->set_title(qstr(t.plot_title));
     if (t.y_from_zero) plot_->set_y_lower_limit(0.0);
     place(plot_, plot_panel, rel(0.5, 0.0, 1.0, 1.0));
-    model_ = report.model;
-    setWindowTitle(report_title(kLinearReportTitle, model_));
-    show_model_note(*plot_, model_);
+    // A crack report says so where it names its model: in the title bar and on the plot.
+    setWindowTitle(report_title(kLinearReportTitle, model_, qstr(t.crack_name)));
+    show_model_note(*plot_, model_, qstr(t.crack_name));
     if (source_) {
         // Left of the title bar, in the Full Report's places: the plot's toolbar has no room
         // for their texts beside its buttons and read-out.
@@ -128,11 +156,11 @@ void PlanarReportWindow::fill(const PlanarReport& report,
         connect(compare_action_, &QAction::toggled, this, &PlanarReportWindow::compare);
     }
     plot_->draw();
+}
 
-    auto* properties = place(panel_frame(true, "properties"), this, rel(0.15, 0.15, 0.2, 0.55));
-    auto* radiolysis = place(panel_frame(true, "radiolysis"), this, rel(0.85, 0.15, 0.2, 0.55));
-    auto* dosimetry = place(panel_frame(true, "dosimetry"), this, rel(0.5, 0.7, 0.9, 0.25));
+void PlanarReportWindow::keep_exports(const PlanarReport& report) {
     save_button_->setEnabled(true);
+    const std::vector<double> x = shown_distances(report);
     const std::vector<double>& errors = shown_errors(report);
     errors_.clear();
     for (std::size_t i = 0; i < x.size(); ++i)
@@ -143,9 +171,15 @@ void PlanarReportWindow::fill(const PlanarReport& report,
     }
     exports_.button->setEnabled(true);
     exports_.numbers->setEnabled(source_.has_value());
+}
 
+void PlanarReportWindow::fill_properties(const PlanarTexts& t, QWidget* properties) {
     place(text_label(t.properties_title, 16, true, true, "properties_title"), properties,
           at(0.5, 0.05));
+    // A crack report names its geometry first, as the Full Report names its radius.
+    if (crack_) {
+        place(text_label(t.crack_width, 13, true, true, "crack_width"), properties, at(0.5, 0.12));
+    }
     place(text_label(t.energy, 13, false, true, "energy"), properties, at(0.5, 0.2));
     place(text_label(t.activity, 13, false, true, "activity"), properties, at(0.5, 0.3));
     place(text_label(t.density, 13, false, true, "density"), properties, at(0.5, 0.4));
@@ -153,7 +187,9 @@ void PlanarReportWindow::fill(const PlanarReport& report,
     place(text_label(t.decays, 13, false, true, "decays"), properties, at(0.5, 0.7));
     if (source_ && source_->seed) place(seed_label(*source_->seed, true), properties, at(0.5, 0.87));
     fit_labels(properties, static_cast<int>(0.2 * kWidth));
+}
 
+void PlanarReportWindow::fill_dosimetry(const PlanarTexts& t, QWidget* dosimetry) {
     // A crack report shows the crack's own results first and the flat surface's below them.
     const Rows rows = crack_ ? Rows{0.12, {0.3, 0.44, 0.6, 0.74}} : Rows{0.35, {0.55, 0.75}};
     place(text_label(t.dosimetry_title, 16, true, true, "dosimetry_title"), dosimetry,
@@ -186,22 +222,6 @@ void PlanarReportWindow::fill(const PlanarReport& report,
               at(0.5, 0.885));
         fit_labels(dosimetry, kDosimetryWidth);
     }
-
-    if (activity_unit_now) console_ << activity_unit_now() << '\n';
-
-    // Covers the corner next to the end of the toolbar.
-    place(panel_frame(true, "corner"), this, rel(0.747, 0.648, 0.01, 0.05));
-
-    place(text_label(t.radiolysis_title, 16, true, true, "radiolysis_title"), radiolysis,
-          at(0.5, 0.0));
-    place(text_label(t.radiolysis_caption, 13, false, true, "radiolysis_caption"), radiolysis,
-          at(0.5, 0.1));
-    place(text_label(t.species_column, 13, false, true, "species"), radiolysis, at(0.3, 0.3));
-    place(text_label(t.rates_column, 13, false, true, "rates"), radiolysis, at(0.7, 0.3));
-    fit_labels(radiolysis, static_cast<int>(0.2 * kWidth));
-
-    plot_->set_key_press_handler([this](QKeyEvent* event) { on_key_press(event); });
-    if (isVisible()) layout()->activate();
 }
 
 void PlanarReportWindow::on_key_press(QKeyEvent* event) {

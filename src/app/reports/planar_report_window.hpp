@@ -87,6 +87,12 @@ class PlanarReportWindow : public QWidget {
 
   private:
     void compare(bool shown);
+    /// The plot of the shown profile with its band, note, report buttons and first view.
+    void build_plot(const PlanarReport& report, const PlanarTexts& t);
+    /// What Save and Export write: enables them and keeps the errors and the numbers.
+    void keep_exports(const PlanarReport& report);
+    void fill_properties(const PlanarTexts& t, QWidget* properties);
+    void fill_dosimetry(const PlanarTexts& t, QWidget* dosimetry);
 
     Dialogs& dialogs_;
     std::ostream& console_;

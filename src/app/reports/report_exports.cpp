@@ -42,7 +42,7 @@ ExportMenu export_menu(QWidget* frame) {
 
 void save_numbers(const std::string& json, const std::string& name, Dialogs& dialogs) {
     const std::optional<std::string> path =
-        dialogs.save_file_name("Save the report's numbers", name + ".json");
+        dialogs.save_file_name("Save the report's numbers", name + ".json", kJsonFilter);
     if (!path) return;
     std::string why;
     if (!write_text(*path, json, &why))

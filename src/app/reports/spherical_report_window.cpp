@@ -131,7 +131,19 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     A_dE_dx_ = report.A_dE_dx;
     par_ = report.par;
     fixv_ = report.fixv;
+    model_ = report.model;
 
+    build_plots(report, t);
+    auto* properties = place(panel_frame(false, "properties"), this, rel(0.166, 0.55, 0.33, 0.4));
+    auto* dosimetry = place(panel_frame(false, "dosimetry"), this, rel(0.834, 0.55, 0.33, 0.4));
+    fill_properties(t, properties);
+    fill_dosimetry(t, dosimetry);
+    fill_radiolysis(t);
+    keep_exports(report);
+    if (isVisible()) layout()->activate();
+}
+
+void SphericalReportWindow::build_plots(const SphericalReport& report, const SphericalTexts& t) {
     // The plot frames side by side: the parts of the window that frames at 0.16, 0.48 and 0.82,
     // 0.34, 0.34 and 0.35 wide, leave visible (the first reaches past the window's left edge,
     // and each later one covers the right end of the one before), so that no plot is cut off.
@@ -186,7 +198,6 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
         plot->draw();
     }
     bands_button_->setEnabled(true);
-    model_ = report.model;
     setWindowTitle(report_title(kFullReportTitle, model_));
     for (PlotView* plot : plots_) show_model_note(*plot, model_);
     if (source_) {
@@ -196,15 +207,9 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
         compare_action_ = place_report_buttons(this, model_, "profiles", over_time_action_, 0.01);
         connect(compare_action_, &QAction::toggled, this, &SphericalReportWindow::compare);
     }
+}
 
-    auto* properties = place(panel_frame(false, "properties"), this, rel(0.166, 0.55, 0.33, 0.4));
-    auto* dosimetry = place(panel_frame(false, "dosimetry"), this, rel(0.834, 0.55, 0.33, 0.4));
-    auto* species = place(panel_frame(false, "species_panel"), this, rel(0.395, 0.57, 0.12, 0.4));
-    auto* heading =
-        place(panel_frame(false, "radiolysis_heading"), this, rel(0.5, 0.47, 0.33, 0.1));
-    auto* diffusion = place(panel_frame(false, "diffusion_panel"), this, rel(0.5, 0.57, 0.11, 0.4));
-    auto* per_gram = place(panel_frame(false, "per_gram_panel"), this, rel(0.61, 0.57, 0.11, 0.4));
-
+void SphericalReportWindow::fill_properties(const SphericalTexts& t, QWidget* properties) {
     place(text_label(t.properties_title, 18, true, false, "properties_title"), properties,
           at(0.5, 0.05));
     place(text_label(t.radius, 13, true, false, "radius"), properties, at(0.5, 0.21));
@@ -217,7 +222,10 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     place(text_label(t.prob_escape, 13, false, false, "prob_escape"), properties, at(0.5, 0.8));
     if (source_ && source_->seed)
         place(seed_label(*source_->seed, false), properties, at(0.5, 0.93));
+    fit_labels(properties, static_cast<int>(0.33 * kWidth));
+}
 
+void SphericalReportWindow::fill_dosimetry(const SphericalTexts& t, QWidget* dosimetry) {
     place(text_label(t.dosimetry_title, 18, true, false, "dosimetry_title"), dosimetry,
           at(0.5, 0.05));
     place(text_label(t.infinite_heading, 13, true, false, "infinite_heading"), dosimetry,
@@ -256,7 +264,15 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
         place(text_label(two_lines(t.convergence_hint), kNotePt, false, false, "convergence_hint"),
               dosimetry, at(0.5, 0.135));
     }
+    fit_labels(dosimetry, static_cast<int>(0.33 * kWidth));
+}
 
+void SphericalReportWindow::fill_radiolysis(const SphericalTexts& t) {
+    auto* species = place(panel_frame(false, "species_panel"), this, rel(0.395, 0.57, 0.12, 0.4));
+    auto* heading =
+        place(panel_frame(false, "radiolysis_heading"), this, rel(0.5, 0.47, 0.33, 0.1));
+    auto* diffusion = place(panel_frame(false, "diffusion_panel"), this, rel(0.5, 0.57, 0.11, 0.4));
+    auto* per_gram = place(panel_frame(false, "per_gram_panel"), this, rel(0.61, 0.57, 0.11, 0.4));
     place(text_label(t.radiolysis_title, 18, true, false, "radiolysis_title"), heading,
           at(0.5, 0.1));
     place(text_label(t.radiolysis_caption, 13, false, false, "radiolysis_caption"), heading,
@@ -266,13 +282,13 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
           at(0.5, 0.0));
     place(text_label(t.per_gram_rates, 13, false, false, "per_gram_rates"), per_gram, at(0.5, 0.0));
 
-    fit_labels(properties, static_cast<int>(0.33 * kWidth));
-    fit_labels(dosimetry, static_cast<int>(0.33 * kWidth));
     fit_labels(heading, static_cast<int>(0.33 * kWidth));
     fit_labels(species, static_cast<int>(0.12 * kWidth));
     fit_labels(diffusion, static_cast<int>(0.11 * kWidth));
     fit_labels(per_gram, static_cast<int>(0.11 * kWidth));
+}
 
+void SphericalReportWindow::keep_exports(const SphericalReport& report) {
     save_button_->setEnabled(true);
     const std::vector<double>* errors[3] = {&report.Avg_dE_dx_err, &report.f_x_particle_err,
                                             &report.Fixed_volume_err};
@@ -287,7 +303,6 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     }
     exports_.button->setEnabled(true);
     exports_.numbers->setEnabled(source_.has_value());
-    if (isVisible()) layout()->activate();
 }
 
 void SphericalReportWindow::set_source(const Study& study) {

@@ -83,6 +83,13 @@ class SphericalReportWindow : public QWidget {
 
   private:
     void compare(bool shown);
+    /// The three plots with their bands, notes and report buttons, drawn.
+    void build_plots(const SphericalReport& report, const SphericalTexts& t);
+    void fill_properties(const SphericalTexts& t, QWidget* properties);
+    void fill_dosimetry(const SphericalTexts& t, QWidget* dosimetry);
+    void fill_radiolysis(const SphericalTexts& t);
+    /// What Save and Export write: enables them and keeps the errors and the numbers.
+    void keep_exports(const SphericalReport& report);
 
 
     Dialogs& dialogs_;

@@ -17,47 +17,53 @@
 
 namespace kelvarin {
 
+namespace {
+
+// The names of the keys that type no character.
+constexpr std::array<std::pair<int, const char*>, 32> kSpecialKeys = {{
+    {Qt::Key_Left, "left"},
+    {Qt::Key_Right, "right"},
+    {Qt::Key_Up, "up"},
+    {Qt::Key_Down, "down"},
+    {Qt::Key_Home, "home"},
+    {Qt::Key_End, "end"},
+    {Qt::Key_PageUp, "pageup"},
+    {Qt::Key_PageDown, "pagedown"},
+    {Qt::Key_Backspace, "backspace"},
+    {Qt::Key_Delete, "delete"},
+    {Qt::Key_Insert, "insert"},
+    {Qt::Key_Escape, "escape"},
+    {Qt::Key_Return, "enter"},
+    {Qt::Key_Enter, "enter"},
+    {Qt::Key_Tab, "tab"},
+    {Qt::Key_Backtab, "tab"},
+    {Qt::Key_Shift, "shift"},
+    {Qt::Key_Control, "control"},
+    {Qt::Key_Alt, "alt"},
+    {Qt::Key_AltGr, "alt"},
+    {Qt::Key_Meta, "super"},
+    {Qt::Key_Super_L, "super"},
+    {Qt::Key_Super_R, "super"},
+    {Qt::Key_CapsLock, "caps_lock"},
+    {Qt::Key_NumLock, "num_lock"},
+    {Qt::Key_ScrollLock, "scroll_lock"},
+    {Qt::Key_Pause, "pause"},
+    {Qt::Key_Print, "print"},
+    {Qt::Key_Menu, "menu"},
+    {Qt::Key_Clear, "clear"},
+    {Qt::Key_Space, " "},
+    {Qt::Key_SysReq, "sys_req"},
+}};
+
+}  // namespace
+
 QString key_name(const QKeyEvent& event) {
-    static const std::array<std::pair<int, const char*>, 32> special = {{
-        {Qt::Key_Left, "left"},
-        {Qt::Key_Right, "right"},
-        {Qt::Key_Up, "up"},
-        {Qt::Key_Down, "down"},
-        {Qt::Key_Home, "home"},
-        {Qt::Key_End, "end"},
-        {Qt::Key_PageUp, "pageup"},
-        {Qt::Key_PageDown, "pagedown"},
-        {Qt::Key_Backspace, "backspace"},
-        {Qt::Key_Delete, "delete"},
-        {Qt::Key_Insert, "insert"},
-        {Qt::Key_Escape, "escape"},
-        {Qt::Key_Return, "enter"},
-        {Qt::Key_Enter, "enter"},
-        {Qt::Key_Tab, "tab"},
-        {Qt::Key_Backtab, "tab"},
-        {Qt::Key_Shift, "shift"},
-        {Qt::Key_Control, "control"},
-        {Qt::Key_Alt, "alt"},
-        {Qt::Key_AltGr, "alt"},
-        {Qt::Key_Meta, "super"},
-        {Qt::Key_Super_L, "super"},
-        {Qt::Key_Super_R, "super"},
-        {Qt::Key_CapsLock, "caps_lock"},
-        {Qt::Key_NumLock, "num_lock"},
-        {Qt::Key_ScrollLock, "scroll_lock"},
-        {Qt::Key_Pause, "pause"},
-        {Qt::Key_Print, "print"},
-        {Qt::Key_Menu, "menu"},
-        {Qt::Key_Clear, "clear"},
-        {Qt::Key_Space, " "},
-        {Qt::Key_SysReq, "sys_req"},
-    }};
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     QString base;
     bool printable = false;
     bool modifier_key = false;
-    for (const auto& [code, name] : special) {
+    for (const auto& [code, name] : kSpecialKeys) {
         if (code == key) {
             base = QString::fromLatin1(name);
             modifier_key = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||

@@ -2,25 +2,18 @@
 #include "app/widgets/plot_view.hpp"
 
 #include <QAction>
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <limits>
-#include <string>
-#include <type_traits>
 #include <utility>
 
 #include "app/widgets/error_band.hpp"
-#include "inventory/dialogs.hpp"
+#include "app/widgets/plot_ticks.hpp"
 
 namespace kelvarin {
 namespace {
@@ -35,6 +28,13 @@ constexpr double kTickPt = 10.0;
 constexpr double kLabelPt = 10.0;
 constexpr double kTitlePt = 12.0;
 constexpr double kLegendPt = 10.0;
+
+// How far one notch of the wheel (120 eighths of a degree) zooms with Ctrl held: to 85 % of the
+// range towards the cursor, or out by its inverse.
+constexpr double kWheelZoom = 0.85;
+
+// The figure's background.
+const QColor kBackground(Qt::white);
 
 /// The drawing area: reports the figure's natural size and tells the view when a mouse
 /// gesture (pan drag, zoom rectangle) has finished changing the axes.
@@ -53,150 +53,6 @@ class PlotCanvas final : public QCustomPlot {
     }
 };
 
-/// Tick labels written by a printf conversion, on top of a linear or logarithmic ticker. Linear
-/// steps are 1, 2 or 5 × 10ⁿ, which a short conversion such as "%1.0e" can write exactly
-/// (QCustomPlot's readable steps include 2.5 × 10ⁿ); where the format still cannot tell the
-/// ticks apart, every label gets the digits it needs (printf_tick_labels).
-template <class Base>
-class PrintfTicker final : public Base {
-  public:
-    explicit PrintfTicker(QString format) : format_(std::move(format)) {}
-
-  protected:
-    double getTickStep(const QCPRange& range) override {
-        if constexpr (!std::is_same_v<Base, QCPAxisTicker>) return Base::getTickStep(range);
-        const double exact = range.size() / (this->tickCount() + 1e-10);
-        double magnitude = 1.0;
-        const double mantissa = this->getMantissa(exact, &magnitude);
-        const double step = mantissa < 1.5   ? 1.0
-                            : mantissa < 3.5 ? 2.0
-                            : mantissa < 7.5 ? 5.0
-                                             : 10.0;
-        return step * magnitude;
-    }
-
-    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale,
-                                       QChar format_char, int precision) override {
-        if (auto labels = printf_tick_labels(format_, ticks)) return *labels;
-        return Base::createLabelVector(ticks, locale, format_char, precision);
-    }
-
-  private:
-    QString format_;
-};
-
-QPixmap blank_icon() {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-void draw_arrow_head(QPainter& p, QPointF tip, QPointF direction) {
-    const QPointF normal(-direction.y(), direction.x());
-    QPainterPath head;
-    head.moveTo(tip);
-    head.lineTo(tip - 5 * direction + 4 * normal);
-    head.lineTo(tip - 5 * direction - 4 * normal);
-    head.closeSubpath();
-    p.fillPath(head, p.pen().color());
-}
-
-// Simple line drawings, so that the toolbar looks the same under every style.
-QIcon nav_icon(NavCommand command) {
-    QPixmap pixmap = blank_icon();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    switch (command) {
-        case NavCommand::home:
-            p.drawPolyline(QPolygonF{{QPointF(3, 12), QPointF(12, 3), QPointF(21, 12)}});
-            p.drawPolyline(
-                QPolygonF{{QPointF(6, 10), QPointF(6, 21), QPointF(18, 21), QPointF(18, 10)}});
-            p.drawRect(QRectF(10, 14, 4, 7));
-            break;
-        case NavCommand::back:
-            p.drawLine(QPointF(20, 12), QPointF(8, 12));
-            draw_arrow_head(p, {3, 12}, {-1, 0});
-            break;
-        case NavCommand::forward:
-            p.drawLine(QPointF(4, 12), QPointF(16, 12));
-            draw_arrow_head(p, {21, 12}, {1, 0});
-            break;
-        case NavCommand::pan:
-            p.drawLine(QPointF(12, 6), QPointF(12, 18));
-            p.drawLine(QPointF(6, 12), QPointF(18, 12));
-            draw_arrow_head(p, {12, 2}, {0, -1});
-            draw_arrow_head(p, {12, 22}, {0, 1});
-            draw_arrow_head(p, {2, 12}, {-1, 0});
-            draw_arrow_head(p, {22, 12}, {1, 0});
-            break;
-        case NavCommand::zoom:
-            p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
-            p.setPen(QPen(QColor(40, 40, 40), 3.0, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(15, 15), QPointF(21, 21));
-            break;
-        case NavCommand::save:
-            p.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
-            p.drawRect(QRectF(7, 3, 10, 6));
-            p.drawRect(QRectF(6, 13, 12, 8));
-            break;
-        case NavCommand::grid:
-            p.drawRect(QRectF(3, 3, 18, 18));
-            p.setPen(QPen(QColor(40, 40, 40), 1.0));
-            for (const double at : {9.0, 15.0}) {
-                p.drawLine(QPointF(at, 3), QPointF(at, 21));
-                p.drawLine(QPointF(3, at), QPointF(21, at));
-            }
-            break;
-        case NavCommand::log_y:
-        case NavCommand::log_x: {
-            // An axis with the ticks of one decade, crowding towards its top (y) or its right
-            // end (x), as a logarithmic scale draws them.
-            const bool y = command == NavCommand::log_y;
-            const auto at = [y](double along, double across) {
-                return y ? QPointF(4 + across, 21 - along) : QPointF(3 + along, 20 - across);
-            };
-            p.drawLine(at(0, 0), at(18, 0));
-            p.setPen(QPen(QColor(40, 40, 40), 1.2));
-            for (int k = 1; k <= 10; ++k) {
-                const double along = 18.0 * std::log10(k);
-                const double length = k == 1 || k == 10 ? 8.0 : 4.5;
-                p.drawLine(at(along, 0), at(along, length));
-            }
-            break;
-        }
-        case NavCommand::bands:
-            return QIcon();  // its button shows its text
-    }
-    return QIcon(pixmap);
-}
-
-struct ActionInfo {
-    NavCommand command;
-    const char* text;
-    const char* tip;
-    std::array<const char*, 3> keys;
-    bool checkable;
-};
-
-// The keys of each command; the first of each list is shown in the tool tip.
-constexpr std::array<ActionInfo, 10> kActionInfos = {{
-    {NavCommand::home, "Home", "Reset original view", {"H", "R", "Home"}, false},
-    {NavCommand::back, "Back", "Back to previous view", {"C", "Left", "Backspace"}, false},
-    {NavCommand::forward, "Forward", "Forward to next view", {"V", "Right", nullptr}, false},
-    {NavCommand::pan, "Pan", "Left button pans", {"P", nullptr, nullptr}, true},
-    {NavCommand::zoom, "Zoom", "Zoom to rectangle", {"O", nullptr, nullptr}, true},
-    {NavCommand::save, "Save", "Save the figure", {"S", "Ctrl+S", nullptr}, false},
-    {NavCommand::grid, "Grid", "Toggle the grid", {"G", nullptr, nullptr}, false},
-    {NavCommand::log_y, "Log y", "Toggle a logarithmic y axis", {"L", nullptr, nullptr}, true},
-    {NavCommand::log_x, "Log x", "Toggle a logarithmic x axis", {"K", nullptr, nullptr}, true},
-    {NavCommand::bands,
-     "± 2σ",
-     "Show or hide the bands of ± 2 standard errors",
-     {"E", nullptr, nullptr},
-     true},
-}};
-
 QFont pixel_font(const QFont& base, double pt, double dpi) {
     QFont font(base);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pt * dpi / 72.0))));
@@ -214,21 +70,27 @@ PlotView::PlotView(Dialogs& dialogs, Toolbar toolbar, QWidget* parent)
     auto* canvas = new PlotCanvas(this);
     canvas->after_release = [this] { push_view_if_changed(); };
     canvas_ = canvas;
-    canvas_->setBackground(Qt::white);
+    canvas_->setBackground(kBackground);
+    // Numbers in the plot read as in the program's files, whatever the user's locale.
+    canvas_->setLocale(QLocale::c());
     canvas_->axisRect()->setupFullAxesBox(true);
     canvas_->xAxis2->setTicks(false);
     canvas_->yAxis2->setTicks(false);
     for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis}) {
         axis->grid()->setZeroLinePen(Qt::NoPen);
     }
+    grid_pen_ = canvas_->xAxis->grid()->pen();
     canvas_->legend->setVisible(false);
     canvas_->legend->setBorderPen(QPen(QColor(204, 204, 204)));
-    y_linear_ticker_ = canvas_->yAxis->ticker();
-    x_linear_ticker_ = canvas_->xAxis->ticker();
-    y_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
-    x_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
-    y2_linear_ticker_ = canvas_->yAxis2->ticker();
-    y2_log_ticker_ = QSharedPointer<QCPAxisTickerLog>::create();
+    y_linear_ticker_ = QSharedPointer<NiceTicker>::create();
+    x_linear_ticker_ = QSharedPointer<NiceTicker>::create();
+    y2_linear_ticker_ = QSharedPointer<NiceTicker>::create();
+    y_log_ticker_ = QSharedPointer<LogTicker>::create();
+    x_log_ticker_ = QSharedPointer<LogTicker>::create();
+    y2_log_ticker_ = QSharedPointer<LogTicker>::create();
+    canvas_->xAxis->setTicker(x_linear_ticker_);
+    canvas_->yAxis->setTicker(y_linear_ticker_);
+    canvas_->yAxis2->setTicker(y2_linear_ticker_);
     layout->addWidget(canvas_, 1);
 
     // Once the layout has placed the plot area, and before anything is drawn, the legend moves
@@ -256,99 +118,6 @@ PlotView::PlotView(Dialogs& dialogs, Toolbar toolbar, QWidget* parent)
 
 PlotView::~PlotView() = default;
 
-void PlotView::create_actions() {
-    for (const ActionInfo& info : kActionInfos) {
-        auto* action = new QAction(nav_icon(info.command), tr(info.text), this);
-        QList<QKeySequence> keys;
-        for (const char* key : info.keys) {
-            if (key != nullptr) keys.append(QKeySequence(QString::fromLatin1(key)));
-        }
-        action->setShortcuts(keys);
-        // Keys act only while the focus is on this plot (or its toolbar), never window-wide.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        action->setToolTip(QStringLiteral("%1 (%2)").arg(
-            tr(info.tip), keys.first().toString(QKeySequence::NativeText).toLower()));
-        action->setCheckable(info.checkable);
-        actions_.push_back(action);
-    }
-    connect(action(NavCommand::home), &QAction::triggered, this, &PlotView::home);
-    connect(action(NavCommand::back), &QAction::triggered, this, &PlotView::back);
-    connect(action(NavCommand::forward), &QAction::triggered, this, &PlotView::forward);
-    connect(action(NavCommand::save), &QAction::triggered, this, &PlotView::save_figure);
-    connect(action(NavCommand::grid), &QAction::triggered, this, &PlotView::toggle_grid);
-    connect(action(NavCommand::log_y), &QAction::triggered, this,
-            [this] { toggle_log(canvas_->yAxis, NavCommand::log_y); });
-    connect(action(NavCommand::log_x), &QAction::triggered, this,
-            [this] { toggle_log(canvas_->xAxis, NavCommand::log_x); });
-    action(NavCommand::bands)->setChecked(true);
-    connect(action(NavCommand::bands), &QAction::toggled, this, &PlotView::show_bands);
-    // Pan and zoom are modes: at most one is on, and pressing the one that is on turns it off.
-    connect(action(NavCommand::pan), &QAction::toggled, this, [this](bool on) {
-        if (on) action(NavCommand::zoom)->setChecked(false);
-        update_mode();
-    });
-    connect(action(NavCommand::zoom), &QAction::toggled, this, [this](bool on) {
-        if (on) action(NavCommand::pan)->setChecked(false);
-        update_mode();
-    });
-}
-
-void PlotView::create_toolbar() {
-    toolbar_ = new QToolBar(this);
-    toolbar_->setObjectName(QStringLiteral("navigation_toolbar"));
-    toolbar_->setMovable(false);
-    toolbar_->setFloatable(false);
-    toolbar_->setIconSize(QSize(24, 24));
-    // Tight, so that every button and the read-out fit under a plot a third of a window wide.
-    toolbar_->layout()->setSpacing(1);
-    toolbar_->layout()->setContentsMargins(0, 0, 0, 0);
-    toolbar_->setAutoFillBackground(true);
-    toolbar_->setStyleSheet(
-        QStringLiteral("QToolBar { background: white; border: none; }"
-                       "QToolButton { background: white; border: none; padding: 2px; }"
-                       "QToolButton:hover { background: #e8e8e8; }"
-                       "QToolButton:checked { background: #d0d0d0; }"));
-    for (NavCommand command : {NavCommand::home, NavCommand::back, NavCommand::forward}) {
-        toolbar_->addAction(action(command));
-    }
-    toolbar_->addSeparator();
-    toolbar_->addAction(action(NavCommand::pan));
-    toolbar_->addAction(action(NavCommand::zoom));
-    toolbar_->addSeparator();
-    toolbar_->addAction(action(NavCommand::save));
-    toolbar_->addSeparator();
-    for (NavCommand command : {NavCommand::grid, NavCommand::log_y, NavCommand::log_x}) {
-        toolbar_->addAction(action(command));
-    }
-    bands_separator_ = toolbar_->addSeparator();
-    toolbar_->addAction(action(NavCommand::bands));
-    if (auto* button =
-            qobject_cast<QToolButton*>(toolbar_->widgetForAction(action(NavCommand::bands)))) {
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setObjectName(QStringLiteral("bands_button"));
-    }
-    // The commands without a button still need the view as a place for their keys.
-    for (QAction* a : actions_) addAction(a);
-
-    auto* spacer = new QWidget(toolbar_);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    spacer->setStyleSheet(QStringLiteral("background: white;"));
-    toolbar_->addWidget(spacer);
-    message_ = new QLabel(toolbar_);
-    message_->setObjectName(QStringLiteral("navigation_message"));
-    message_->setStyleSheet(QStringLiteral("background: white; padding-right: 16px;"));
-    message_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Room for a read-out such as "x=12.3 y=4.5e-09" without the toolbar changing as it does.
-    message_->setMinimumWidth(130);
-    toolbar_->addWidget(message_);
-    // Buttons never take the focus away from the plot, where the keys act.
-    for (QWidget* child : toolbar_->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
-}
-
-QAction* PlotView::action(NavCommand command) const {
-    return actions_.at(static_cast<std::size_t>(command));
-}
-
 void PlotView::set_figure_size(double width_in, double height_in, int dpi) {
     dpi_ = dpi;
     static_cast<PlotCanvas*>(canvas_)->natural_size =
@@ -372,13 +141,38 @@ void PlotView::apply_fonts() {
 }
 
 void PlotView::set_grid(const QColor& colour, Qt::PenStyle style, double width_pt, bool minor) {
-    QPen pen(colour, width_pt * dpi_ / 72.0, style);
+    grid_pen_ = QPen(colour, width_pt * dpi_ / 72.0, style);
+    grid_minor_ = minor;
     for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis}) {
-        axis->grid()->setPen(pen);
-        axis->grid()->setSubGridPen(pen);
+        axis->grid()->setPen(grid_pen_);
+        axis->grid()->setSubGridPen(grid_pen_);
         axis->grid()->setSubGridVisible(minor);
         axis->grid()->setVisible(true);
     }
+}
+
+bool PlotView::grid_shown() const {
+    const QCPGrid* grid = canvas_->xAxis->grid();
+    return grid->visible() && grid->pen().color().rgb() != kBackground.rgb();
+}
+
+void PlotView::show_grid(bool shown) {
+    // A grid in the background's colour, as the Linear Report's figure asks for, would come back
+    // as invisible as it was: shown on request, it takes a light grey.
+    const bool invisible = grid_pen_.color().rgb() == kBackground.rgb();
+    QPen major = grid_pen_;
+    QPen minor = grid_pen_;
+    if (invisible) {
+        major.setColor(kShownGridColour);
+        minor.setColor(kShownMinorGridColour);
+    }
+    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis}) {
+        axis->grid()->setPen(major);
+        axis->grid()->setSubGridPen(minor);
+        axis->grid()->setSubGridVisible(grid_minor_);
+        axis->grid()->setVisible(shown);
+    }
+    canvas_->replot();
 }
 
 void PlotView::add_line(std::span<const double> x, std::span<const double> y, const QColor& colour,
@@ -439,13 +233,6 @@ void PlotView::show_bands(bool visible) {
     canvas_->replot();
 }
 
-void PlotView::set_bands_button_visible(bool visible) {
-    if (toolbar_ == nullptr) return;
-    // The key stays: the view's key handling triggers the action whether it shows or not.
-    action(NavCommand::bands)->setVisible(visible);
-    bands_separator_->setVisible(visible);
-}
-
 void PlotView::set_x_label(const QString& text) {
     canvas_->xAxis->setLabel(text);
 }
@@ -468,9 +255,10 @@ void PlotView::set_title(const QString& text) {
 }
 
 bool PlotView::set_y_tick_format(const QString& format) {
-    if (!printf_number(format, 0.0)) return false;
-    y_linear_ticker_ = QSharedPointer<PrintfTicker<QCPAxisTicker>>::create(format);
-    y_log_ticker_ = QSharedPointer<PrintfTicker<QCPAxisTickerLog>>::create(format);
+    auto linear = printf_ticker(format, false);
+    if (linear.isNull()) return false;
+    y_linear_ticker_ = linear;
+    y_log_ticker_ = printf_ticker(format, true);
     const bool log = canvas_->yAxis->scaleType() == QCPAxis::stLogarithmic;
     canvas_->yAxis->setTicker(log ? y_log_ticker_ : y_linear_ticker_);
     // Without "b" the labels are drawn as written, not re-typeset as powers of ten.
@@ -483,6 +271,11 @@ void PlotView::set_y_lower_limit(std::optional<double> lower) {
     needs_autoscale_ = true;
 }
 
+void PlotView::set_log_y_decades(double decades) {
+    log_y_decades_ = decades;
+    needs_autoscale_ = true;
+}
+
 void PlotView::draw() {
     if (needs_autoscale_) {
         autoscale();
@@ -491,6 +284,11 @@ void PlotView::draw() {
         needs_autoscale_ = false;
     }
     canvas_->replot();
+}
+
+void PlotView::refit() {
+    needs_autoscale_ = true;
+    draw();
 }
 
 QSize PlotView::sizeHint() const {
@@ -570,10 +368,7 @@ QString PlotView::mode_text() const {
 }
 
 void PlotView::toggle_grid() {
-    for (QCPAxis* axis : {canvas_->xAxis, canvas_->yAxis}) {
-        axis->grid()->setVisible(!axis->grid()->visible());
-    }
-    canvas_->replot();
+    show_grid(!grid_shown());
 }
 
 void PlotView::show_cursor(const QPointF& position) {
@@ -585,60 +380,6 @@ void PlotView::show_cursor(const QPointF& position) {
     const double x = canvas_->xAxis->pixelToCoord(position.x());
     const double y = canvas_->yAxis->pixelToCoord(position.y());
     message_->setText(QStringLiteral("x=%1 y=%2").arg(coordinate_text(x), coordinate_text(y)));
-}
-
-QString PlotView::image_name() const {
-    QString name = title_ != nullptr ? title_->text().trimmed() : QString();
-    if (name.isEmpty()) name = QStringLiteral("plot");
-    name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return name + QStringLiteral(".png");
-}
-
-void PlotView::save_figure() {
-    const QString title = title_ != nullptr ? title_->text().trimmed() : QString();
-    const QString dialog_title =
-        title.isEmpty() ? QStringLiteral("Save the plot as an image")
-                        : QString::fromUtf8("Save the plot “%1” as an image").arg(title);
-    const auto path =
-        dialogs_.save_file_name(dialog_title.toStdString(), image_name().toStdString());
-    if (!path) return;
-    save_image(QString::fromStdString(*path));
-}
-
-bool PlotView::save_image(const QString& path) {
-    QString file = path;
-    QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix.isEmpty()) {
-        file += QStringLiteral(".png");
-        suffix = QStringLiteral("png");
-    }
-    const QSize size =
-        canvas_->isVisible() ? canvas_->size() : static_cast<const QWidget*>(canvas_)->sizeHint();
-    const int w = size.width();
-    const int h = size.height();
-    bool ok = false;
-    if (suffix == QLatin1String("png")) {
-        ok = canvas_->savePng(file, w, h);
-    } else if (suffix == QLatin1String("pdf")) {
-        ok = canvas_->savePdf(file, w, h);
-    } else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
-        ok = canvas_->saveJpg(file, w, h);
-    } else if (suffix == QLatin1String("bmp")) {
-        ok = canvas_->saveBmp(file, w, h);
-    } else {
-        dialogs_.error(kSaveFailedTitle,
-                       QStringLiteral("Cannot save the figure as \"%1\": the image type \".%2\" "
-                                      "is not supported; use .png, .pdf, .jpg or .bmp.")
-                           .arg(file, suffix)
-                           .toStdString());
-        return false;
-    }
-    if (!ok) {
-        dialogs_.error(
-            kSaveFailedTitle,
-            QStringLiteral("Could not write the figure to \"%1\".").arg(file).toStdString());
-    }
-    return ok;
 }
 
 QAction* PlotView::binding_for(const QKeyEvent& event) const {
@@ -669,7 +410,47 @@ bool PlotView::keys_enabled() const {
     return toolbar_ != nullptr || key_press_handler_ != nullptr;
 }
 
+void PlotView::wheel(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        const double notches = event->angleDelta().y() / 120.0;
+        if (notches != 0.0) {
+            const double factor = std::pow(kWheelZoom, notches);
+            const QPointF at = event->position();
+            canvas_->xAxis->scaleRange(factor, canvas_->xAxis->pixelToCoord(at.x()));
+            for (QCPAxis* axis : {canvas_->yAxis, canvas_->yAxis2}) {
+                if (axis == canvas_->yAxis2 && !has_right_axis()) continue;
+                axis->scaleRange(factor, axis->pixelToCoord(at.y()));
+            }
+            canvas_->replot();
+            push_view_if_changed();
+        }
+        event->accept();
+        return;
+    }
+    // The plain wheel is the window's. Qt hands a wheel event that a widget leaves to its
+    // parents, but not one that a program sends, so the view hands it up itself: a window that
+    // scrolls its contents then scrolls over the plot as it does elsewhere.
+    for (QWidget* w = this; w != nullptr; w = w->parentWidget()) {
+        QWheelEvent up(w->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                       event->pixelDelta(), event->angleDelta(), event->buttons(),
+                       event->modifiers(), event->phase(), event->inverted(), event->source());
+        up.ignore();
+        QCoreApplication::sendEvent(w, &up);
+        if (up.isAccepted()) {
+            event->accept();
+            return;
+        }
+        if (w->isWindow()) break;
+    }
+    event->ignore();
+}
+
 bool PlotView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvas_ && event->type() == QEvent::Wheel) {
+        // Never QCustomPlot's: it would take every turn of the wheel and do nothing with it.
+        wheel(static_cast<QWheelEvent*>(event));
+        return true;
+    }
     if (watched != canvas_ || !keys_enabled()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::ShortcutOverride:

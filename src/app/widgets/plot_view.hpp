@@ -15,9 +15,11 @@
 #include <qcustomplot.h>
 
 class QAction;
+class QIODevice;
 class QKeyEvent;
 class QLabel;
 class QToolBar;
+class QWheelEvent;
 
 namespace kelvarin {
 
@@ -30,6 +32,13 @@ enum class LegendCorner { upper_right, upper_left, lower_left, lower_right };
 /// The commands of the navigation toolbar; each has one QAction that serves its button (where it
 /// has one) and its keys. `bands` shows or hides the uncertainty bands of every line.
 enum class NavCommand { home, back, forward, pan, zoom, save, grid, log_y, log_x, bands };
+
+/// The file types "Save image" offers: a PNG at kImageDpi, fit for a paper, or a PDF, whose
+/// lines and text stay sharp at any size. The name's extension decides; a name without one gets
+/// ".png".
+inline constexpr const char* kImageFilters = "PNG image, 300 dpi (*.png);;PDF document (*.pdf)";
+/// Resolution of a saved PNG, dots per inch: the figure keeps its size in inches.
+inline constexpr double kImageDpi = 300.0;
 
 /// The visible part of the data: the ranges of the x and y axes.
 struct PlotViewRange {
@@ -47,6 +56,14 @@ struct PlotViewRange {
 /// y axis; k: logarithmic x axis; e: uncertainty bands), but only while the plot has the keyboard
 /// focus, and only when the view has its toolbar or a key-press handler; each button's tool tip
 /// names its key.
+///
+/// The mouse wheel over the plot belongs to the window: it scrolls a window that scrolls its
+/// contents, as it does anywhere else in it. Ctrl with the wheel zooms the plot about the cursor
+/// (in any mode), and each such zoom enters the view history.
+///
+/// Linear axes step by 1, 2 or 5 × 10ⁿ; every tick label is written in the C locale (a decimal
+/// point, "1e+04"), as the program's files are, with the digits that tell it from its
+/// neighbours.
 ///
 /// A logarithmic axis leaves out the points it cannot place (x ≤ 0 along x; y ≤ 0 leaves a gap
 /// along y) and spans the positive data; switched back before its view has moved, the linear
@@ -71,8 +88,16 @@ class PlotView : public QWidget {
     void set_figure_size(double width_in, double height_in, int dpi);
     /// Grid lines at the major ticks of both axes, and with `minor` also at the minor ticks:
     /// colour, pen style and width in points (1/72 inch at the figure's dpi, so call
-    /// set_figure_size first).
+    /// set_figure_size first). A grid in the background's colour (white on white) draws nothing:
+    /// it counts as hidden, and the grid action then shows it in kShownGridColour.
     void set_grid(const QColor& colour, Qt::PenStyle style, double width_pt, bool minor);
+    /// Whether grid lines show: on, in a colour other than the background's.
+    bool grid_shown() const;
+    /// The colour the grid action shows a grid in whose own colour is the background's: a light
+    /// grey, which shows on white without hiding the lines.
+    static inline const QColor kShownGridColour{0xc0, 0xc0, 0xc0};
+    /// The colour of that grid's lines at the minor ticks, lighter still.
+    static inline const QColor kShownMinorGridColour{0xe2, 0xe2, 0xe2};
     /// The y axis a line is measured on: the left one, or a right one with its own scale for a
     /// second quantity.
     enum class YAxis { left, right };
@@ -122,10 +147,18 @@ class PlotView : public QWidget {
     /// Fixes the lower end of the y axis at `lower` when the axes are scaled to the data; the
     /// upper end stays automatic. nullopt makes both ends automatic.
     void set_y_lower_limit(std::optional<double> lower);
+    /// Lets a logarithmic y axis (each of them, with a right one) reach at most `decades`
+    /// decades below the largest value it shows when it is scaled to the data, so that a line
+    /// falling towards zero leaves the others room; the line still runs down to the axis's end.
+    void set_log_y_decades(double decades);
     /// Draws the figure. The first call (and the first after add_line) scales the axes to the
     /// data, with a margin of 5 % of the data range on each free side, and starts the view
     /// history with that view as home.
     void draw();
+    /// Scales the axes again to the lines that are shown (a hidden line takes no room), as the
+    /// first draw does, and makes that view the home of a new view history: after a line was
+    /// shown or hidden.
+    void refit();
 
     /// The drawing area.
     QCustomPlot* canvas() const { return canvas_; }
@@ -143,13 +176,15 @@ class PlotView : public QWidget {
     void back();
     void forward();
 
-    /// Asks for a file name (offering `image_name`, in a dialog titled with the plot's title, as
-    /// "Save the plot “Dose rate profile” as an image") and writes the figure there.
+    /// Asks for a file name (offering `image_name` and kImageFilters, in a dialog titled with the
+    /// plot's title, as "Save the plot “Dose rate profile” as an image") and writes the figure
+    /// there.
     void save_figure();
-    /// Writes the figure at its on-screen size to `path`, in the format its suffix names:
-    /// ".png" (also for a name without suffix, which gets ".png"), ".pdf", ".jpg"/".jpeg" or
-    /// ".bmp". Reports an unknown suffix or a failed write in a "Save failed" box and returns
-    /// false.
+    /// Writes the figure as it stands on the screen to `path`, in the format its suffix names:
+    /// ".png" (also for a name without suffix, which gets ".png") at kImageDpi, the figure's
+    /// size in inches kept, or ".pdf" at that size, in vector lines. The file is written beside
+    /// `path` and renamed over it once whole. Reports an unknown suffix or a failed write in a
+    /// "Save failed" box and returns false.
     bool save_image(const QString& path);
     /// The file name the save dialog offers: the title with blanks as underscores, and ".png".
     QString image_name() const;
@@ -175,6 +210,11 @@ class PlotView : public QWidget {
     void update_mode();
     QAction* binding_for(const QKeyEvent& event) const;
     void toggle_grid();
+    void show_grid(bool shown);
+    void wheel(QWheelEvent* event);
+    QSize figure_pixels() const;
+    bool render_png(QIODevice& device);
+    bool render_pdf(QIODevice& device);
     void show_bands(bool visible);
     bool keys_enabled() const;
     /// One line as given, and the graph that shows it.
@@ -220,6 +260,9 @@ class PlotView : public QWidget {
     std::size_t history_pos_ = 0;
     bool needs_autoscale_ = true;
     std::optional<double> y_lower_;
+    std::optional<double> log_y_decades_;
+    QPen grid_pen_;            ///< the grid as the figure asks for it
+    bool grid_minor_ = false;  ///< whether the figure's grid has lines at the minor ticks
     double dpi_ = 96.0;
     std::function<void(QKeyEvent*)> key_press_handler_;
     QSharedPointer<QCPAxisTicker> y_linear_ticker_;

@@ -28,6 +28,7 @@ void PlotView::autoscale() {
     constexpr double inf = std::numeric_limits<double>::infinity();
     double x_lo = inf, x_hi = -inf, y_lo = inf, y_hi = -inf, y2_lo = inf, y2_hi = -inf;
     for (int g = 0; g < canvas_->graphCount(); ++g) {
+        if (!canvas_->graph(g)->visible()) continue;  // a hidden line takes no room
         const bool right = canvas_->graph(g)->valueAxis() == canvas_->yAxis2;
         for (const QCPGraphData& point : *canvas_->graph(g)->data()) {
             if (!std::isfinite(point.key) || !std::isfinite(point.value)) continue;
@@ -127,7 +128,7 @@ std::optional<QCPRange> PlotView::positive_range(const QCPAxis* axis) const {
     const QCPRange shown_x = canvas_->xAxis->range();
     const bool is_y = axis != canvas_->xAxis;
     for (const Line& line : lines_) {
-        if (is_y && line.graph->valueAxis() != axis) continue;
+        if (!line.graph->visible() || (is_y && line.graph->valueAxis() != axis)) continue;
         for (qsizetype i = 0; i < line.x.size(); ++i) {
             const double key = line.x[i];
             const double value = is_y ? line.y[i] : key;
@@ -139,6 +140,8 @@ std::optional<QCPRange> PlotView::positive_range(const QCPAxis* axis) const {
         }
     }
     if (!(lo <= hi)) return std::nullopt;
+    // Decades far below the largest value would squeeze the lines that carry it into a strip.
+    if (is_y && log_y_decades_) lo = std::max(lo, hi * std::pow(10.0, -*log_y_decades_));
     // A margin of 5 % of the decades spanned on each side, as the linear axes have.
     const double factor = hi > lo ? std::pow(hi / lo, 0.05) : 2.0;
     return QCPRange(lo / factor, hi * factor);

@@ -80,9 +80,16 @@ SolveProgressDialog::SolveProgressDialog(QWidget* parent)
 void SolveProgressDialog::show_progress(const SolveProgress::Snapshot& snapshot) {
     const QString text = QString::fromStdString(snapshot.label);
     if (label_->text() != text) setLabelText(text);
-    const int steps = static_cast<int>(std::lround(snapshot.overall * kBarSteps));
-    // Past the first step QProgressDialog shows itself once the job has run kShowAfterMs.
-    setValue(std::clamp(steps, 1, kBarSteps));
+    const int steps = std::clamp(static_cast<int>(std::lround(snapshot.overall * kBarSteps)), 1,
+                                 kBarSteps);
+    // Past the first step QProgressDialog shows itself once the job has run kShowAfterMs. Once
+    // shown, its setValue runs a nested event loop (it is modal), in which the job could end and
+    // delete the dialog under it: the bar is set directly instead.
+    if (isVisible()) {
+        bar_->setValue(steps);
+    } else {
+        setValue(steps);
+    }
 }
 
 void SolveProgressDialog::reject() {
@@ -200,7 +207,13 @@ class SolveJob final : public QObject {
     void end() {
         qApp->removeEventFilter(this);
         if (owner_) owner_->removeEventFilter(this);
-        delete dialog_.data();
+        // Deleted once control is back in the loop that called this, never under a call of its
+        // own that is still running.
+        if (SolveProgressDialog* dialog = dialog_.data()) {
+            dialog_ = nullptr;
+            dialog->hide();
+            dialog->deleteLater();
+        }
         const bool ran = !stopped_ && !cancel_.load() && owner_ && owner_->isVisible();
         auto done = std::move(done_);
         const std::exception_ptr error = error_;

@@ -35,10 +35,12 @@ void TypedField::check() {
     setToolTip(bad ? QStringLiteral("Not accepted: ") + expected_ : expected_);
 }
 
-void TypedField::bind(LabelledSlider* slider, std::function<double(std::string_view)> position) {
-    setText(QString::number(slider->value()));
-    connect(slider->slider(), &QSlider::valueChanged, this, [this](int v) {
-        if (!from_text_) setText(QString::number(v));
+void TypedField::bind(LabelledSlider* slider, std::function<double(std::string_view)> position,
+                      std::function<QString(int)> text) {
+    if (!text) text = [](int v) { return QString::number(v); };
+    setText(text(slider->value()));
+    connect(slider->slider(), &QSlider::valueChanged, this, [this, text](int v) {
+        if (!from_text_) setText(text(v));
     });
     connect(this, &QLineEdit::textChanged, this, [this, slider, position = std::move(position)] {
         if (in_error_) return;

@@ -27,11 +27,13 @@ class TypedField : public QLineEdit {
     /// True while the text is refused.
     bool in_error() const { return in_error_; }
 
-    /// Binds the field to `slider`: moving the slider writes its value here; text that the field
-    /// accepts moves the slider to `position(text)` rounded to a whole number and clamped into
-    /// the slider's range (so a value beyond it leaves the slider at its end), keeping the text
-    /// as typed. Refused text leaves the slider where it is. Call once.
-    void bind(LabelledSlider* slider, std::function<double(std::string_view)> position);
+    /// Binds the field to `slider`: moving the slider writes its value here, as `text(value)`
+    /// (the whole number itself when `text` is empty); text that the field accepts moves the
+    /// slider to `position(text)` rounded to a whole number and clamped into the slider's range
+    /// (so a value beyond it leaves the slider at its end), keeping the text as typed. Refused
+    /// text leaves the slider where it is. Call once.
+    void bind(LabelledSlider* slider, std::function<double(std::string_view)> position,
+              std::function<QString(int)> text = {});
 
   private:
     void check();

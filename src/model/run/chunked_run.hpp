@@ -18,7 +18,7 @@ namespace kelvarin::detail {
 
 /// The seed a run draws from: the given one, or one from the system's entropy.
 inline std::uint64_t run_seed(const RunOptions& options) {
-    return options.seed ? *options.seed : entropy_seed();
+    return options.seed ? *options.seed : drawn_seed();
 }
 
 /// Threads that a run of `tracks` tracks uses: options.threads (0 = every core), at least 1 and

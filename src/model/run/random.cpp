@@ -10,4 +10,8 @@ std::uint64_t entropy_seed() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+std::uint64_t drawn_seed() {
+    return entropy_seed() & kDrawnSeedMask;
+}
+
 }  // namespace kelvarin

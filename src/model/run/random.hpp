@@ -57,10 +57,13 @@ class Uniform {
 /// A seed from the operating system's entropy, so that unseeded runs differ.
 std::uint64_t entropy_seed();
 
-/// A seed drawn from the system for a front end to show: below 2^53, so that every reader of the
-/// JSON numbers, those that hold numbers as doubles included, reads it back exactly.
-inline std::uint64_t drawn_seed() {
-    return entropy_seed() & ((std::uint64_t{1} << 53) - 1);
-}
+/// Seeds drawn for a run stay below 2^53, so that every JSON reader, those that hold numbers as
+/// doubles included, reads them back exactly.
+inline constexpr std::uint64_t kDrawnSeedMask = (std::uint64_t{1} << 53) - 1;
+
+/// The seed of a run that was given none: entropy_seed() within kDrawnSeedMask. Every front end
+/// draws its seeds here, so that the seed a report shows or writes repeats the run wherever it
+/// is read.
+std::uint64_t drawn_seed();
 
 }  // namespace kelvarin

@@ -2,6 +2,7 @@
 // of model runs for any times, the table at discharge against the report, and Save.
 #include "app/reports/over_time_window.hpp"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -132,9 +134,10 @@ TEST(OverTimeWindow, AtDischargeTheTableIsTheReportAndNewTimesNeedNoNewRuns) {
     EXPECT_GT(cell(*window.values_table(), 2, 1), 2 * cell(*window.values_table(), 0, 1));
 }
 
-// Up to eight lines fill the dose-rate plot from corner to corner: its legend stands under the
-// plot area, and so does the dose plot's one long entry. At the window's size and on a
-// 1366 × 768 screen, no legend hides a line, and the table shows all its columns.
+// Up to eight lines fill the dose-rate plot from corner to corner, and the dose plot's one long
+// entry crosses its rising curve in a narrow plot: both legends stand under the plot area. At the
+// window's size and on a 1366 × 768 screen, no legend hides a line, and the table shows all its
+// columns.
 TEST(OverTimeWindow, NoLegendHidesALineAndTheTableShowsEveryColumn) {
     RecordingDialogs dialogs;
     QWidget master;
@@ -146,20 +149,51 @@ TEST(OverTimeWindow, NoLegendHidesALineAndTheTableShowsEveryColumn) {
     for (const QSize size : {QSize(1500, 900), QSize(1350, 720)}) {
         window.resize(size);
         window.layout()->activate();
+        // The plots show once the event loop has run: only then do they get their sizes.
+        QCoreApplication::processEvents();
         for (PlotView* plot : {window.rate_plot(), window.dose_plot()}) {
             ASSERT_NE(plot, nullptr);
+            EXPECT_GT(plot->canvas()->axisRect()->width(), 200) << plot->objectName().toStdString();
             plot->canvas()->replot();
             EXPECT_EQ(testing::line_points_under_legend(*plot), 0)
                 << plot->objectName().toStdString() << " at " << size.width() << "x"
                 << size.height();
         }
         const QCustomPlot* rate = window.rate_plot()->canvas();
-        EXPECT_GE(rate->legend->outerRect().top(), rate->axisRect()->outerRect().bottom());
+        for (const QCustomPlot* plot :
+             {rate, static_cast<const QCustomPlot*>(window.dose_plot()->canvas())}) {
+            EXPECT_GE(plot->legend->outerRect().top(), plot->axisRect()->outerRect().bottom())
+                << plot->parentWidget()->objectName().toStdString();
+        }
         for (int g = 0; g < rate->graphCount(); ++g)
             EXPECT_NE(rate->legend->itemWithPlottable(rate->graph(g)), nullptr) << g;
         EXPECT_EQ(window.values_table()->horizontalScrollBar()->maximum(), 0)
             << size.width() << "x" << size.height();
     }
+}
+
+// Daughters that grow in from nothing start dozens of decades under the total: the logarithmic
+// dose-rate axis shows the six decades under the largest value it carries, so that the curves
+// that matter fill the plot instead of a strip at its top.
+TEST(OverTimeWindow, TheDoseAxesShowTheDecadesThatCarryTheLines) {
+    RecordingDialogs dialogs;
+    QWidget master;
+    std::vector<Entry> log = {am241_log()[0]};
+    log.push_back({" U-238  ", *isotope_energy(" U-238  ", 0), 1.0, "GBqg⁻¹"});
+    OverTimeWindow window(dialogs, &master, history_entries(log), planar_setup());
+    window.show();
+    ASSERT_TRUE(window.compute()) << ::testing::PrintToString(dialogs.error_messages());
+    ASSERT_TRUE(testing::finish_solves());
+    const QCPRange y = window.rate_plot()->view().y;
+    ASSERT_GT(y.lower, 0.0);
+    // Six decades and the 5 % margin on each side.
+    EXPECT_LT(std::log10(y.upper / y.lower), 6.0 * 1.1 + 0.01) << y.lower << " to " << y.upper;
+    // The largest value stands at the top.
+    double largest = 0.0;
+    for (const QCPGraphData& p : *window.rate_plot()->canvas()->graph(0)->data())
+        if (std::isfinite(p.value)) largest = std::max(largest, p.value);
+    EXPECT_LT(largest, y.upper);
+    EXPECT_GT(largest, y.upper / 2);
 }
 
 TEST(OverTimeWindow, SaveWritesTheHistoryTableOfTheShownTimes) {
@@ -175,6 +209,7 @@ TEST(OverTimeWindow, SaveWritesTheHistoryTableOfTheShownTimes) {
     dialogs.save_answers.push_back(path.toStdString());
     window.save_pressed();
     EXPECT_EQ(dialogs.offered_names().back(), "history.csv");
+    EXPECT_EQ(dialogs.save_filters().back(), kCsvFilter);
     EXPECT_EQ(read_file(path).toStdString(), history_csv(*window.history(), window.times()));
     EXPECT_EQ(window.times().size(), 2u);
 

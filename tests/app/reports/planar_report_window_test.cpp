@@ -1,6 +1,7 @@
 // The planar report window: its texts, plot, Save, key handling and the Solve that opens it.
 #include "app/reports/planar_report_window.hpp"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -45,10 +47,10 @@ constexpr const char* kMBq = "MBqg\u207b\u00b9";
 /// Records like RecordingDialogs and lets a test look at the world when a save dialog opens.
 struct SnoopingDialogs : RecordingDialogs {
     std::function<void()> on_save;
-    std::optional<std::string> save_file_name(const std::string& title,
-                                              const std::string& name) override {
+    std::optional<std::string> save_file_name(const std::string& title, const std::string& name,
+                                              const std::string& filters) override {
         if (on_save) on_save();
-        return RecordingDialogs::save_file_name(title, name);
+        return RecordingDialogs::save_file_name(title, name, filters);
     }
 };
 
@@ -265,6 +267,7 @@ TEST_F(PlanarReportWindowTest, SaveWritesTheProfileAndACancelledDialogWritesNoth
     EXPECT_EQ(dialogs.offered_names(),
               std::vector<std::string>(2, "Planar_Activity=500000000.0AvgEnergy=5.48.csv"));
     EXPECT_EQ(dialogs.save_titles(), std::vector<std::string>(2, "Save the dose-rate profile"));
+    EXPECT_EQ(dialogs.save_filters(), std::vector<std::string>(2, kCsvFilter));
     EXPECT_EQ(read_file(path).toStdString(), csv_text(planar_export(report)));
     EXPECT_EQ(read_file(path).count('\n'), 1000);
     EXPECT_TRUE(dialogs.error_messages().empty());
@@ -471,6 +474,28 @@ TEST_F(PlanarReportWindowTest, ACrackReportShowsTheCracksResultsAboveTheFlatSurf
     }
 }
 
+// A crack report says that it is one, and how wide, where the report names its model (the title
+// bar and the note under the plot's title) and in its properties; a flat surface's says nothing
+// of a crack.
+TEST_F(PlanarReportWindowTest, ACrackReportNamesTheCrackAndItsWidth) {
+    controls.crack = 1;
+    controls.geometry = 10;
+    const auto crack = open(compute(15));
+    EXPECT_EQ(crack->windowTitle(),
+              QString::fromUtf8("Kelvarin – Linear Report – crack 10 μm – Fitted (v1.1)"));
+    const auto* note =
+        crack->plot()->canvas()->findChild<QCPTextElement*>(QStringLiteral("model_note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QString::fromUtf8("Model: Fitted (v1.1) · crack 10 μm"));
+    EXPECT_EQ(label_text(*crack, "crack_width"), QString::fromUtf8("Crack width = 10 μm"));
+    EXPECT_EQ(label_text(*crack, "title"), QStringLiteral("Linear Report"));
+
+    controls.crack = 0;
+    const auto flat = open(compute(15));
+    EXPECT_FALSE(flat->windowTitle().contains(QStringLiteral("crack")));
+    EXPECT_EQ(flat->findChild<QLabel*>(QStringLiteral("crack_width")), nullptr);
+}
+
 TEST_F(PlanarReportWindowTest, ASmallWindowScrollsRatherThanLetItsTextsOverlap) {
     const auto window = open(with_errors(compute(13), 0.05));
     const auto box = [&](const char* name) {
@@ -493,6 +518,13 @@ TEST_F(PlanarReportWindowTest, ASmallWindowScrollsRatherThanLetItsTextsOverlap) 
     QScrollBar* h = layout->horizontal_scroll_bar();
     ASSERT_TRUE(v->isVisible());
     ASSERT_TRUE(h->isVisible());
+    // The wheel over the plot scrolls the window, as it does beside it.
+    QWidget* canvas = window->plot()->canvas();
+    const QPointF middle(canvas->width() / 2.0, canvas->height() / 2.0);
+    QWheelEvent wheel(middle, canvas->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    EXPECT_GT(v->value(), 0);
     // Scrolled to the end, the end of the dosimetry panel comes into view.
     v->setValue(v->maximum());
     h->setValue(h->maximum());
