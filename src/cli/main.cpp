@@ -254,6 +254,16 @@ int run_command_line(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        // A mistyped subcommand is named, rather than reported as none given.
+        const std::string first = argc > 1 ? argv[1] : "";
+        bool known = false;
+        for (const CLI::App* sub : {isotopes, planar, crack, sphere, history})
+            known = known || sub->get_name() == first;
+        if (!first.empty() && first.front() != '-' && !known) {
+            stderr_line("'" + first + "' is no subcommand; the subcommands are isotopes, planar, " +
+                        "crack, sphere and history");
+            return kExitBadInput;
+        }
         stderr_line(e.what());
         return kExitBadInput;
     }
