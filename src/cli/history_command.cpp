@@ -119,8 +119,9 @@ int run_history(const RunArgs& args) {
         return kExitBadInput;
     }
     // The settings are a study's, whose entries are the history's emitters.
-    Study settings = study_of(geometry, args, session ? &*session : nullptr, {});
-    if (!study_valid(settings, false)) return kExitBadInput;
+    const auto given = study_of(geometry, args, session ? &*session : nullptr, {});
+    if (!given || !study_valid(*given, false)) return kExitBadInput;
+    Study settings = *given;
     const auto plan = history_plan(run.entries, history_setup(settings));
     if (!plan) return kExitBadInput;
     OutputFolder folder;

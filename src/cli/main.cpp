@@ -93,6 +93,22 @@ CLI::Validator whole_in(std::int64_t lo, std::int64_t hi) {
         "");  // the option's help text states the range
 }
 
+/// A CLI11 transform that checks that the text is a whole number (that fits 64 bits), read and
+/// rewritten as whole_in does. The study's own rules then check its range, as they check every
+/// front end's.
+CLI::Validator whole_number() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto field = read_whole(text);
+            if (field.status == FieldRead::not_a_number)
+                return "'" + text + "' is not a whole number";
+            if (field.status == FieldRead::out_of_range) return "'" + text + "' is far too large";
+            text = std::to_string(field.value);
+            return {};
+        },
+        "");
+}
+
 /// A CLI11 transform that checks that the text is a whole number that fits 64 bits unsigned,
 /// read and rewritten as whole_in does.
 CLI::Validator seed_text() {
@@ -161,20 +177,20 @@ void add_run_options(CLI::App& sub, RunArgs& args, std::optional<GeometryKind> g
         ->check(CLI::ExistingFile)
         ->type_name("FILE");
     sub.add_option("--decays", args.decays, "Alpha decays simulated per model run, 1 to 10^12")
-        ->transform(whole_in(1, kMaxDecays))
+        ->transform(whole_number())
         ->type_name("N")
         ->capture_default_str();
     if (history || *geometry == GeometryKind::crack)
         sub.add_option("--width", args.width_um,
                        "Crack width, whole μm, 1 to 1000000 (needed for a crack unless the "
                        "entries file gives it)")
-            ->transform(whole_in(1, kMaxWidth_um))
+            ->transform(whole_number())
             ->type_name("UM");
     if (history || *geometry == GeometryKind::sphere)
         sub.add_option("--radius", args.radius_um,
                        "Particle radius, whole μm, 1 to 10^9 (needed for a sphere unless the "
                        "entries file gives it)")
-            ->transform(whole_in(1, kMaxRadius_um))
+            ->transform(whole_number())
             ->type_name("UM");
     sub.add_option("--unit", args.unit, "Dose-rate unit")
         ->transform(without_blanks())

@@ -132,8 +132,9 @@ int run_report(GeometryKind geometry, const RunArgs& args) {
     RunInfo run;
     std::optional<Session> session;
     if (!take_report_entries(geometry, args, run, session)) return kExitBadInput;
-    Study study = study_of(geometry, args, session ? &*session : nullptr, run.entries);
-    if (!study_valid(study)) return kExitBadInput;
+    const auto given = study_of(geometry, args, session ? &*session : nullptr, run.entries);
+    if (!given || !study_valid(*given)) return kExitBadInput;
+    Study study = *given;
     OutputFolder folder;
     if (!prepare_out(folder, args.out)) return kExitBadInput;
     // A sphere has three profiles.

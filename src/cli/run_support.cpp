@@ -32,8 +32,8 @@ void stderr_line(std::string_view message) {
     }
 }
 
-Study study_of(GeometryKind geometry, const RunArgs& args, const Session* session,
-               std::vector<Entry> entries) {
+std::optional<Study> study_of(GeometryKind geometry, const RunArgs& args, const Session* session,
+                              std::vector<Entry> entries) {
     const auto given = [&args](const char* name) { return args.given.contains(name); };
     Study study;
     study.entries = std::move(entries);
@@ -60,9 +60,17 @@ Study study_of(GeometryKind geometry, const RunArgs& args, const Session* sessio
             study.geometry = PlanarGeometry{};
             break;
         case GeometryKind::crack:
+            if (session == nullptr && !given("--width")) {
+                stderr_line("a crack needs its width: give --width (1 to 1000000 μm)");
+                return std::nullopt;
+            }
             study.geometry = CrackGeometry{width};
             break;
         case GeometryKind::sphere:
+            if (session == nullptr && !given("--radius")) {
+                stderr_line("a sphere needs its radius: give --radius (1 to 10^9 μm)");
+                return std::nullopt;
+            }
             study.geometry = SphereGeometry{radius};
             break;
     }
@@ -80,16 +88,6 @@ std::function<void(std::size_t, double)> plan_progress(ProgressBar& bar,
 }
 
 bool study_valid(const Study& study, bool entries) {
-    const auto* crack = std::get_if<CrackGeometry>(&study.geometry);
-    if (crack != nullptr && crack->width_um == 0) {
-        stderr_line("a crack needs its width: give --width (1 to 1000000 μm)");
-        return false;
-    }
-    const auto* sphere = std::get_if<SphereGeometry>(&study.geometry);
-    if (sphere != nullptr && sphere->radius_um == 0) {
-        stderr_line("a sphere needs its radius: give --radius (1 to 10^9 μm)");
-        return false;
-    }
     const std::vector<Refusal> refusals = entries ? validate(study) : validate_settings(study);
     if (refusals.empty()) return true;
     stderr_line(refusal_text(refusals.front()));

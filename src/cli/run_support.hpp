@@ -62,12 +62,12 @@ struct RunArgs {
 
 /// The study of a run of `geometry` with `entries`: the command line's options, and where none is
 /// given the entries file's settings (a session's sliders and menus as Solve would read them).
-Study study_of(GeometryKind geometry, const RunArgs& args, const Session* session,
+/// Nothing, after the error line, for a crack or a sphere whose size neither gives.
+std::optional<Study> study_of(GeometryKind geometry, const RunArgs& args, const Session* session,
                std::vector<Entry> entries);
 
-/// The study checked as every study is (validate; validate_settings without `entries`), a
-/// crack's missing width and a sphere's missing radius named with the option that gives them.
-/// False after the error line of the first refusal.
+/// The study checked as every study is (validate; validate_settings without `entries`). False
+/// after the error line of the first refusal.
 bool study_valid(const Study& study, bool entries = true);
 
 /// The text of the entries file at `path`, or nothing after its error line.
