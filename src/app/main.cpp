@@ -3,12 +3,37 @@
 // closed.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/app_context.hpp"
 #include "app/qt_dialogs.hpp"
 #include "app/start_window.hpp"
+
+namespace {
+
+/// The folder to read the pictures from: the working folder, as the program always read them;
+/// where it lacks any of them, an installed program's own (<prefix>/share/kelvarin) when that
+/// holds them all. Otherwise the working folder, which the error then names.
+QString picture_folder() {
+    const QDir working(QDir::currentPath());
+#ifdef KELVARIN_INSTALLED_PICTURES
+    const auto holds_all = [](const QDir& dir) {
+        return std::all_of(std::begin(kelvarin::kPictureFiles), std::end(kelvarin::kPictureFiles),
+                           [&dir](const char* name) {
+                               return QFileInfo::exists(dir.filePath(QString::fromUtf8(name)));
+                           });
+    };
+    const QDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
+                         QStringLiteral(KELVARIN_INSTALLED_PICTURES));
+    if (!holds_all(working) && holds_all(installed)) return installed.absolutePath();
+#endif
+    return working.path();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The console trace is read while the program runs, so every line goes out at once.
@@ -20,7 +45,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("kelvarin"));
 
     kelvarin::QtDialogs dialogs;
-    const auto pictures = kelvarin::load_pictures(QDir::currentPath(), std::cout, dialogs);
+    const auto pictures = kelvarin::load_pictures(picture_folder(), std::cout, dialogs);
     if (!pictures) return 1;
 
     kelvarin::AppContext context{*pictures, dialogs, std::cout};

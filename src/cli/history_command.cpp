@@ -1,49 +1,19 @@
 // The history subcommand: an inventory's dose rates over time after discharge.
 #include <unistd.h>
 
-#include <array>
 #include <iostream>
-#include <set>
 
-#include "cli/history_text.hpp"
 #include "cli/interrupts.hpp"
 #include "cli/run_support.hpp"
-#include "inventory/decay.hpp"
 #include "inventory/time_list.hpp"
 #include "reports/history.hpp"
+#include "reports/history_text.hpp"
 #include "reports/history_view.hpp"
 #include "reports/planar_report.hpp"
+#include "reports/report_files.hpp"
 
 namespace kelvarin::cli {
 namespace {
-
-/// The files of a history's --out folder: the table, then the profile at each time and, after
-/// all of them, the standard errors of each. Each profile is formed row by row as its file is
-/// written, from the weights of its time (`profiles`, which must outlive the files): however many
-/// times there are, no time's profile stands whole in memory.
-std::vector<SetFile> history_files(const DoseHistory& history, const std::vector<double>& times_s,
-                                   const std::vector<HistoryProfile>& profiles) {
-    const HistorySetup& setup = history.setup();
-    const std::vector<double>& x = history.distances();
-    std::vector<SetFile> files = {
-        {history_table_name(setup) + ".csv", 0, {}, history_csv(history, times_s)}};
-    std::vector<SetFile> errors;
-    std::set<std::string> names;
-    for (std::size_t k = 0; k < times_s.size(); ++k) {
-        // Six digits tell the times of a list apart; two that they do not keep every digit.
-        std::string name = history_profile_name(setup, times_s[k]);
-        if (!names.insert(name).second) name = history_profile_name(setup, times_s[k], true);
-        const HistoryProfile* profile = &profiles[k];
-        files.push_back({name + ".csv", x.size(), [&x, profile](std::size_t i) {
-                             return std::array<double, 2>{x[i], profile->value(i)};
-                         }});
-        errors.push_back({name + "_stderr.csv", x.size(), [&x, profile](std::size_t i) {
-                              return std::array<double, 2>{x[i], profile->error(i)};
-                          }});
-    }
-    for (SetFile& f : errors) files.push_back(std::move(f));
-    return files;
-}
 
 /// The entries of an entries file (with its notes and session) and of the --entry texts; false
 /// after the error line.
@@ -64,19 +34,13 @@ bool take_history_entries(const RunArgs& args, HistoryRunInfo& run,
     return take_entries(args.entries, parse_history_entry, run.entries);
 }
 
-/// The history's plan for `entries` and `settings`; nothing after the error line when the
-/// inventory is refused (an unknown or stable nuclide, no alpha emitter in the chains), before
-/// any model runs.
-std::optional<DoseHistory::Plan> history_plan(const std::vector<HistoryEntry>& entries,
+/// The history's plan for `entries` and `setup`; nothing after the error line when the inventory
+/// is refused, before any model runs.
+std::optional<DoseHistory::Plan> checked_plan(const std::vector<HistoryEntry>& entries,
                                               const HistorySetup& setup) {
-    DoseHistory::Plan plan = DoseHistory::plan(entries, setup);
-    if (!plan.emitters.empty()) return plan;
-    std::vector<InitialActivity> lines;
-    for (const HistoryEntry& e : entries) lines.push_back({e.name, e.activity_Bq_per_g});
-    const CheckedInventory checked = make_inventory(lines);
-    stderr_line(!checked.error.empty()
-                    ? checked.error
-                    : "no alpha emitter of the catalogue is in these entries' chains");
+    HistoryPlanRead read = history_plan(entries, setup);
+    if (read.error.empty()) return std::move(read.plan);
+    stderr_line(read.error);
     return std::nullopt;
 }
 
@@ -122,9 +86,9 @@ int run_history(const RunArgs& args) {
     const auto given = study_of(geometry, args, session ? &*session : nullptr, {});
     if (!given || !study_valid(*given, false)) return kExitBadInput;
     Study settings = *given;
-    const auto plan = history_plan(run.entries, history_setup(settings));
+    const auto plan = checked_plan(run.entries, history_setup(settings));
     if (!plan) return kExitBadInput;
-    OutputFolder folder;
+    OutputFolder folder(folder_hooks(), "--out");
     if (!prepare_out(folder, args.out)) return kExitBadInput;
     if (!room_for(folder, times.times_s.size() * profile_slots(settings.geometry, settings.model)))
         return kExitBadInput;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "reports/output_folder.hpp"
+
 namespace kelvarin::cli {
 
 /// Exit status after running out of memory: the results could not be made.
@@ -41,12 +43,6 @@ int interrupt_signal();
 /// While true, a second signal only sets the flag again: the file writes stop within
 /// milliseconds of the first and clean up after themselves.
 void hold_second_signals(bool hold);
-
-/// Folders that a run made for its files, to be removed again when it writes nothing.
-struct MadeFolders {
-    std::vector<std::string> paths;  ///< outermost first
-    std::vector<std::string> shown;  ///< each path as an error line shows it (shown_text)
-};
 
 /// Folders to remove (rmdir, deepest last in the list, so removed from the end) when the program
 /// is ended abruptly, each one the file system keeps named on standard error; nullptr for none.

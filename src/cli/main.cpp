@@ -15,11 +15,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/entry_text.hpp"
-#include "cli/field_text.hpp"
 #include "cli/interrupts.hpp"
 #include "cli/run_support.hpp"
 #include "cli/summary.hpp"
+#include "common/field_text.hpp"
+#include "inventory/entry_text.hpp"
 
 namespace {
 

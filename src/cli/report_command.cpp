@@ -7,13 +7,14 @@
 #include <iostream>
 #include <ostream>
 
-#include "cli/entry_text.hpp"
 #include "cli/interrupts.hpp"
 #include "cli/run_support.hpp"
 #include "cli/run_time.hpp"
 #include "cli/summary.hpp"
 #include "common/number_text.hpp"
+#include "inventory/entry_text.hpp"
 #include "reports/planar_report.hpp"
+#include "reports/report_files.hpp"
 #include "reports/report_numbers.hpp"
 #include "reports/spherical_report.hpp"
 
@@ -113,17 +114,6 @@ ReportRunOptions report_options(const RunArgs& args, const Study& study,
     return options;
 }
 
-/// The files of a sphere report: its three profiles, then their standard errors, made as they
-/// are written from `report`, which must outlive them.
-std::vector<SetFile> sphere_files(const SphericalReport& report) {
-    const auto x = [&report](std::size_t i) { return report.x[i]; };
-    std::vector<Export> exports;
-    add_profile(exports, report.A_dE_dx, x, report.Avg_dE_dx, report.Avg_dE_dx_err);
-    add_profile(exports, report.par, x, report.f_x_particle, report.f_x_particle_err);
-    add_profile(exports, report.fixv, x, report.Fixed_volume, report.Fixed_volume_err);
-    return set_files(profiles_then_errors(std::move(exports)));
-}
-
 }  // namespace
 
 int run_report(GeometryKind geometry, const RunArgs& args) {
@@ -135,7 +125,7 @@ int run_report(GeometryKind geometry, const RunArgs& args) {
     const auto given = study_of(geometry, args, session ? &*session : nullptr, run.entries);
     if (!given || !study_valid(*given)) return kExitBadInput;
     Study study = *given;
-    OutputFolder folder;
+    OutputFolder folder(folder_hooks(), "--out");
     if (!prepare_out(folder, args.out)) return kExitBadInput;
     // A sphere has three profiles.
     const std::size_t profiles = geometry == GeometryKind::sphere ? 3 : 1;
@@ -166,7 +156,7 @@ int run_report(GeometryKind geometry, const RunArgs& args) {
     if (geometry == GeometryKind::sphere) {
         const auto report = with_progress(bar, drawn, [&] { return compute_spherical(study, options); });
         if (!report) end_interrupted(folder);
-        if (!args.out.empty()) status = write_files(folder, sphere_files(*report), run.files);
+        if (!args.out.empty()) status = write_files(folder, report_files(*report), run.files);
         default_interrupts();
         summary = args.json ? spherical_numbers_json(*report, numbers_run(run))
                             : spherical_summary(*report, run);
@@ -176,10 +166,7 @@ int run_report(GeometryKind geometry, const RunArgs& args) {
         if (!report) end_interrupted(folder);
         // The desktop's planar Solve ends its trace with the activity unit text.
         if (options.trace != nullptr) *options.trace << activity_unit_text << std::endl;
-        std::vector<Export> exports;
-        add_profile(exports, report->strin, slot_distance, shown_profile(*report),
-                    shown_errors(*report));
-        if (!args.out.empty()) status = write_files(folder, set_files(exports), run.files);
+        if (!args.out.empty()) status = write_files(folder, report_files(*report), run.files);
         default_interrupts();
         summary = args.json ? planar_numbers_json(*report, numbers_run(run))
                             : planar_summary(*report, run);

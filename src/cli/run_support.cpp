@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
-#include "cli/field_text.hpp"
 #include "cli/interrupts.hpp"
+#include "common/field_text.hpp"
 #include "inventory/catalogue.hpp"
 #include "model/run/random.hpp"
 
@@ -34,46 +35,28 @@ void stderr_line(std::string_view message) {
 
 std::optional<Study> study_of(GeometryKind geometry, const RunArgs& args, const Session* session,
                               std::vector<Entry> entries) {
-    const auto given = [&args](const char* name) { return args.given.contains(name); };
-    Study study;
+    // An option given wins over the session's setting; without a session every option counts.
+    const auto taken = [&](const char* name) {
+        return session == nullptr || args.given.contains(name);
+    };
+    if (session == nullptr && geometry == GeometryKind::crack && !args.given.contains("--width")) {
+        stderr_line("a crack needs its width: give --width (1 to 1000000 μm)");
+        return std::nullopt;
+    }
+    if (session == nullptr && geometry == GeometryKind::sphere && !args.given.contains("--radius")) {
+        stderr_line("a sphere needs its radius: give --radius (1 to 10^9 μm)");
+        return std::nullopt;
+    }
+    Study study = session != nullptr ? session_study(*session, geometry) : Study{};
     study.entries = std::move(entries);
-    study.decays = args.decays;
-    std::int64_t width = args.width_um;
-    std::int64_t radius = args.radius_um;
-    study.unit = args.unit;
-    study.model = model_from_text(args.model).value_or(Model::fitted);
-    if (!args.seed.empty()) study.seed = read_unsigned(args.seed).value;
-    if (session != nullptr) {
-        if (!given("--decays")) study.decays = session->decays_thousands * 1000;
-        if (!given("--width")) width = session->geometry_um;
-        if (!given("--radius")) {
-            const std::string menu =
-                session->radius_menu.empty() ? std::string(kRadiusPrompt) : session->radius_menu;
-            radius = particle_radius(menu, session->geometry_um);
-        }
-        if (!given("--unit")) study.unit = session->dose_unit;
-        if (!given("--model")) study.model = session->model;
-        if (!given("--seed") && session->seed) study.seed = session->seed;
-    }
-    switch (geometry) {
-        case GeometryKind::planar:
-            study.geometry = PlanarGeometry{};
-            break;
-        case GeometryKind::crack:
-            if (session == nullptr && !given("--width")) {
-                stderr_line("a crack needs its width: give --width (1 to 1000000 μm)");
-                return std::nullopt;
-            }
-            study.geometry = CrackGeometry{width};
-            break;
-        case GeometryKind::sphere:
-            if (session == nullptr && !given("--radius")) {
-                stderr_line("a sphere needs its radius: give --radius (1 to 10^9 μm)");
-                return std::nullopt;
-            }
-            study.geometry = SphereGeometry{radius};
-            break;
-    }
+    if (taken("--decays")) study.decays = args.decays;
+    if (taken("--unit")) study.unit = args.unit;
+    if (taken("--model")) study.model = model_from_text(args.model).value_or(Model::fitted);
+    if (taken("--seed") && !args.seed.empty()) study.seed = read_unsigned(args.seed).value;
+    if (geometry == GeometryKind::crack && taken("--width"))
+        study.geometry = CrackGeometry{args.width_um};
+    if (geometry == GeometryKind::sphere && taken("--radius"))
+        study.geometry = SphereGeometry{args.radius_um};
     return study;
 }
 
@@ -116,6 +99,22 @@ std::optional<std::string> entries_file_text(const std::string& path) {
     return text;
 }
 
+FolderHooks folder_hooks() {
+    // The hold lives from hold(true) to hold(false); holds never nest.
+    auto held = std::make_shared<std::optional<HeldInterrupts>>();
+    FolderHooks hooks;
+    hooks.say = [](const std::string& line) { stderr_line(line); };
+    hooks.hold = [held](bool on) {
+        if (on)
+            held->emplace();
+        else
+            held->reset();
+    };
+    hooks.interrupted = [held] { return *held ? (*held)->interrupted() : interrupt_flag().load(); };
+    hooks.on_abrupt_end = [](const MadeFolders* folders) { remove_on_abrupt_end(folders); };
+    return hooks;
+}
+
 /// Makes the --out folder ready, when one is given; false after the error line.
 bool prepare_out(OutputFolder& folder, const std::string& out) {
     if (out.empty()) return true;
@@ -142,35 +141,6 @@ std::uint64_t run_seed(const std::optional<std::uint64_t>& given) {
     const std::string text = std::to_string(seed);
     stderr_line("seed " + text + " (drawn from the system; --seed " + text + " repeats this run)");
     return seed;
-}
-
-/// The files of one profile: (distance, value) under `name`, and (distance, standard error)
-/// under `name` with "_stderr", the error 0 where none was computed.
-void add_profile(std::vector<Export>& exports, const std::string& name,
-                 const std::function<double(std::size_t)>& distance,
-                 const std::vector<double>& values, const std::vector<double>& errors) {
-    exports.push_back({name, values.size(), [&values, distance](std::size_t i) {
-                           return std::array<double, 2>{distance(i), values[i]};
-                       }});
-    exports.push_back(
-        {name + "_stderr", values.size(), [&errors, distance](std::size_t i) {
-             return std::array<double, 2>{distance(i), i < errors.size() ? errors[i] : 0.0};
-         }});
-}
-
-/// The profile files first, then the files of their standard errors, as they always came.
-std::vector<Export> profiles_then_errors(std::vector<Export> exports) {
-    std::stable_partition(exports.begin(), exports.end(),
-                          [](const Export& e) { return !e.name.ends_with("_stderr"); });
-    return exports;
-}
-
-/// The files of `exports`, named with ".csv".
-std::vector<SetFile> set_files(const std::vector<Export>& exports) {
-    std::vector<SetFile> files;
-    files.reserve(exports.size());
-    for (const Export& e : exports) files.push_back({e.name + ".csv", e.rows, e.row});
-    return files;
 }
 
 int write_files(OutputFolder& folder, const std::vector<SetFile>& files,

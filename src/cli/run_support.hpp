@@ -12,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/output_folder.hpp"
+#include "cli/interrupts.hpp"
 #include "cli/terminal_output.hpp"
 #include "model/models.hpp"
 #include "reports/csv_export.hpp"
 #include "reports/history.hpp"
-#include "reports/study.hpp"
+#include "reports/output_folder.hpp"
 #include "reports/session.hpp"
+#include "reports/study.hpp"
 
 namespace kelvarin::cli {
 
@@ -92,6 +93,10 @@ bool take_entries(const std::vector<std::string>& texts, Parse parse, std::vecto
     return true;
 }
 
+/// The hooks of an --out folder: its lines on standard error, the interrupts held back while
+/// folders are made and a set goes into place, and the folders it made removed at an abrupt end.
+FolderHooks folder_hooks();
+
 /// Makes the --out folder ready, when one is given; false after the error line.
 bool prepare_out(OutputFolder& folder, const std::string& out);
 
@@ -104,26 +109,6 @@ bool room_for(const OutputFolder& folder, std::uintmax_t rows);
 /// The base seed of a run: the one given, or one drawn from the system and said on standard
 /// error (also there, so that it survives a lost standard output).
 std::uint64_t run_seed(const std::optional<std::uint64_t>& given);
-
-/// One CSV file of a report: its name text (without ".csv") and its rows, made as they are
-/// written, so that a profile of millions of layers is never copied into rows first.
-struct Export {
-    std::string name;
-    std::size_t rows = 0;
-    RowSource row;
-};
-
-/// The files of one profile: (distance, value) under `name`, and (distance, standard error)
-/// under `name` with "_stderr", the error 0 where none was computed.
-void add_profile(std::vector<Export>& exports, const std::string& name,
-                 const std::function<double(std::size_t)>& distance,
-                 const std::vector<double>& values, const std::vector<double>& errors);
-
-/// The profile files first, then the files of their standard errors, as they always came.
-std::vector<Export> profiles_then_errors(std::vector<Export> exports);
-
-/// The files of `exports`, named with ".csv".
-std::vector<SetFile> set_files(const std::vector<Export>& exports);
 
 /// Writes `files` into the --out folder as one set and lists them in `written`; gives the exit
 /// status so far: 0, or kExitWriteFailed after the error line. An interrupt ends the program.

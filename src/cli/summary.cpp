@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "cli/field_text.hpp"
+#include "common/field_text.hpp"
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
 #include "model/units.hpp"

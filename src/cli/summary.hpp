@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/entry_text.hpp"
+#include "inventory/entry_text.hpp"
 #include "reports/planar_report.hpp"
 #include "reports/report_numbers.hpp"
 #include "reports/spherical_report.hpp"

@@ -302,6 +302,30 @@ std::string session_json(const Session& s) {
     return j.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
+Study session_study(const Session& session, GeometryKind geometry) {
+    Study study;
+    study.entries = session.entries;
+    study.decays = session.decays_thousands * 1000;
+    study.unit = session.dose_unit;
+    study.model = session.model;
+    study.seed = session.seed;
+    switch (geometry) {
+        case GeometryKind::planar:
+            study.geometry = PlanarGeometry{};
+            break;
+        case GeometryKind::crack:
+            study.geometry = CrackGeometry{session.geometry_um};
+            break;
+        case GeometryKind::sphere: {
+            const std::string menu =
+                session.radius_menu.empty() ? std::string(kRadiusPrompt) : session.radius_menu;
+            study.geometry = SphereGeometry{particle_radius(menu, session.geometry_um)};
+            break;
+        }
+    }
+    return study;
+}
+
 SessionRead read_session(std::string_view text, WindowKind kind) {
     FileRead file = read_file(text, kind);
     if (!file.error.empty()) return {std::nullopt, file.error};

@@ -11,6 +11,7 @@
 #include "inventory/entry_log.hpp"
 #include "model/models.hpp"
 #include "reports/history.hpp"
+#include "reports/study.hpp"
 
 namespace kelvarin {
 
@@ -51,6 +52,12 @@ struct SessionRead {
 /// passes the checks every entry passes (check_entry); the first that fails refuses the whole
 /// file, its message naming the entry and what is wrong. At most kInventorySlots entries.
 SessionRead read_session(std::string_view text, WindowKind kind);
+
+/// The study a session stands for in `geometry`: its entries, and its settings as Solve reads
+/// them from the window: the decays, the crack width (the geometry slider) or the particle's
+/// radius (the radius menu, or the slider where the menu says "R > 50 μm" or shows its prompt),
+/// the dose-rate unit, the model and the seed.
+Study session_study(const Session& session, GeometryKind geometry);
 
 /// The entries of a session file or table as a history takes them: any nuclide of the decay
 /// data (the history's own check names unknown ones), with its activity at discharge in Bq/g.

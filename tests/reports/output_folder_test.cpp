@@ -1,6 +1,6 @@
 // The --out folder's own promises, without running the models: folders it made go when nothing
 // was written, and a set cancelled while it is written leaves the folder as it was.
-#include "cli/output_folder.hpp"
+#include "reports/output_folder.hpp"
 
 #include <stdlib.h>
 
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvarin::cli {
+namespace kelvarin {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,4 +62,4 @@ TEST_F(OutputFolderTest, ASetCancelledWhileWrittenLeavesTheFolderAsItWas) {
 }
 
 }  // namespace
-}  // namespace kelvarin::cli
+}  // namespace kelvarin

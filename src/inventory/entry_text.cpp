@@ -1,5 +1,5 @@
-// Parsing and checking of command-line entries against the catalogue.
-#include "cli/entry_text.hpp"
+// Parsing and checking of entry texts against the catalogue.
+#include "inventory/entry_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,11 @@
 #include <cmath>
 #include <utility>
 
-#include "cli/field_text.hpp"
+#include "common/field_text.hpp"
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
 
-namespace kelvarin::cli {
+namespace kelvarin {
 namespace {
 
 char lower(char c) {
@@ -105,12 +105,22 @@ std::optional<std::array<std::string_view, 3>> entry_fields(std::string_view tex
 }
 
 EntryParse parse_entry(std::string_view text) {
-    const auto refuse = [&](const std::string& why) {
-        return EntryParse{std::nullopt, "entry " + quoted(text) + ": " + why};
-    };
     const auto fields = entry_fields(text);
-    if (!fields) return refuse("expected NUCLIDE:VALUE:UNIT or E=MEV:VALUE:UNIT");
-    const auto [source, value_text, unit] = *fields;
+    if (!fields) {
+        return EntryParse{std::nullopt, "entry " + quoted(text) +
+                                            ": expected NUCLIDE:VALUE:UNIT or E=MEV:VALUE:UNIT"};
+    }
+    return parse_entry_fields(text, (*fields)[0], (*fields)[1], (*fields)[2]);
+}
+
+EntryParse parse_entry_fields(std::string_view shown, std::string_view source,
+                              std::string_view value_text, std::string_view unit) {
+    const auto refuse = [&](const std::string& why) {
+        return EntryParse{std::nullopt, "entry " + quoted(shown) + ": " + why};
+    };
+    source = trimmed(source);
+    value_text = trimmed(value_text);
+    unit = trimmed(unit);
 
     Entry entry;
     const std::size_t equals = source.find('=');
@@ -148,4 +158,4 @@ EntryParse parse_entry(std::string_view text) {
     return EntryParse{std::move(entry), {}};
 }
 
-}  // namespace kelvarin::cli
+}  // namespace kelvarin

@@ -1,16 +1,18 @@
-// The history subcommand's texts: its entries (any nuclide of the decay data), its summary for a
-// reader and as JSON, and the names of its files.
+// A history's texts, as the command line's history subcommand and Python's history() give them:
+// its entries (any nuclide of the decay data), its summary for a reader and as JSON, and the
+// names of its files.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "reports/history.hpp"
 
-namespace kelvarin::cli {
+namespace kelvarin {
 
 /// An entry of a history, or the one-line reason it was refused.
 struct HistoryEntryParse {
@@ -23,6 +25,22 @@ struct HistoryEntryParse {
 /// parse_entry reads it, UNIT one of the command-line unit names. The error names the entry and,
 /// for an unknown nuclide, the nearest names.
 HistoryEntryParse parse_history_entry(std::string_view text);
+
+/// parse_history_entry of an entry given as its three fields (as Python's ("Pu-241", 3.5e10,
+/// "Bq/g")): the same checks and the same error, which names the entry as `shown`.
+HistoryEntryParse parse_history_entry_fields(std::string_view shown, std::string_view name,
+                                             std::string_view value_text, std::string_view unit);
+
+/// The plan of a history, or why its inventory is refused.
+struct HistoryPlanRead {
+    DoseHistory::Plan plan;
+    std::string error;  ///< empty when the plan has emitters
+};
+
+/// The plan of a history of `entries` (DoseHistory::plan) or, when the inventory is refused (an
+/// unknown or stable nuclide, no alpha emitter of the catalogue in its chains), the one-line
+/// reason: what a front end checks before any model runs.
+HistoryPlanRead history_plan(std::span<const HistoryEntry> entries, const HistorySetup& setup);
 
 /// What a history run adds to its table.
 struct HistoryRunInfo {
@@ -57,4 +75,4 @@ std::string history_table_name(const HistorySetup& setup);
 /// ("Planar_history_t=100.0y").
 std::string history_profile_name(const HistorySetup& setup, double t_s, bool exact = false);
 
-}  // namespace kelvarin::cli
+}  // namespace kelvarin

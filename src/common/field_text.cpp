@@ -1,5 +1,5 @@
-// Reading number fields and showing command-line text safely in messages.
-#include "cli/field_text.hpp"
+// Reading number fields and showing a user's text safely in messages.
+#include "common/field_text.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "common/number_text.hpp"
 
-namespace kelvarin::cli {
+namespace kelvarin {
 namespace {
 
 /// The field as from_chars reads it: trimmed, one leading '+' dropped (from_chars takes none).
@@ -124,4 +124,4 @@ std::string quoted(std::string_view text) {
     return q;
 }
 
-}  // namespace kelvarin::cli
+}  // namespace kelvarin

@@ -1,5 +1,5 @@
-// Texts of the history subcommand.
-#include "cli/history_text.hpp"
+// Texts of a history: its entries, summary, JSON and file names.
+#include "reports/history_text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -10,15 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/entry_text.hpp"
-#include "cli/field_text.hpp"
+#include "common/field_text.hpp"
 #include "common/number_text.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/decay.hpp"
 #include "inventory/decay_data.hpp"
+#include "inventory/entry_text.hpp"
 #include "reports/error_text.hpp"
 
-namespace kelvarin::cli {
+namespace kelvarin {
 namespace {
 
 /// The radioactive nuclides of the decay data, as candidates for a mistyped name.
@@ -32,12 +32,21 @@ std::vector<std::string> radioactive_names() {
 }  // namespace
 
 HistoryEntryParse parse_history_entry(std::string_view text) {
-    const auto refuse = [&](const std::string& why) {
-        return HistoryEntryParse{std::nullopt, "entry " + quoted(text) + ": " + why};
-    };
     const auto fields = entry_fields(text);
-    if (!fields) return refuse("expected NUCLIDE:VALUE:UNIT, such as Pu-241:3.5e10:Bq/g");
-    const auto [name, value_text, unit] = *fields;
+    if (!fields) {
+        return HistoryEntryParse{std::nullopt, "entry " + quoted(text) +
+                                                   ": expected NUCLIDE:VALUE:UNIT, such as "
+                                                   "Pu-241:3.5e10:Bq/g"};
+    }
+    return parse_history_entry_fields(text, (*fields)[0], (*fields)[1], (*fields)[2]);
+}
+
+HistoryEntryParse parse_history_entry_fields(std::string_view shown, std::string_view name,
+                                             std::string_view value_text, std::string_view unit) {
+    const auto refuse = [&](const std::string& why) {
+        return HistoryEntryParse{std::nullopt, "entry " + quoted(shown) + ": " + why};
+    };
+    name = trimmed(name);
     const auto nuclide = find_nuclide_ignoring_case(name);
     if (!nuclide || decay_nuclides()[*nuclide].stable) {
         if (nuclide) return refuse("stable nuclide " + quoted(name));
@@ -45,15 +54,27 @@ HistoryEntryParse parse_history_entry(std::string_view text) {
                       did_you_mean(nearest_names(name, radioactive_names())));
     }
     // The activity, read and bounded as a report's entry is.
-    const EntryParse as_report =
-        parse_entry("Am-241:" + std::string(value_text) + ":" + std::string(unit));
+    const EntryParse as_report = parse_entry_fields(shown, "Am-241", value_text, unit);
     if (!as_report.entry) {
-        const std::string& why = as_report.error;
-        return refuse(why.substr(why.find(": ") + 2));
+        // The same entry named the same way: what follows the name is the reason.
+        const std::size_t named = ("entry " + quoted(shown) + ": ").size();
+        return refuse(as_report.error.substr(named));
     }
-    return HistoryEntryParse{
-        HistoryEntry{std::string(decay_nuclides()[*nuclide].name), *entry_activity(*as_report.entry)},
-        {}};
+    return HistoryEntryParse{HistoryEntry{std::string(decay_nuclides()[*nuclide].name),
+                                          *entry_activity(*as_report.entry)},
+                             {}};
+}
+
+HistoryPlanRead history_plan(std::span<const HistoryEntry> entries, const HistorySetup& setup) {
+    HistoryPlanRead read{DoseHistory::plan(entries, setup), {}};
+    if (!read.plan.emitters.empty()) return read;
+    std::vector<InitialActivity> lines;
+    for (const HistoryEntry& e : entries) lines.push_back({e.name, e.activity_Bq_per_g});
+    const CheckedInventory checked = make_inventory(lines);
+    read.error = !checked.error.empty()
+                     ? checked.error
+                     : "no alpha emitter of the catalogue is in these entries' chains";
+    return read;
 }
 
 std::string unfollowed_note(const DoseHistory& history, const std::vector<double>& times_s) {
@@ -180,4 +201,4 @@ std::string history_profile_name(const HistorySetup& setup, double t_s, bool exa
     return name + "_t=" + plain_number(years) + "y" + suffix;
 }
 
-}  // namespace kelvarin::cli
+}  // namespace kelvarin

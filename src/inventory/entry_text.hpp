@@ -1,5 +1,6 @@
-// The source entries of a command-line run: "NUCLIDE:VALUE:UNIT" or "E=MeV:VALUE:UNIT", checked
-// and converted by the same catalogue look-ups as a Log in the desktop.
+// Entries as text, as the command line and the Python module take them: "NUCLIDE:VALUE:UNIT" or
+// "E=MeV:VALUE:UNIT", checked and converted by the same catalogue look-ups as a Log in the
+// desktop.
 #pragma once
 
 #include <array>
@@ -12,7 +13,7 @@
 #include "inventory/catalogue.hpp"
 #include "inventory/entry.hpp"
 
-namespace kelvarin::cli {
+namespace kelvarin {
 
 /// An entry, or the one-line reason it was refused.
 struct EntryParse {
@@ -31,6 +32,11 @@ std::optional<std::array<std::string_view, 3>> entry_fields(std::string_view tex
 /// 0.01 to 10 MeV, an activity from kMinActivity_Bq_per_g to kMaxActivity_Bq_per_g). The error
 /// names the entry with its control characters escaped.
 EntryParse parse_entry(std::string_view text);
+
+/// parse_entry of an entry given as its three fields (as Python's ("Am-241", 500, "MBq/g")):
+/// the same checks and the same error, which names the entry as `shown` ("Am-241:500:MBq/g").
+EntryParse parse_entry_fields(std::string_view shown, std::string_view source,
+                              std::string_view value_text, std::string_view unit);
 
 /// The catalogue's activity unit text for a command-line unit name: "GBq/g", "MBq/g", "kBq/g",
 /// "Bq/g", "Ci/g", "mCi/g", "uCi/g" (also with μ or the micro sign), "nCi/g"; compared exactly.
@@ -59,4 +65,4 @@ std::vector<std::string> nearest_nuclides(std::string_view name, std::size_t cou
 /// "; did you mean A, B or C?" for `names`; empty without names.
 std::string did_you_mean(const std::vector<std::string>& names);
 
-}  // namespace kelvarin::cli
+}  // namespace kelvarin

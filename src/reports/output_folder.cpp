@@ -1,6 +1,6 @@
 // Writing a run's files as one set: a staging folder beside them, a lock on the target folder and
 // moves that can be undone; in an append-only folder, unnamed files named at the end.
-#include "cli/output_folder.hpp"
+#include "reports/output_folder.hpp"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -19,10 +19,9 @@
 #include <thread>
 #include <utility>
 
-#include "cli/field_text.hpp"
-#include "cli/run_support.hpp"
+#include "common/field_text.hpp"
 
-namespace kelvarin::cli {
+namespace kelvarin {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,12 +41,6 @@ std::string in_quotes(const std::string& text) {
     return q;
 }
 
-/// Says on standard error that an entry the run made stays behind, and why.
-void say_kept(const std::string& what, const std::string& path, int err) {
-    stderr_line("cannot remove " + what + " " + in_quotes(path) +
-                " that this run made: " + reason(err));
-}
-
 /// A file descriptor, closed when it goes out of scope.
 class Descriptor {
   public:
@@ -65,15 +58,16 @@ class Descriptor {
     int fd_;
 };
 
-/// A folder removed with all it holds when this goes out of scope; one that the file system
-/// keeps is named on standard error.
+/// A folder removed with all it holds when this goes out of scope; `kept` names one that the file
+/// system keeps.
 class TemporaryFolder {
   public:
-    explicit TemporaryFolder(std::string path) : path_(std::move(path)) {}
+    TemporaryFolder(std::string path, std::function<void(const std::string&, int)> kept)
+        : path_(std::move(path)), kept_(std::move(kept)) {}
     ~TemporaryFolder() {
         std::error_code error;
         fs::remove_all(path_, error);
-        if (error) say_kept("the temporary folder", path_, error.value());
+        if (error) kept_(path_, error.value());
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -81,6 +75,7 @@ class TemporaryFolder {
 
   private:
     std::string path_;
+    std::function<void(const std::string&, int)> kept_;
 };
 
 /// True for the errors of a kernel or file system that makes no unnamed files (O_TMPFILE).
@@ -116,16 +111,17 @@ bool is_append_only(const std::string& dir) {
 /// Shows that entries can be created in `dir` (permissions, read-only mounts, ACLs, an immutable
 /// folder) without leaving one: an unnamed file where the file system makes them; elsewhere a
 /// folder made and removed again, or, in an append-only folder, which would keep it, the access
-/// check alone. Gives 0 or the errno.
-int probe_writable(const std::string& dir, bool append_only) {
+/// check alone. Gives 0 or the errno; `kept` names a probe that the file system keeps.
+int probe_writable(const std::string& dir, bool append_only,
+                   const std::function<void(const std::string&, int)>& kept) {
     const Descriptor unnamed(open_unnamed(dir));
     if (unnamed.get() >= 0) return 0;
     if (!no_unnamed_files(errno)) return errno;
     if (append_only)
         return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-    std::string probe = joined(dir, ".kelvarin-cli-XXXXXX");
+    std::string probe = joined(dir, ".kelvarin-XXXXXX");
     if (::mkdtemp(probe.data()) == nullptr) return errno;
-    if (::rmdir(probe.c_str()) != 0) say_kept("the folder", probe, errno);
+    if (::rmdir(probe.c_str()) != 0) kept(probe, errno);
     return 0;
 }
 
@@ -255,18 +251,42 @@ std::string bytes_text(std::uintmax_t bytes) {
 
 }  // namespace
 
+class OutputFolder::Held {
+  public:
+    explicit Held(const FolderHooks& hooks) : hooks_(hooks) {
+        if (hooks_.hold) hooks_.hold(true);
+    }
+    ~Held() {
+        if (hooks_.hold) hooks_.hold(false);
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    bool interrupted() const { return hooks_.interrupted && hooks_.interrupted(); }
+
+  private:
+    const FolderHooks& hooks_;
+};
+
+void OutputFolder::say_kept(const std::string& what, const std::string& path, int err) const {
+    if (hooks_.say)
+        hooks_.say("cannot remove " + what + " " + in_quotes(path) +
+                   " that this run made: " + reason(err));
+}
+
 OutputFolder::~OutputFolder() {
-    remove_on_abrupt_end(nullptr);
+    if (hooks_.on_abrupt_end) hooks_.on_abrupt_end(nullptr);
     if (!wrote_) remove_created();
 }
 
 std::optional<std::string> OutputFolder::prepare(const std::string& dir) {
     // Held, so that no signal ends the program between making a folder and listing it.
-    HeldInterrupts held;
+    const Held held(hooks_);
     dir_ = dir;
+    const std::string named = option_.empty() ? "the folder" : "the " + option_ + " folder";
     struct stat info {};
     if (::stat(dir.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode)) return "--out " + in_quotes(dir) + " is not a folder";
+        if (!S_ISDIR(info.st_mode))
+            return (option_.empty() ? "" : option_ + " ") + in_quotes(dir) + " is not a folder";
     } else {
         fs::path so_far;
         for (const fs::path& part : fs::path(dir)) {
@@ -281,15 +301,18 @@ std::optional<std::string> OutputFolder::prepare(const std::string& dir) {
             if (err == EEXIST && ::stat(so_far.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
                 continue;
             remove_created();
-            return "cannot create the --out folder " + in_quotes(dir) + ": " +
+            return "cannot create " + named + " " + in_quotes(dir) + ": " +
                    (err == EEXIST ? in_quotes(so_far.string()) + " is not a folder" : reason(err));
         }
     }
-    remove_on_abrupt_end(&created_);
+    if (hooks_.on_abrupt_end) hooks_.on_abrupt_end(&created_);
     append_only_ = is_append_only(dir);
-    if (const int err = probe_writable(dir, append_only_); err != 0) {
+    const auto kept = [this](const std::string& path, int err) {
+        say_kept("the folder", path, err);
+    };
+    if (const int err = probe_writable(dir, append_only_, kept); err != 0) {
         remove_created();
-        return "cannot write in the --out folder " + in_quotes(dir) + ": " + reason(err);
+        return "cannot write in " + named + " " + in_quotes(dir) + ": " + reason(err);
     }
     return std::nullopt;
 }
@@ -313,12 +336,14 @@ std::optional<std::vector<std::string>> OutputFolder::write_set(const std::vecto
 std::optional<std::vector<std::string>> OutputFolder::write_staged(
     const std::vector<SetFile>& files, const std::atomic<bool>& cancel, std::string& error) {
     // Inside the target folder: one file system, so every move below is a rename.
-    std::string staging_path = joined(dir_, ".kelvarin-cli-XXXXXX");
+    std::string staging_path = joined(dir_, ".kelvarin-XXXXXX");
     if (::mkdtemp(staging_path.data()) == nullptr) {
         error = "cannot create a folder in " + in_quotes(dir_) + ": " + reason(errno);
         return std::nullopt;
     }
-    const TemporaryFolder staging(std::move(staging_path));
+    const TemporaryFolder staging(
+        std::move(staging_path),
+        [this](const std::string& path, int err) { say_kept("the temporary folder", path, err); });
 
     std::vector<Move> moves(files.size());
     std::vector<std::string> written;
@@ -339,7 +364,7 @@ std::optional<std::vector<std::string>> OutputFolder::write_staged(
     if (!check_targets(moves, error)) return std::nullopt;
 
     // Signals wait while the set goes into place: it either goes in whole or is taken out again.
-    const HeldInterrupts held;
+    const Held held(hooks_);
     if (held.interrupted()) return std::nullopt;
     if (!place(moves, error)) return std::nullopt;
     // The new names must reach the disk, as the files' contents already have.
@@ -392,10 +417,10 @@ std::optional<std::vector<std::string>> OutputFolder::write_unnamed(
                 (found == 0 ? std::string("the folder is append-only") : reason(found));
         return std::nullopt;
     }
-    const HeldInterrupts held;
+    const Held held(hooks_);
     if (held.interrupted()) return std::nullopt;
     // A name given here stays for good where the folder is append-only; each is said.
-    const auto unname = [&written](std::size_t named) {
+    const auto unname = [this, &written](std::size_t named) {
         for (std::size_t k = 0; k < named; ++k)
             if (::unlink(written[k].c_str()) != 0) say_kept("the file", written[k], errno);
     };
@@ -426,4 +451,4 @@ void OutputFolder::remove_created() {
     }
 }
 
-}  // namespace kelvarin::cli
+}  // namespace kelvarin

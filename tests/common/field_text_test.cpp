@@ -1,11 +1,11 @@
 // Reading number fields (blanks, signs, range) and escaping command-line text for messages.
-#include "cli/field_text.hpp"
+#include "common/field_text.hpp"
 
 #include <limits>
 
 #include <gtest/gtest.h>
 
-namespace kelvarin::cli {
+namespace kelvarin {
 namespace {
 
 TEST(ReadNumber, AcceptsBlanksAndOnePlusAndTellsOutOfRangeFromNotANumber) {
@@ -69,4 +69,4 @@ TEST(ShownText, EscapesControlsAndInvalidBytesKeepsUtf8) {
 }
 
 }  // namespace
-}  // namespace kelvarin::cli
+}  // namespace kelvarin

@@ -1,12 +1,12 @@
-// How kelvarin-cli reads the fields of its command line (blanks, signs, ranges) and shows text
-// from the command line in its messages.
+// How the front ends read the number fields a user types (blanks, signs, ranges), and how their
+// messages show text the user gave.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace kelvarin::cli {
+namespace kelvarin {
 
 /// How reading a number field went.
 enum class FieldRead {
@@ -43,4 +43,4 @@ std::string shown_text(std::string_view text);
 /// shown_text(text) in single quotes, as an error line names what it refuses ("'Xx-1'").
 std::string quoted(std::string_view text);
 
-}  // namespace kelvarin::cli
+}  // namespace kelvarin

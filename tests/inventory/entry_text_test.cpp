@@ -1,11 +1,9 @@
 // Reading command-line entries: catalogue names, energies, units and their conversions, refusals.
-#include "cli/entry_text.hpp"
+#include "inventory/entry_text.hpp"
 
 #include <gtest/gtest.h>
 
-#include "cli/terminal_output.hpp"
-
-namespace kelvarin::cli {
+namespace kelvarin {
 namespace {
 
 struct GoodEntry {
@@ -88,16 +86,5 @@ TEST(NearestNuclides, RanksByEditDistanceThenCatalogueOrder) {
     EXPECT_TRUE(nearest_nuclides("plutonium").empty());
 }
 
-TEST(ProgressBarText, FillsTenCellsAndClampsTheFraction) {
-    EXPECT_EQ(ProgressBar::text("Planar model", 1, 2, 0.0), "Planar model  1/2  [----------]  0%");
-    EXPECT_EQ(ProgressBar::text("Planar model", 1, 2, 0.0, std::chrono::seconds(7)),
-              "Planar model  1/2  [----------]  0%  0:07");
-    EXPECT_EQ(ProgressBar::text("Spherical model", 2, 2, 0.5, std::chrono::seconds(3723)),
-              "Spherical model  2/2  [#####-----]  50%  1:02:03");
-    EXPECT_EQ(ProgressBar::text("Planar model", 1, 2, 0.57),
-              "Planar model  1/2  [#####-----]  57%");
-    EXPECT_EQ(ProgressBar::text("Crack model", 3, 3, 1.5), "Crack model  3/3  [##########]  100%");
-}
-
 }  // namespace
-}  // namespace kelvarin::cli
+}  // namespace kelvarin
