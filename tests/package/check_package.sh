@@ -17,7 +17,9 @@ echo "package: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for needed in python3 python3-numpy libqt6widgets6 libstdc++6 libc6; do
-  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || { echo "missing dependency: $needed"; exit 1; }
+  # Compared as plain words: a package name such as libstdc++6 is no pattern.
+  [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
+    { echo "missing dependency: $needed"; exit 1; }
 done
 
 root=$scratch/root
