@@ -17,6 +17,7 @@
 #include "inventory/decay_data.hpp"
 #include "inventory/entry_text.hpp"
 #include "reports/error_text.hpp"
+#include "reports/study.hpp"
 
 namespace kelvarin {
 namespace {
@@ -66,6 +67,7 @@ HistoryEntryParse parse_history_entry_fields(std::string_view shown, std::string
 }
 
 HistoryPlanRead history_plan(std::span<const HistoryEntry> entries, const HistorySetup& setup) {
+    if (const auto too_many = too_many_entries(entries.size())) return {{}, too_many->message};
     HistoryPlanRead read{DoseHistory::plan(entries, setup), {}};
     if (!read.plan.emitters.empty()) return read;
     std::vector<InitialActivity> lines;

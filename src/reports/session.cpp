@@ -61,11 +61,8 @@ Entry entry_of(const FileEntry& e) {
 
 // The entries, checked as every entry is; the first refused names itself and refuses them all.
 SessionRead checked(std::vector<FileEntry> entries, Session session) {
-    if (entries.size() > static_cast<std::size_t>(kInventorySlots)) {
-        return {std::nullopt, "The file holds " + std::to_string(entries.size()) +
-                                  " entries; a window holds at most " +
-                                  std::to_string(kInventorySlots) + "."};
-    }
+    if (const auto too_many = too_many_entries(entries.size()))
+        return {std::nullopt, "The file is refused: " + too_many->message + "."};
     session.entries.clear();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry entry = entry_of(entries[i]);

@@ -35,16 +35,19 @@ std::vector<RunKind> passes(GeometryKind geometry) {
 
 }  // namespace
 
+std::optional<Refusal> too_many_entries(std::size_t n) {
+    if (n <= static_cast<std::size_t>(kInventorySlots)) return std::nullopt;
+    return Refusal{Refusal::Reason::too_many_entries, "entries", std::to_string(n),
+                   std::to_string(n) + " entries are more than the " +
+                       std::to_string(kInventorySlots) + " a study holds"};
+}
+
 std::vector<Refusal> validate(const Study& study) {
     using Reason = Refusal::Reason;
     std::vector<Refusal> refusals;
     const std::size_t n = study.entries.size();
     if (n == 0) refusals.push_back({Reason::no_entries, "entries", "none", "there is no entry"});
-    if (n > static_cast<std::size_t>(kInventorySlots)) {
-        refusals.push_back({Reason::too_many_entries, "entries", std::to_string(n),
-                            std::to_string(n) + " entries are more than the " +
-                                std::to_string(kInventorySlots) + " a study holds"});
-    }
+    if (auto too_many = too_many_entries(n)) refusals.push_back(std::move(*too_many));
     for (std::size_t i = 0; i < n && i < static_cast<std::size_t>(kInventorySlots); ++i) {
         for (Refusal& r : check_entry(study.entries[i], "entry " + std::to_string(i + 1)))
             refusals.push_back(std::move(r));

@@ -39,6 +39,10 @@ struct Study {
 /// Empty when the study can run.
 std::vector<Refusal> validate(const Study& study);
 
+/// The refusal of `n` entries when they are more than a study holds (kInventorySlots), whatever
+/// brings them: a window, a file, the command line, a history.
+std::optional<Refusal> too_many_entries(std::size_t n);
+
 /// The refusals of validate() but those of the entries: the settings of a study whose entries
 /// come from elsewhere (a history's emitters).
 std::vector<Refusal> validate_settings(const Study& study);

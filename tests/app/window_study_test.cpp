@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/fake_controls.hpp"
+#include "bad_studies.hpp"
 
 namespace kelvarin {
 namespace {
@@ -125,6 +126,42 @@ TEST(WindowStudy, TheRadiusMenuNamesTheRadiusOverTheSlider) {
         EXPECT_EQ(std::get<SphereGeometry>(got.study->geometry).radius_um, radius) << menu;
     }
 }
+
+// The bad studies that every front end refuses, typed into a planar window: Log refuses a bad
+// entry with the box the core's reason maps to (a full log with its own), and Solve refuses bad
+// settings with the window's texts for them.
+class WindowRefusesBadStudies : public ::testing::TestWithParam<testing::BadStudy> {};
+
+TEST_P(WindowRefusesBadStudies, ForTheCoresReason) {
+    const testing::BadStudy& bad = GetParam();
+    const Refusal refusal = bad.refusal();
+    Window window(WindowKind::planar);
+    window.controls.decays = bad.decays / 1000;
+    window.controls.crack = bad.crack_um ? 1 : 0;
+    window.controls.geometry = static_cast<int>(bad.crack_um.value_or(0));
+    std::vector<std::string> refused;
+    for (int i = 0; i < bad.count && refused.empty(); ++i) {
+        window.controls.choose(" Am-241  ", "Bqg\u207b\u00b9", bad.activity_Bq_per_g);
+        refused = window.entries.log(log_entry(window.controls));
+    }
+    if (bad.entries_refused()) {
+        const std::string expected = refusal.reason == Refusal::Reason::too_many_entries
+                                         ? std::string(kLogFullMessage)
+                                         : log_message(WindowKind::planar, refusal);
+        EXPECT_EQ(refused, std::vector<std::string>{expected});
+        return;
+    }
+    ASSERT_TRUE(refused.empty());
+    const WindowStudy solved = window.solve();
+    EXPECT_FALSE(solved.study);
+    EXPECT_EQ(solved.message, refusal.reason == Refusal::Reason::decays_out_of_range
+                                  ? std::string(kDecaysMessage)
+                                  : std::string("  Error: Please select a Crack width > 0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadStudies, WindowRefusesBadStudies,
+                         ::testing::ValuesIn(testing::bad_studies()),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace kelvarin
