@@ -182,7 +182,7 @@ void InputWindow::solve() {
     open_report(study);
 }
 
-void InputWindow::make_everyday_parts() {
+void InputWindow::make_typed_fields() {
     activity_field_ = new TypedField(
         [](std::string_view text) {
             const auto v = typed_activity(text);
@@ -218,7 +218,10 @@ void InputWindow::make_everyday_parts() {
     seed_field_ = new TypedField([](std::string_view text) { return typed_seed(text).valid; },
                                  QString::fromUtf8(kSeedExpected));
     seed_field_->setPlaceholderText(QStringLiteral("fresh"));
+}
 
+void InputWindow::make_everyday_parts() {
+    make_typed_fields();
     // One action per command, serving its button and its shortcut.
     log_action_ = new_action("Log", QKeySequence(Qt::CTRL | Qt::Key_L),
                              QStringLiteral("Logs the chosen isotope and activity"));

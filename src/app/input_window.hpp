@@ -155,6 +155,9 @@ class InputWindow : public QWidget, public InputControls {
     /// and connects them; the sliders and the Log and Solve buttons must exist. Subclasses call
     /// it before placing those parts.
     void make_everyday_parts();
+    /// Makes the fields in which activity, decays, energy, width or radius and seed are typed,
+    /// each bound to its slider.
+    void make_typed_fields();
     /// Sets the parts of a subclass's own (crack box, radius menu) from `session`, after
     /// check_own_settings passed it.
     virtual void take_own_settings(const Session& session) = 0;

@@ -172,6 +172,72 @@ void sample(std::int64_t R_um, double E, double delta, double r1, double r2, std
     });
 }
 
+namespace {
+
+/// What every chunk of a spherical run shares.
+struct SphereChunk {
+    std::int64_t R;  ///< radius, μm
+    double E;        ///< alpha energy, MeV
+    double delta;    ///< range in UO2, μm
+    std::int64_t decays;
+    unsigned threads;
+    const RunOptions& options;
+};
+
+// Samples [first, last) of a spherical run, added to `acc`: one by one on the scalar reference
+// path, else in batches of vector lanes whose water tracks ShellRun lays over the shells.
+void run_chunk(const SphereChunk& c, Uniform& uniform, std::int64_t first, std::int64_t last,
+               ChunkTally& acc) {
+    if (c.options.scalar_reference) {
+        for (std::int64_t t = first; t < last; ++t) {
+            if (c.options.cancelled()) return;
+            // On one thread the progress text of sample n goes out as sample n starts.
+            if (c.threads == 1) write_progress(c.options.trace, c.decays, t, t + 1);
+            const double r1 = uniform();
+            const double r2 = uniform();
+            sample(c.R, c.E, c.delta, r1, r2, std::span(acc.tx).first(kLayers), acc.tally);
+        }
+        return;
+    }
+    const auto radius = static_cast<double>(c.R);
+    const simd::Level level = run_level(c.options);
+    ShellRun run(acc, radius, level);
+    std::array<double, kSampleBatch> r1, r2;
+    simd::SphereWalks walks;
+    for (std::int64_t t = first; t < last;) {
+        if (c.options.cancelled()) return;
+        if (!run.hungry()) {
+            run.block();
+            continue;
+        }
+        // The samples of a batch are set up side by side in vector lanes, as in fuel_ends.
+        const auto m = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(kSampleBatch), last - t));
+        if (c.threads == 1)
+            write_progress(c.options.trace, c.decays, t, t + static_cast<std::int64_t>(m));
+        for (std::size_t k = 0; k < m; ++k) {
+            r1[k] = uniform();
+            r2[k] = uniform();
+        }
+        simd::sphere_walks(radius, c.E, c.delta, kLayers, m, r1.data(), r2.data(), walks,
+                           level);
+        for (std::size_t k = 0; k < m; ++k) {
+            acc.tally.escapes += walks.escaped[k] != 0 ? 1 : 0;
+            if (walks.valid[k] == 0) continue;
+            run.add({{walks.Px[k], walks.Py[k]},
+                     {walks.Vwx[k], walks.Vwy[k]},
+                     walks.h2o[k],
+                     walks.water_range[k],
+                     walks.r_pos[k],
+                     walks.last[k]});
+        }
+        t += static_cast<std::int64_t>(m);
+    }
+    run.finish();
+}
+
+}  // namespace
+
 SphericalRun spherical_run(std::int64_t R, std::int64_t decays, double E,
                            const RunOptions& options) {
     const std::clock_t start = std::clock();
@@ -184,6 +250,7 @@ SphericalRun spherical_run(std::int64_t R, std::int64_t decays, double E,
     const unsigned threads = detail::run_threads(options, decays);
     const ChunkTally zeros{detail::AlignedProfile(kLayers + simd::ShellFrames::kSteps, 0.0), {}};
     RunBatches* const batches = options.batches;
+    const SphereChunk chunk{R, E, delta, decays, threads, options};
     if (batches != nullptr) batches->begin(kLayers);
     detail::run_chunked(
         decays, detail::run_seed(options), threads, options, zeros,
@@ -192,52 +259,7 @@ SphericalRun spherical_run(std::int64_t R, std::int64_t decays, double E,
             acc.tally = {};
         },
         [&](Uniform& uniform, std::int64_t first, std::int64_t last, ChunkTally& acc) {
-            if (options.scalar_reference) {
-                for (std::int64_t t = first; t < last; ++t) {
-                    if (options.cancelled()) return;
-                    // On one thread the progress text of sample n goes out as sample n starts.
-                    if (threads == 1) write_progress(trace, decays, t, t + 1);
-                    const double r1 = uniform();
-                    const double r2 = uniform();
-                    sample(R, E, delta, r1, r2, std::span(acc.tx).first(kLayers), acc.tally);
-                }
-                return;
-            }
-            const auto radius = static_cast<double>(R);
-            const simd::Level level = run_level(options);
-            ShellRun run(acc, radius, level);
-            std::array<double, kSampleBatch> r1, r2;
-            simd::SphereWalks walks;
-            for (std::int64_t t = first; t < last;) {
-                if (options.cancelled()) return;
-                if (!run.hungry()) {
-                    run.block();
-                    continue;
-                }
-                // The samples of a batch are set up side by side in vector lanes, as in fuel_ends.
-                const auto m = static_cast<std::size_t>(
-                    std::min<std::int64_t>(static_cast<std::int64_t>(kSampleBatch), last - t));
-                if (threads == 1)
-                    write_progress(trace, decays, t, t + static_cast<std::int64_t>(m));
-                for (std::size_t k = 0; k < m; ++k) {
-                    r1[k] = uniform();
-                    r2[k] = uniform();
-                }
-                simd::sphere_walks(radius, E, delta, kLayers, m, r1.data(), r2.data(), walks,
-                                   level);
-                for (std::size_t k = 0; k < m; ++k) {
-                    acc.tally.escapes += walks.escaped[k] != 0 ? 1 : 0;
-                    if (walks.valid[k] == 0) continue;
-                    run.add({{walks.Px[k], walks.Py[k]},
-                             {walks.Vwx[k], walks.Vwy[k]},
-                             walks.h2o[k],
-                             walks.water_range[k],
-                             walks.r_pos[k],
-                             walks.last[k]});
-                }
-                t += static_cast<std::int64_t>(m);
-            }
-            run.finish();
+            run_chunk(chunk, uniform, first, last, acc);
         },
         [&, reduced = std::int64_t{0}](const ChunkTally& acc, std::int64_t done) mutable {
             for (std::size_t i = 0; i < tx.size(); ++i) tx[i] += acc.tx[i];
