@@ -21,13 +21,6 @@ constexpr double kGaussX[4] = {-0.8611363115940526, -0.3399810435848563, 0.33998
 constexpr double kGaussW[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
                                0.3478548451374538};
 
-// Adds the breakpoint u (if above the last one) with the fuel path l that reaches it.
-void add_breakpoint(ExitDensity& d, std::vector<double>& paths, double u, double l) {
-    if (u <= d.u.back()) return;  // a fuel image on a water node: one breakpoint
-    d.u.push_back(u);
-    paths.push_back(l);
-}
-
 }  // namespace
 
 double row_spacing(int level) {
@@ -68,40 +61,41 @@ void build_exit_density(double E, ExitDensity& d) {
     d.Umax = water.range(fuel.energy(d.delta));
     assert(d.delta > 0 && d.Umax > 0);
 
-    // Breakpoints in ascending u, each with the fuel path that leads to it: the water nodes
-    // m h and the images water.range(E_f[j]) of the fuel nodes j h < δ (path δ − j h).
-    thread_local std::vector<double> paths;
-    paths.assign(1, d.delta);
+    // Breakpoints in ascending energy, so in ascending u: the water nodes m h and the images
+    // water.range(E_f[j]) of the fuel nodes j h < δ, found by walking both tables at once, with
+    // RangeTable::range's arithmetic. The cell above a breakpoint lies in water cell kw and
+    // fuel cell kf, the last nodes at or below its energy.
     d.u.assign(1, 0.0);
-    std::int64_t m = 1;
-    std::int64_t j = 1;
+    d.q.clear();
+    std::int32_t m = 1;  // next water node
+    std::int32_t j = 1;  // next fuel node
+    const auto slope_ratio = [&](std::int32_t kw, std::int32_t kf) {
+        return (wn.E[kw + 1] - wn.E[kw]) / (d.delta * (fn.E[kf + 1] - fn.E[kf]));
+    };
+    d.q.push_back(slope_ratio(0, 0));
     for (;;) {
-        const double water_u = static_cast<double>(m) * kH;
-        const double fuel_r = static_cast<double>(j) * kH;
-        const double fuel_u = fuel_r < d.delta ? water.range(fn.E[j]) : d.Umax;
-        const double next = std::min({water_u, fuel_u, d.Umax});
-        if (next >= d.Umax) break;
-        if (water_u <= fuel_u) {
-            add_breakpoint(d, paths, water_u, d.delta - fuel.range(wn.E[m]));
+        const bool fuel_left = static_cast<double>(j) * kH < d.delta;
+        const double Ew = wn.E[m];
+        const double Ef = fuel_left ? fn.E[j] : std::numeric_limits<double>::infinity();
+        double u = 0.0;
+        if (Ew <= Ef) {
+            u = static_cast<double>(m) * kH;
+            if (Ew == Ef) ++j;
             ++m;
         } else {
-            add_breakpoint(d, paths, fuel_u, d.delta - fuel_r);
+            const std::int32_t kw = m - 1;
+            u = (static_cast<double>(kw) + (Ef - wn.E[kw]) / (wn.E[kw + 1] - wn.E[kw])) * kH;
             ++j;
         }
+        if (u >= d.Umax) break;
+        if (u > d.u.back()) {
+            d.u.push_back(u);
+            d.q.push_back(0.0);
+        }
+        d.q.back() = slope_ratio(m - 1, j - 1);  // two breakpoints at one u: the cell above both
     }
     d.u.push_back(d.Umax);
-    paths.push_back(0.0);
-
-    // On each cell the water cell and the fuel cell are those of its midpoint.
     const std::size_t K = d.u.size() - 1;
-    d.q.resize(K);
-    for (std::size_t c = 0; c < K; ++c) {
-        const double mid = (d.u[c] + d.u[c + 1]) / 2;
-        const auto mw = std::min(static_cast<std::int32_t>(mid / kH), wn.last);
-        const double r = d.delta - (paths[c] + paths[c + 1]) / 2;
-        const auto jf = std::min(static_cast<std::int32_t>(r / kH), fn.last);
-        d.q[c] = (wn.E[mw + 1] - wn.E[mw]) / (d.delta * (fn.E[jf + 1] - fn.E[jf]));
-    }
     d.dq.resize(K + 1);
     d.dq[0] = -d.q[0];
     for (std::size_t b = 1; b <= K; ++b) d.dq[b] = d.q[b - 1] - (b < K ? d.q[b] : 0.0);
