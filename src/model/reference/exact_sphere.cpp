@@ -80,10 +80,11 @@ void graded_points(double b, int level, F f) {
     if (!(b > 0)) return;
     const int halvings =
         std::max(1, static_cast<int>(std::ceil(std::log2(b / kNarrowestPanel_um))));
+    const double longest = std::min(kLongestPanel_um, b / 16);
     double lo = 0.0;
     for (int i = 1; i <= halvings + 1; ++i) {
         const double hi = i <= halvings ? b - std::ldexp(b, -i) : b;
-        const int pieces = static_cast<int>(std::ceil((hi - lo) / kLongestPanel_um)) << level;
+        const int pieces = static_cast<int>(std::ceil((hi - lo) / longest)) << level;
         const double step = (hi - lo) / pieces;
         for (int p = 0; p < pieces; ++p) {
             const double a = lo + step * p;

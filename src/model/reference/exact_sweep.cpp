@@ -91,13 +91,14 @@ std::ptrdiff_t first_row(const PathQuery& q, double sl) {
     return std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(q.sigma / sl)) - 1, 0);
 }
 
-Rows needed_rows(const ExitDensity& d, int level, const std::vector<PathQuery>& queries) {
-    Rows rows;
+void mark_needed_rows(const ExitDensity& d, int level, const std::vector<PathQuery>& queries,
+                      Rows& rows) {
     rows.level = level;
     rows.classes = std::size_t{1} << level;
     rows.spacing = row_spacing(level);
     const auto count = static_cast<std::size_t>(d.Umax / rows.spacing) + (std::size_t{4} << level);
-    std::vector<char> needed(count, 0);
+    thread_local std::vector<char> needed;
+    needed.assign(count, 0);
     for (const PathQuery& q : queries) {
         const double sl = row_spacing(q.level);
         const std::ptrdiff_t i0 = first_row(q, sl);
@@ -110,6 +111,7 @@ Rows needed_rows(const ExitDensity& d, int level, const std::vector<PathQuery>& 
     for (std::size_t r = 0; r < rows.classes; ++r) {
         const std::size_t per_class = (count - r + rows.classes - 1) / rows.classes;
         rows.sums[r].assign(per_class, 0.0);
+        rows.runs[r].clear();
         for (std::size_t n = 0; n < per_class; ++n) {
             if (!needed[n * rows.classes + r]) continue;
             auto& runs = rows.runs[r];
@@ -120,7 +122,6 @@ Rows needed_rows(const ExitDensity& d, int level, const std::vector<PathQuery>& 
             }
         }
     }
-    return rows;
 }
 
 // Adds breakpoint b to every row that a query with w below u_b may read: rows up to
@@ -186,7 +187,8 @@ void sweep_queries(const ExitDensity& d, int level, std::vector<PathQuery>& quer
     // breakpoint c joins the sums. Queries are put in order of their cell by counting.
     std::erase_if(queries, [&](const PathQuery& q) { return !(q.w < d.Umax); });  // B = 0
     if (queries.empty()) return;
-    Rows rows = needed_rows(d, level, queries);
+    thread_local Rows rows;  // its storage serves the next sphere of this thread too
+    mark_needed_rows(d, level, queries, rows);
     const std::size_t cells = d.q.size();
     thread_local std::vector<std::uint32_t> cell, first, order;
     cell.resize(queries.size());

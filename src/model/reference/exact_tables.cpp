@@ -189,41 +189,56 @@ void PathEnergy::integrate(int l) {
     const auto top = static_cast<std::size_t>(std::floor(Umax_ / sl));
     const int shift = level_ - l;
     Integrals& I = integrals_[static_cast<std::size_t>(l)];
+    // First each interval's two integrals, then their sums from the top. On an interval
+    // [σ_m, σ_(m+1)] with rows on both sides the cubic runs through rows m − 1 … m + 2, and its
+    // weights at the Gauss points are the same for every such m: those intervals run as plain
+    // loops over m; the others (next to 0 and to Umax) interpolate point by point.
     I.K3.assign(top + 1, 0.0);
-    if (with_K1_) I.K1.assign(top + 1, 0.0);
-    // On an interval [σ_m, σ_(m+1)] with rows on both sides the cubic runs through rows
-    // m − 1 … m + 2, and its weights at the Gauss points are the same for every such m.
-    double W[4][4];
+    I.K1.assign(with_K1_ ? top + 1 : 0, 0.0);
+    std::vector<double>& i3 = I.K3;
+    thread_local std::vector<double> i1, rows;
+    i1.assign(top + 1, 0.0);
+    rows.resize(top + 1);
+    for (std::size_t m = 0; m <= top; ++m) rows[m] = C_[m << shift];
+    const double* C = rows.data();
+    // Intervals 1 … inner; indices as 32-bit integers, whose conversion runs in vector lanes.
+    const auto inner = static_cast<std::int32_t>(top >= 3 ? top - 2 : 0);
     for (int k = 0; k < 4; ++k) {
         const double t = 1 + (1 + kGaussX[k]) / 2;
-        W[k][0] = -(t - 1) * (t - 2) * (t - 3) / 6;
-        W[k][1] = t * (t - 2) * (t - 3) / 2;
-        W[k][2] = -t * (t - 1) * (t - 3) / 2;
-        W[k][3] = t * (t - 1) * (t - 2) / 6;
+        const double w0 = -(t - 1) * (t - 2) * (t - 3) / 6;
+        const double w1 = t * (t - 2) * (t - 3) / 2;
+        const double w2 = -t * (t - 1) * (t - 3) / 2;
+        const double w3 = t * (t - 1) * (t - 2) / 6;
+        const double offset = (1 + kGaussX[k]) / 2;
+        const double gw = kGaussW[k];
+        double* __restrict a3 = i3.data();
+        double* __restrict a1 = i1.data();
+        for (std::int32_t m = 1; m <= inner; ++m) {
+            const double v = w0 * C[m - 1] + w1 * C[m] + w2 * C[m + 1] + w3 * C[m + 2];
+            const double x = (static_cast<double>(m) + offset) * sl;
+            a3[m] += gw * v / (x * x * x);
+            a1[m] += gw * v * x;
+        }
     }
-    const auto first3 = static_cast<std::size_t>(kMinPath_um / sl);
-    double k3 = 0.0;
-    double k1 = 0.0;
-    for (std::size_t m = top + 1; m-- > 0;) {
+    for (std::size_t m = 0; m <= top; ++m) {
+        if (m >= 1 && m + 2 <= top) continue;
         const double a = static_cast<double>(m) * sl;
         const double b = m == top ? Umax_ : static_cast<double>(m + 1) * sl;
         const double half = (b - a) / 2;
-        double i3 = 0.0;
-        double i1 = 0.0;
-        const bool inner = m >= 1 && m + 2 <= top && top >= 3;
         for (int k = 0; k < 4; ++k) {
             const double x = a + half * (1 + kGaussX[k]);
-            double v = 0.0;
-            if (inner) {
-                for (int j = 0; j < 4; ++j) v += W[k][j] * C_[(m - 1 + j) << shift];
-            } else {
-                v = interpolate(x, l);
-            }
-            i3 += kGaussW[k] * v / (x * x * x);
-            i1 += kGaussW[k] * v * x;
+            const double v = interpolate(x, l);
+            i3[m] += kGaussW[k] * v / (x * x * x) * (half / (sl / 2));
+            i1[m] += kGaussW[k] * v * x * (half / (sl / 2));
         }
-        if (m >= first3) k3 += i3 * half;
-        k1 += i1 * half;
+    }
+    const auto first3 = static_cast<std::size_t>(kMinPath_um / sl);
+    const double half = sl / 2;
+    double k3 = 0.0;
+    double k1 = 0.0;
+    for (std::size_t m = top + 1; m-- > 0;) {
+        if (m >= first3) k3 += i3[m] * half;
+        k1 += i1[m] * half;
         I.K3[m] = k3;
         if (with_K1_) I.K1[m] = k1;
     }

@@ -24,9 +24,9 @@ inline constexpr bool kSanitized = false;
 inline constexpr bool kSanitized = false;
 #endif
 
-/// Alpha energies across the models' range, MeV: a slider's low end, U-238, Am-241, Po-212
-/// (the catalogue's highest) and the tables' top.
-inline const std::vector<double> kExactEnergies = {0.05, kU238, kAm241, kPo212, 10.0};
+/// Alpha energies across the models' range, MeV: the energy slider's first step, U-238, Am-241,
+/// Po-212 (the catalogue's highest) and the tables' top.
+inline const std::vector<double> kExactEnergies = {0.01, kU238, kAm241, kPo212, 10.0};
 
 /// MeV per second per cm² that a water layer of 0.1 μm under 1 cm² takes at 1 Gy/h: its mass
 /// (1 g/cm³ × 1e-5 cm × 1e-3 kg/g) over one MeV in joules, per 3600 s.

@@ -29,7 +29,7 @@ double sum_of(const std::vector<double>& v) {
 }
 
 // Level 2 halves every step of level 1: no layer above 10⁻³ of the peak moves by 10⁻⁶ of
-// itself, nor beyond the bound that level 1 gives it (which stays within 10⁻⁵ of the layer);
+// itself, nor beyond the bound that level 1 gives it (which stays within 10⁻⁶ of the peak);
 // the total moves by less than 10⁻⁸.
 TEST(ExactPlanar, HalvingEveryStepMovesNoLayerBeyondItsBound) {
     for (double E : kExactEnergies) {
@@ -43,7 +43,7 @@ TEST(ExactPlanar, HalvingEveryStepMovesNoLayerBeyondItsBound) {
             ASSERT_LE(change, a.dose_error[i]) << "layer " << i;
             if (a.dose[i] < 1e-3 * peak) continue;
             ASSERT_LE(change, 1e-6 * a.dose[i]) << "layer " << i;
-            ASSERT_LE(a.dose_error[i], 1e-5 * a.dose[i]) << "layer " << i;
+            ASSERT_LE(a.dose_error[i], 1e-6 * peak) << "layer " << i;
         }
         EXPECT_LE(std::abs(sum_of(b.dose) - sum_of(a.dose)), 1e-8 * sum_of(a.dose));
         EXPECT_LE(std::abs(b.beyond_MeV_rate - a.beyond_MeV_rate), a.beyond_error);

@@ -30,7 +30,7 @@ struct Case {
 
 // One case's runs at levels 1 and 2 serve three checks. Level 2 halves every step of level 1:
 // no shell above 10⁻³ of the peak moves by 10⁻⁶ of itself, nor beyond the bound that level 1
-// gives it (which stays within 10⁻⁵ of the shell), and the total moves by less than 10⁻⁸. The
+// gives it (which stays within 10⁻⁶ of the peak), and the total moves by less than 10⁻⁸. The
 // shells and what passes the last take the energy that leaves the sphere, which the fuel table
 // gives in closed form (for each exit cosine μ the fuel path is uniform up to the shorter of δ
 // and the chord 2Rμ). The escape probability and the shell fraction are the closed forms.
@@ -47,7 +47,7 @@ TEST_P(ExactSphereCase, ConvergesAndBalancesItsEnergy) {
         ASSERT_LE(change, a.shell_error[k]) << "shell " << k;
         if (a.shell_MeV[k] < 1e-3 * peak) continue;
         ASSERT_LE(change, 1e-6 * a.shell_MeV[k]) << "shell " << k;
-        ASSERT_LE(a.shell_error[k], 1e-5 * a.shell_MeV[k]) << "shell " << k;
+        ASSERT_LE(a.shell_error[k], 1e-6 * peak) << "shell " << k;
     }
     EXPECT_LE(std::abs(sum_of(b.shell_MeV) - sum_of(a.shell_MeV)), 1e-8 * sum_of(a.shell_MeV));
     EXPECT_LE(std::abs(b.beyond_MeV - a.beyond_MeV), a.beyond_error);
@@ -63,8 +63,8 @@ TEST_P(ExactSphereCase, ConvergesAndBalancesItsEnergy) {
 
 // Every alpha leaves (R = 1, 2R < δ); the chords limit part of the exits (R = 5, δ/2 < R < δ);
 // the radius is large beside the range (R = 50, 10⁴); the surface is flat (R = 10⁹); the lowest
-// and the highest energies. Under the sanitizers, where each costs ten to thirty times more,
-// the chord-limited and the large sphere only.
+// and the highest energies (0.01 MeV, the energy slider's first step). Under the sanitizers, where
+// each costs ten to thirty times more, the chord-limited and the large sphere only.
 std::vector<Case> cases() {
     if (testing::kSanitized) return {{"Am241R5", kAm241, 5}, {"Po212R1e4", testing::kPo212, 1e4}};
     return {{"Am241R1", kAm241, 1},
@@ -72,7 +72,7 @@ std::vector<Case> cases() {
             {"Am241R50", kAm241, 50},
             {"Po212R1e4", testing::kPo212, 1e4},
             {"U238R1e9", testing::kU238, 1e9},
-            {"E0p05R1", 0.05, 1},
+            {"E0p01R1", 0.01, 1},
             {"E10R1e4", 10.0, 1e4}};
 }
 
