@@ -16,8 +16,11 @@ namespace kelvarin::reference {
 struct ExactOptions {
     /// Refinement level, 1 to 5. Level L tabulates the energy left after a water path on rows
     /// kNodeSpacing_um / 2^L apart and integrates the sphere's short chords on 2^L sub-panels of
-    /// each of its panels; every step of level L + 1 is half that of level L. The error bound
-    /// of a result is its difference from the same result at level L − 1.
+    /// each of its panels; every step of level L + 1 is half that of level L, at two to four
+    /// times the cost. The error bound of a slot is twice the largest difference from level
+    /// L − 1 over the slot and its two neighbours on either side, plus 10⁻¹¹ of the energy that
+    /// crosses the surface (what no refinement resolves) and 16 ulps of the value. Level 1
+    /// changes by less than 10⁻⁶ from level 2 in any slot above 10⁻³ of the peak.
     int level = 1;
 };
 

@@ -31,7 +31,9 @@ const WaterIntegral& water_integral();
 /// One set of data for water_correlation: at index j the weights a_j, b_j, g_j of Pc, E and D
 /// at cell j − n. All three have the same length.
 struct CorrelationData {
-    std::vector<double> a, b, g;
+    std::vector<double> a;  ///< weights of Pc[j − n], 1/μm
+    std::vector<double> b;  ///< weights of E[j − n], dimensionless
+    std::vector<double> g;  ///< weights of D[j − n], μm
 };
 
 /// For data sets d = 0 … D − 1, the rows c_d[n] = Σ_j (a_j Pc[j − n] + b_j E[j − n] +

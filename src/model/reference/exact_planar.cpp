@@ -10,6 +10,7 @@
 #include "model/reference/exact.hpp"
 #include "model/reference/exact_tables.hpp"
 #include "model/reference/layer_kernels.hpp"
+#include "model/reference/range_table.hpp"
 #include "model/reference/tracks.hpp"
 
 namespace kelvarin::reference {
@@ -32,6 +33,7 @@ FlatLine flat_line(double E, std::size_t slots, int level) {
     FlatLine line;
     line.T.assign(slots + 1, 0.0);
     line.T0.assign(slots + 1, 0.0);
+    assert(E <= kMaxEnergy_MeV);
     if (!(E > 0)) return line;
     // Kept per thread, so that a run of lines does not take fresh pages for each.
     thread_local detail::ExitDensity density;

@@ -12,6 +12,7 @@
 #include "model/reference/exact_sweep.hpp"
 #include "model/reference/exact_tables.hpp"
 #include "model/reference/layer_kernels.hpp"
+#include "model/reference/range_table.hpp"
 #include "model/reference/sphere.hpp"
 
 namespace kelvarin::reference {
@@ -137,6 +138,7 @@ SphereLine sphere_line(double E, double R, int level) {
     SphereLine line;
     line.T.assign(kBoundaries, 0.0);
     line.T0.assign(kBoundaries, 0.0);
+    assert(E <= kMaxEnergy_MeV);
     if (!(E > 0)) return line;
     thread_local detail::ExitDensity d;
     thread_local detail::PathEnergy path;

@@ -13,6 +13,7 @@
 #include "inventory/alpha_lines.hpp"
 #include "model/reference/exact.hpp"
 #include "model/reference/range_table.hpp"
+#include "model/reference/sphere.hpp"
 
 namespace kelvarin::reference {
 namespace {
@@ -137,6 +138,18 @@ TEST(ExactLines, LinesGiveTheWeightedSumOfTheirProfiles) {
     EXPECT_NEAR(both.beyond_MeV_rate, mix(first.beyond_MeV_rate, second.beyond_MeV_rate),
                 1e-12 * both.beyond_MeV_rate);
     EXPECT_NEAR(both.birth_rate, mix(first.birth_rate, second.birth_rate), 1e-12 * both.birth_rate);
+
+    const ExactSphere ball = exact_sphere(po, 50);
+    const ExactSphere ball1 = exact_sphere(po[0].E_MeV, 50);
+    const ExactSphere ball2 = exact_sphere(po[1].E_MeV, 50);
+    for (int k = 0; k < kShells; ++k) {
+        EXPECT_NEAR(ball.shell_MeV[k], mix(ball1.shell_MeV[k], ball2.shell_MeV[k]),
+                    1e-12 * ball.shell_MeV[k]);
+    }
+    EXPECT_NEAR(ball.escape_probability, mix(ball1.escape_probability, ball2.escape_probability),
+                1e-12 * ball.escape_probability);
+    EXPECT_NEAR(ball.shell_fraction, mix(ball1.shell_fraction, ball2.shell_fraction),
+                1e-12 * ball.shell_fraction);
 }
 
 }  // namespace
