@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "model/reference/exact.hpp"
 #include "model/reference/exact_sweep.hpp"
@@ -27,10 +28,11 @@ constexpr double kGaussX[6] = {-0.9324695142031521, -0.6612093864662645, -0.2386
 constexpr double kGaussW[6] = {0.1713244923791704, 0.3607615730481386, 0.4679139345726910,
                                0.4679139345726910, 0.3607615730481386, 0.1713244923791704};
 
-// The panels of the chord integrals: at most kLongestPanel_um long, and halving towards the
-// chord where they end down to kNarrowestPanel_um. There the residual range at the shell goes to
-// 0 and the kinks of the stopping data (at its tabulated energies, a geometric series of
-// residual ranges) crowd together.
+// The panels of the chord integrals: at most kLongestPanel_um and a sixteenth of the interval
+// long (a short chord spans few cells of the fuel table, whose kinks the panels must not
+// straddle by many), and halving towards the chord where they end down to kNarrowestPanel_um.
+// There the residual range at the shell goes to 0 and the kinks of the stopping data (at its
+// tabulated energies, a geometric series of residual ranges) crowd together.
 constexpr double kLongestPanel_um = 0.5;
 constexpr double kNarrowestPanel_um = 0.004;
 
@@ -74,8 +76,8 @@ double ridge(const detail::ExitDensity& d, const Boundary& B, double top) {
 }
 
 // Calls f(Λ, weight) for the Gauss points of [0, b]: panels halving towards b down to
-// kNarrowestPanel_um, those longer than kLongestPanel_um cut into equal parts, each cut again
-// into 2^level.
+// kNarrowestPanel_um, those longer than kLongestPanel_um or b / 16 cut into equal parts, each
+// cut again into 2^level.
 template <class F>
 void graded_points(double b, int level, F f) {
     if (!(b > 0)) return;
