@@ -94,8 +94,8 @@ double row_spacing(int level);
 
 /// Noise left in any slot by what no refinement of the quadrature resolves, as a share of the
 /// energy crossing the surface: the tables' kinks between rows and Gauss points, and the
-/// rounding of the Fourier sums. Measured well below it (at most 2e-11 from level 2 to 3 over
-/// radii from 1 μm up and energies from 2.2 to 8.8 MeV).
+/// rounding of the Fourier sums. Where the levels' differences stop shrinking they stay below
+/// 5e-12 of it (levels 3 to 4, radii from 1 μm, energies from 2.2 to 8.8 MeV).
 inline constexpr double kNoiseFloor = 1e-11;
 
 /// Adds weight (T_k − T_(k+1)) to slots[k], and weight times its error bound to errors[k], for
