@@ -105,7 +105,7 @@ std::string history_summary(const DoseHistory& history, const std::vector<double
     const HistorySetup& s = history.setup();
     std::ostringstream out;
     out << "History over time after discharge\n";
-    out << "  Model      " << model_label(s.model) << "\n";
+    out << "  Model      " << model_method_label(s.model, method_of(s)) << "\n";
     out << "  Seed       " << run.seed << "\n";
     out << "  Geometry   " << geometry_name(kind_of(s.geometry));
     if (const auto* crack = std::get_if<CrackGeometry>(&s.geometry))
@@ -157,6 +157,7 @@ std::string history_json(const DoseHistory& history, const std::vector<double>& 
     j["geometry"] = std::string(geometry_name(kind_of(s.geometry)));
     j["model"] = std::string(model_name(s.model));
     j["model_label"] = std::string(model_label(s.model));
+    j["method"] = std::string(method_name(method_of(s)));
     j["seed"] = run.seed;
     j["seed_text"] = std::to_string(run.seed);
     j["decays"] = s.decays;
@@ -184,12 +185,12 @@ std::string history_table_name(const HistorySetup& setup) {
         name = "Crack_history_w=" + std::to_string(crack->width_um);
     if (const auto* sphere = std::get_if<SphereGeometry>(&setup.geometry))
         name = "Sphere_history_R=" + std::to_string(sphere->radius_um);
-    return name + std::string(model_file_suffix(setup.model));
+    return name + std::string(model_file_suffix(setup.model, method_of(setup)));
 }
 
 std::string history_profile_name(const HistorySetup& setup, double t_s, bool exact) {
     std::string name = history_table_name(setup);
-    const std::string suffix(model_file_suffix(setup.model));
+    const std::string suffix(model_file_suffix(setup.model, method_of(setup)));
     name.resize(name.size() - suffix.size());
     // Six significant digits: a log-spaced range's 100 years is 99.99999999999997 years.
     double years = t_s / kSecondsPerYear;

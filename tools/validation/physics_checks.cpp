@@ -51,13 +51,16 @@ std::string relative_text(double a, double b) {
     return "Δ/value = " + number(std::abs(a - b) / std::abs(b), 2);
 }
 
-// A study of one Am-241 entry at kActivity.
+// A study of one Am-241 entry at kActivity, run by Monte Carlo. The reference model emits a
+// nuclide's every line; these checks, whose closed forms take one energy, give it Am-241's mean
+// energy as one line.
 Study am241_study(Geometry geometry, Model model, std::uint64_t seed,
                   std::int64_t decays = kDecays) {
     Study study;
     study.geometry = geometry;
     study.model = model;
-    study.entries = {{" Am-241  ", kAm241, kActivity, "Bqg⁻¹"}};
+    study.method = Method::mc;
+    study.entries = {{model == Model::fitted ? " Am-241  " : " Avg E ", kAm241, kActivity, "Bqg⁻¹"}};
     study.decays = decays;
     study.seed = seed;
     return study;
