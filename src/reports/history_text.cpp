@@ -106,7 +106,7 @@ std::string history_summary(const DoseHistory& history, const std::vector<double
     std::ostringstream out;
     out << "History over time after discharge\n";
     out << "  Model      " << model_method_label(s.model, method_of(s)) << "\n";
-    out << "  Seed       " << run.seed << "\n";
+    if (method_of(s) == Method::mc) out << "  Seed       " << run.seed << "\n";
     out << "  Geometry   " << geometry_name(kind_of(s.geometry));
     if (const auto* crack = std::get_if<CrackGeometry>(&s.geometry))
         out << ", " << crack->width_um << " μm wide";
@@ -158,8 +158,9 @@ std::string history_json(const DoseHistory& history, const std::vector<double>& 
     j["model"] = std::string(model_name(s.model));
     j["model_label"] = std::string(model_label(s.model));
     j["method"] = std::string(method_name(method_of(s)));
-    j["seed"] = run.seed;
-    j["seed_text"] = std::to_string(run.seed);
+    const bool seeded = method_of(s) == Method::mc;
+    j["seed"] = seeded ? Json(run.seed) : Json(nullptr);
+    j["seed_text"] = seeded ? Json(std::to_string(run.seed)) : Json(nullptr);
     j["decays"] = s.decays;
     j["unit"] = s.unit;
     if (const auto* crack = std::get_if<CrackGeometry>(&s.geometry))
