@@ -77,6 +77,20 @@ constexpr std::string_view model_method_label(Model model, Method method) {
     return kModelMethodLabels[method == Method::exact ? 1 : 2];
 }
 
+/// A model and its method, as one Model menu text names them.
+struct ModelChoice {
+    Model model = Model::fitted;
+    Method method = Method::mc;
+};
+
+/// The model and method of a Model menu text (kModelMethodLabels) or of a model's short name or
+/// label (its default method); nothing for any other text.
+constexpr std::optional<ModelChoice> model_choice(std::string_view text) {
+    if (text == kModelMethodLabels[2]) return ModelChoice{Model::reference, Method::mc};
+    if (const auto model = model_from_text(text)) return ModelChoice{*model, default_method(*model)};
+    return std::nullopt;
+}
+
 /// What a file name carries for the model and its method: nothing for the fitted model, whose
 /// file names stay as they always were, "_ref" for the reference model's exact profiles and
 /// "_refmc" for its Monte Carlo ones, so that no two of them are mistaken for (or written over)

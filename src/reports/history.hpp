@@ -25,10 +25,10 @@ namespace kelvarin {
 struct HistorySetup {
     Geometry geometry = PlanarGeometry{};  ///< with the crack's width or the particle's radius
     Model model = Model::fitted;
-    std::optional<Method> method;       ///< nothing: the model's default_method
     std::int64_t decays = 1000;         ///< decays per model run
     std::string unit = "Gy/s";          ///< unit of the dose rates: "Gy/s" or "Gy/h"
     std::optional<std::uint64_t> seed;  ///< base seed; nothing: drawn from the system
+    std::optional<Method> method;       ///< nothing: the model's default_method
 };
 
 /// The method a history of `setup` runs with: its own, or its model's default.

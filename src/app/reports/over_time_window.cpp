@@ -469,7 +469,7 @@ void OverTimeWindow::show_history() {
         // The history has no bands to show.
         plot->set_bands_button_visible(false);
         plots_->layout()->addWidget(plot);
-        show_model_note(*plot, setup_.model);
+        show_model_note(*plot, setup_.model, {}, method_of(setup_));
         plot->draw();
     }
     show_table();
