@@ -349,6 +349,7 @@ std::vector<PhysicsCheck> physics_checks() {
     models_agree(out);
     radiolysis(out);
     sphere_escape(out);
+    exact_checks(out);
     return out;
 }
 
@@ -379,7 +380,11 @@ std::string validation_markdown(const std::vector<PhysicsCheck>& checks) {
         "gives a large particle about 0.8 of the flat surface's energy per alpha. Both are the "
         "fitted model's own and stay as they are; the reports add nothing to them.\n"
         "- The reference-data model conserves energy to rounding (its deposits telescope), and "
-        "a large particle equals a flat surface.\n";
+        "a large particle equals a flat surface.\n"
+        "- The reference model's exact method computes by quadrature the profiles its Monte "
+        "Carlo estimates: its rows check the quadrature's convergence, its energy balance and "
+        "the closed forms of escape, and the Monte Carlo's agreement with it within its "
+        "standard errors.\n";
     return md;
 }
 
