@@ -17,7 +17,9 @@ echo "package: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for needed in python3 python3-numpy libqt6widgets6 libstdc++6 libc6; do
-  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || { echo "missing dependency: $needed"; exit 1; }
+  # The name as a literal: "libstdc++6" holds the regex quantifier "+".
+  pattern=$(sed 's/[+.]/\\&/g' <<<"$needed")
+  grep -Eq "(^|, )$pattern( |,|$)" <<<"$depends" || { echo "missing dependency: $needed"; exit 1; }
 done
 
 root=$scratch/root
