@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/number_text.hpp"
+#include "inventory/alpha_lines.hpp"
 #include "inventory/alpha_rates.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/decay_data.hpp"
@@ -57,18 +58,35 @@ struct Emitters {
     std::size_t entries = 0;  // the first emitters are entries at discharge, in entry order
 };
 
-// The emitters of `initial`'s chains: the entries' catalogued alpha emitters in entry order,
-// then those that grow in, in the order of the decay data.
-Emitters emitters_of(std::span<const HistoryEntry> entries, const std::vector<double>& initial) {
+// The mean energy of `lines`, MeV.
+double mean_energy(const std::vector<AlphaLine>& lines) {
+    double E = 0.0;
+    for (const AlphaLine& line : lines) E += line.weight * line.E_MeV;
+    return E;
+}
+
+// The emitters of `initial`'s chains that `model` follows: the entries' alpha emitters in entry
+// order, then those that grow in, in the order of the decay data. The fitted model follows the
+// catalogue's emitters; the reference model also every other alpha emitter that the decay data
+// give lines for.
+Emitters emitters_of(std::span<const HistoryEntry> entries, const std::vector<double>& initial,
+                     Model model) {
     const auto nuclides = decay_nuclides();
     Emitters e;
     std::vector<bool> taken(nuclides.size(), false);
     const auto take = [&](std::size_t n) {
         if (taken[n] || !(nuclides[n].alpha_ratio > 0)) return;
-        const std::optional<std::size_t> cat = catalogue_entry(n);
-        if (!cat) return;
+        const std::string name(nuclides[n].name);
+        if (const std::optional<std::size_t> cat = catalogue_entry(n)) {
+            taken[n] = true;
+            e.list.push_back({n, name, NUCLIDES[*cat].E_MeV});
+            return;
+        }
+        if (model != Model::reference) return;
+        const std::vector<AlphaLine> lines = alpha_lines(name);
+        if (lines.empty()) return;
         taken[n] = true;
-        e.list.push_back({n, std::string(nuclides[n].name), NUCLIDES[*cat].E_MeV});
+        e.list.push_back({n, name, mean_energy(lines)});
     };
     for (const HistoryEntry& entry : entries) {
         if (const auto n = find_nuclide_ignoring_case(entry.name)) take(*n);
@@ -107,7 +125,9 @@ double error_from(double acc, bool exact) {
     return exact ? acc : std::sqrt(acc);
 }
 
-// The study of the emitters: each a catalogue nuclide at an alpha activity of 1 Bq/g.
+// The study of the emitters, each at an alpha activity of 1 Bq/g: a catalogue nuclide by its
+// isotope text; another (the reference model's, which has lines) by its name in the decay data,
+// from which the reference model takes its lines.
 Study emitters_study(const std::vector<HistoryEmitter>& emitters, const HistorySetup& setup) {
     Study study;
     study.geometry = setup.geometry;
@@ -118,8 +138,7 @@ Study emitters_study(const std::vector<HistoryEmitter>& emitters, const HistoryS
     study.unit = setup.unit;
     for (const HistoryEmitter& e : emitters) {
         const auto text = isotope_text_of(e.name);
-        assert(text);
-        study.entries.push_back({std::string(text.value_or("")), e.E_MeV, 1.0, "Bqg⁻¹"});
+        study.entries.push_back({text ? std::string(*text) : e.name, e.E_MeV, 1.0, "Bqg⁻¹"});
     }
     return study;
 }
@@ -132,7 +151,7 @@ DoseHistory::Plan DoseHistory::plan(std::span<const HistoryEntry> entries,
     std::string error;
     const std::optional<DecayingInventory> inventory = inventory_of(entries, &error);
     if (!inventory) return plan;
-    const Emitters e = emitters_of(entries, inventory->initial_activities());
+    const Emitters e = emitters_of(entries, inventory->initial_activities(), setup.model);
     plan.emitters = e.list;
     plan.runs = history_run_plan(kind_of(setup.geometry), e.entries, e.list.size() - e.entries);
     return plan;
@@ -153,7 +172,8 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
         return std::nullopt;
     }
     const Study study = emitters_study(plan.emitters, setup);
-    if (const std::vector<Refusal> refusals = validate(study); !refusals.empty()) {
+    // The emitters come from the decay data, not from a user: only the settings can be refused.
+    if (const std::vector<Refusal> refusals = validate_settings(study); !refusals.empty()) {
         if (error != nullptr) *error = refusal_text(refusals.front());
         return std::nullopt;
     }
@@ -277,7 +297,10 @@ HistoryPoint DoseHistory::at(double t_s, HistoryParts parts) const {
     for (const AlphaRate& a : all.catalogued) p.total_alpha += a.rate_per_s_g;
     for (const AlphaRate& a : all.uncatalogued) {
         p.total_alpha += a.rate_per_s_g;
-        p.unfollowed.push_back({std::string(decay_nuclides()[a.nuclide].name), a.rate_per_s_g});
+        const std::string name(decay_nuclides()[a.nuclide].name);
+        // The reference model follows every emitter with lines; the fitted model the catalogue's.
+        if (setup_.model == Model::reference && !alpha_lines(name).empty()) continue;
+        p.unfollowed.push_back({name, a.rate_per_s_g});
     }
     if (parts == HistoryParts::all) {
         const HistoryProfile profile(*this, p.alpha_rates);

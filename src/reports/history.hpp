@@ -42,16 +42,18 @@ struct HistoryEntry {
     double activity_Bq_per_g;  ///< total activity at t = 0, Bq per gram of fuel
 };
 
-/// An alpha emitter that the history follows with the model: a nuclide of the catalogue that the
-/// inventory holds at discharge or grows in.
+/// An alpha emitter that the history follows with the model, which the inventory holds at
+/// discharge or grows in: a nuclide of the catalogue, or for the reference model any nuclide
+/// that the decay data give alpha lines for (E_MeV then the lines' mean).
 struct HistoryEmitter {
     std::size_t nuclide;  ///< index in decay_nuclides()
     std::string name;     ///< "Am-241"
     double E_MeV;         ///< mean alpha energy of the catalogue
 };
 
-/// An alpha emitter the catalogue lacks, which the history cannot follow: named with its alpha
-/// rate at one time, never left out unseen.
+/// An alpha emitter the history cannot follow (the fitted model: one the catalogue lacks; the
+/// reference model: one without alpha lines in the decay data): named with its alpha rate at
+/// one time, never left out unseen.
 struct UnfollowedAlpha {
     std::string name;
     double rate_per_s_g;  ///< alphas per second per gram of fuel

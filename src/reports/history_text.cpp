@@ -92,8 +92,11 @@ std::string unfollowed_note(const DoseHistory& history, const std::vector<double
     }
     if (most.empty()) return {};
     std::string note =
-        "alpha emitters without a catalogue energy, counted in alpha_total but not in the dose "
-        "rates:";
+        history.setup().model == Model::reference
+            ? "alpha emitters without alpha lines in the decay data, counted in alpha_total but "
+              "not in the dose rates:"
+            : "alpha emitters without a catalogue energy, counted in alpha_total but not in the "
+              "dose rates:";
     for (std::size_t k = 0; k < most.size(); ++k)
         note += (k == 0 ? " " : ", ") + most[k].first + " (up to " +
                 sci_notation(most[k].second, 2) + " alphas per second and gram)";

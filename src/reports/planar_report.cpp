@@ -270,7 +270,10 @@ std::optional<PlanarReport> compute_planar(const Study& study, const ReportRunOp
 
 std::optional<PlanarReport> compute_planar(const Study& study, const std::vector<PlannedRun>& plan,
                                            const ReportRunOptions& options) {
-    assert(validate(study).empty());
+    // A history's emitters outside the catalogue are no user's entries: only the settings and
+    // the activities are checked here.
+    assert(validate_settings(study).empty());
+    for ([[maybe_unused]] const Entry& e : study.entries) assert(entry_activity(e));
     PlanarReport r;
     r.number = study.decays;
     r.unit = study.unit;

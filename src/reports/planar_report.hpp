@@ -107,7 +107,8 @@ std::array<double, 8> planar_radiolysis(const PlanarReport& report);
 /// flux into the water) and the mean dose rate of the water within 30 μm, and for a crack the
 /// same of the crack's water. For the reference model the crack's two walls are its own
 /// far-wall and near-wall runs, whose tracks stop at the opposite wall. Gives nothing only when
-/// cancelled. `study` must have passed validate().
+/// cancelled. `study` must have passed validate() (a history's, validate_settings(): its
+/// emitters come from the decay data).
 std::optional<PlanarReport> compute_planar(const Study& study, const ReportRunOptions& options);
 
 /// The same with the runs of `plan` (entries and seeds), as a history runs each emitter: a run

@@ -466,7 +466,10 @@ std::optional<SphericalReport> compute_spherical(const Study& study,
 std::optional<SphericalReport> compute_spherical(const Study& study,
                                                  const std::vector<PlannedRun>& plan,
                                                  const ReportRunOptions& options) {
-    assert(validate(study).empty());
+    // A history's emitters outside the catalogue are no user's entries: only the settings and
+    // the activities are checked here.
+    assert(validate_settings(study).empty());
+    for ([[maybe_unused]] const Entry& e : study.entries) assert(entry_activity(e));
     SphericalReport r;
     r.Radius = std::get<SphereGeometry>(study.geometry).radius_um;
     r.number = study.decays;
