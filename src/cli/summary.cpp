@@ -157,8 +157,9 @@ std::string spherical_summary(const SphericalReport& report, const RunInfo& run)
     lines.row("Alphas leaving one particle", sci(report.escape_rate) + " s⁻¹");
     hint_row(lines, spherical_texts(report).convergence_hint);
     lines.heading("Dosimetry results, diffusion layer (30 μm thick spherical shell)");
-    lines.row("Particle dose rate", with_error(report.tot_particle_, report.unit,
-                                               report.tot_particle, report.tot_particle_err, report.method));
+    lines.row("Particle dose rate",
+              with_error(report.tot_particle_, report.unit, report.tot_particle,
+                         report.tot_particle_err, report.method));
     lines.row("Average dose rate over diffusion layer",
               with_error(report.Avg_, report.unit, report.Avg, report.Avg_err, report.method));
     lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C)");

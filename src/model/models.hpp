@@ -87,7 +87,8 @@ struct ModelChoice {
 /// label (its default method); nothing for any other text.
 constexpr std::optional<ModelChoice> model_choice(std::string_view text) {
     if (text == kModelMethodLabels[2]) return ModelChoice{Model::reference, Method::mc};
-    if (const auto model = model_from_text(text)) return ModelChoice{*model, default_method(*model)};
+    if (const auto model = model_from_text(text))
+        return ModelChoice{*model, default_method(*model)};
     return std::nullopt;
 }
 

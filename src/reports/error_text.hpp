@@ -13,8 +13,8 @@ namespace kelvarin {
 std::string relative_error_text(double value, double err);
 
 /// The relative bound on the quadrature error of an exact `value` as the reports show it:
-/// "≤ 1.2e-09 % (exact, quadrature bound)" (two significant digits). "exact" alone when either number is not finite or the
-/// value is 0.
+/// "≤ 1.2e-09 % (exact, quadrature bound)" (two significant digits). "exact" alone when either
+/// number is not finite or the value is 0.
 std::string bound_error_text(double value, double bound);
 
 /// One sentence when the relative error of `value` is above 1 %, naming `what` it is about and

@@ -254,7 +254,8 @@ bool DoseHistory::add_emitter(std::size_t e, const Study& one,
     d.profile = shown_profile(*r);
     const std::vector<double>& err = shown_errors(*r);
     d.profile_var.resize(d.profile.size());
-    for (std::size_t k = 0; k < d.profile.size(); ++k) d.profile_var[k] = stored_error(err[k], exact);
+    for (std::size_t k = 0; k < d.profile.size(); ++k)
+        d.profile_var[k] = stored_error(err[k], exact);
     // A crack's history follows the crack's own values, as its report shows them.
     d.Tot = crack ? r->crack_Tot : r->Tot;
     d.Tot_var = stored_error(crack ? r->crack_Tot_err : r->Tot_err, exact);

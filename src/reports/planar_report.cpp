@@ -151,15 +151,14 @@ void add_line_run(PlanarRunSums& sums, RunKind kind, std::size_t entry,
 }
 
 // The exact run of a planned run: every line at once, with its bounds.
-LineRun exact_run(const PlannedRun& planned,
-                  const std::vector<double>& weights, std::span<const AlphaLine> lines, double A,
-                  std::int64_t width) {
+LineRun exact_run(const PlannedRun& planned, const std::vector<double>& weights,
+                  std::span<const AlphaLine> lines, double A, std::int64_t width) {
     const reference::ExactProfile p =
         planned.kind == RunKind::planar
             ? reference::exact_planar_dose(lines, A, 1000)
-            : reference::exact_crack_dose(lines, A, width,
-                                          planned.kind == RunKind::far_wall ? reference::Wall::far
-                                                                            : reference::Wall::near);
+            : reference::exact_crack_dose(
+                  lines, A, width,
+                  planned.kind == RunKind::far_wall ? reference::Wall::far : reference::Wall::near);
     LineRun run;
     for (const double e : p.dose_error) run.total_err += e;
     run.weighted_err = weighted_sum(weights, p.dose_error);
@@ -234,7 +233,8 @@ void derive_dose_rates(PlanarReport& r, PlanarRunSums sums) {
     r.fx_ = std::move(sums.fx_crack);
     const bool exact = sums.exact;
     r.fx_err = exact ? std::move(sums.fx_var) : square_roots(std::move(sums.fx_var));
-    r.fx_crack_err = exact ? std::move(sums.fx_crack_var) : square_roots(std::move(sums.fx_crack_var));
+    r.fx_crack_err =
+        exact ? std::move(sums.fx_crack_var) : square_roots(std::move(sums.fx_crack_var));
     r.Tot_err = error_of(sums.Tot_var, exact);
     r.crack_Tot = sums.crack_water;
     r.crack_Tot_err = error_of(sums.crack_water_var, exact);

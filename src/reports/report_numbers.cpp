@@ -162,8 +162,8 @@ std::string planar_numbers_json(const PlanarReport& report, const NumbersRun& ru
 std::string spherical_numbers_json(const SphericalReport& report, const NumbersRun& run) {
     Json j = head("sphere", report.model, report.method, run, report.number, report.unit);
     j["radius_um"] = report.Radius;
-    j["entries"] = entries_json(run, report.lines, report.Tot_by_entry,
-                                "total_dose_rate_per_gram_share");
+    j["entries"] =
+        entries_json(run, report.lines, report.Tot_by_entry, "total_dose_rate_per_gram_share");
     lines_json(j, report.lines);
     j["mean_energy_MeV"] = report.En;
     j["average_decay_energy_MeV"] = report.E_;

@@ -37,7 +37,7 @@ RunOptions line_run_options(RunOptions run, const ReportRunOptions& options, std
     run.seed = derive_seed(run.seed.value_or(drawn_seed()), j);
     if (options.progress) {
         run.progress = [progress = options.progress, index, j, n](std::int64_t done,
-                                                                 std::int64_t all) {
+                                                                  std::int64_t all) {
             const double f = all > 0 ? static_cast<double>(done) / static_cast<double>(all) : 1.0;
             progress(index, (static_cast<double>(j) + f) / static_cast<double>(n));
         };

@@ -7,8 +7,8 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
-#include <span>
 #include <ostream>
+#include <span>
 #include <utility>
 
 #include "inventory/catalogue.hpp"
@@ -85,8 +85,8 @@ struct ShellPowers {
 
     // Adds one run: its shell values s, with errors err, the error of their sum total_err and
     // of their weighted sums weighted_err, stand for s × to_W watts.
-    void add_power(const std::vector<double>& s, const std::vector<double>& err,
-                   double total_err, const std::array<double, 2>& weighted_err, double to_W) {
+    void add_power(const std::vector<double>& s, const std::vector<double>& err, double total_err,
+                   const std::array<double, 2>& weighted_err, double to_W) {
         for (std::size_t k = 0; k < kLayers; ++k) {
             W[k] += s[k] * to_W;
             add_error(W_var[k], err[k] * to_W);
@@ -101,8 +101,7 @@ struct ShellPowers {
     void add_power(const std::vector<double>& s, const std::vector<double>& err,
                    const RunBatches& batches, double to_W) {
         add_power(s, err, total_standard_error(batches),
-                  {weighted_standard_error(batches, 0), weighted_standard_error(batches, 1)},
-                  to_W);
+                  {weighted_standard_error(batches, 0), weighted_standard_error(batches, 1)}, to_W);
     }
 
     // Adds one entry's energy per alpha: s × factor, with errors err × factor.
@@ -117,8 +116,8 @@ struct ShellPowers {
 
 // Adds the planar run of one line of weight w, for the comparison with a flat surface, to
 // m.linear.
-void add_linear(ShellPowers& m, const std::vector<double>& profile,
-                const std::vector<double>& err, double w) {
+void add_linear(ShellPowers& m, const std::vector<double>& profile, const std::vector<double>& err,
+                double w) {
     assert(profile.size() == kLayers);
     for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l)
         m.linear[l] += w * profile[l];
@@ -183,8 +182,8 @@ void add_reference_sphere(ShellPowers& m, const SphericalReport& r, double A,
     for (const ReferenceLineRun& line : lines) {
         const double births_per_s = A * r.particle_mass * line.run.shell_fraction;
         const double escapes = static_cast<double>(line.run.tally.escapes);
-        entry_escapes += line.weight * (births_per_s * escapes /
-                                        static_cast<double>(line.run.births));
+        entry_escapes +=
+            line.weight * (births_per_s * escapes / static_cast<double>(line.run.births));
     }
     m.escape_rate += entry_escapes;
     m.all_escape = false;
@@ -198,11 +197,10 @@ void add_reference_sphere(ShellPowers& m, const SphericalReport& r, double A,
         // Energy per escaping alpha over the shell thickness: dE/dx as the fitted model gives
         // it; the lines' energies over the entry's escapes.
         const double factor =
-            lines.size() == 1
-                ? (escapes > 0 ? A / (escapes * sphere::shell_thickness) : 0.0)
-                : (entry_escapes > 0 ? A * line.weight * births_per_s / N /
-                                           (entry_escapes * sphere::shell_thickness)
-                                     : 0.0);
+            lines.size() == 1 ? (escapes > 0 ? A / (escapes * sphere::shell_thickness) : 0.0)
+                              : (entry_escapes > 0 ? A * line.weight * births_per_s / N /
+                                                         (entry_escapes * sphere::shell_thickness)
+                                                   : 0.0);
         m.add_per_alpha(line.run.shell_MeV, line.err, factor);
         palpha += line.weight * reference::analytic_escape_probability(line.run.delta, R);
     }
@@ -228,14 +226,13 @@ void add_exact_sphere(ShellPowers& m, const SphericalReport& r, double A,
                 units::joules_per_MeV * decays_per_s);
     m.escape_rate += decays_per_s * x.escape_probability;
     m.all_escape = false;
-    m.add_per_alpha(x.shell_MeV, x.shell_error,
-                    x.escape_probability > 0
-                        ? A / (x.escape_probability * sphere::shell_thickness)
-                        : 0.0);
+    m.add_per_alpha(
+        x.shell_MeV, x.shell_error,
+        x.escape_probability > 0 ? A / (x.escape_probability * sphere::shell_thickness) : 0.0);
     double palpha = 0.0;
     for (const AlphaLine& line : lines)
-        palpha += line.weight *
-                  reference::analytic_escape_probability(reference::fuel_table().range(line.E_MeV), R);
+        palpha += line.weight * reference::analytic_escape_probability(
+                                    reference::fuel_table().range(line.E_MeV), R);
     m.palpha_sum += palpha;
     ++m.spheres;
 }
@@ -256,8 +253,8 @@ bool run_mc_lines(ShellPowers& m, const Study& study, const SphericalReport& r,
         const std::int64_t n = line_decays(r.number, lines[j].weight, lines.size());
         batches.weights = sphere ? weights : std::vector<std::vector<double>>();
         const RunOptions run = line_run_options(
-            record_batches(model_run_options(options, base_seed, planned, index), batches),
-            options, index, j, lines.size());
+            record_batches(model_run_options(options, base_seed, planned, index), batches), options,
+            index, j, lines.size());
         // A cancelled run's records are incomplete: it is dropped before anything reads them.
         if (!sphere) {
             const std::vector<double> profile =
@@ -369,8 +366,8 @@ void derive_dose_rates(SphericalReport& r, ShellPowers m) {
         // The fitted model's per-sample profile over the number of samples, as it always was.
         const double per_alpha = m.per_alpha[k] / r.Activity;
         r.Avg_dE_dx[k] = r.model == Model::fitted ? per_alpha / N : per_alpha;
-        r.Avg_dE_dx_err[k] = m.error_of(m.per_alpha_var[k]) / r.Activity /
-                             (r.model == Model::fitted ? N : 1.0);
+        r.Avg_dE_dx_err[k] =
+            m.error_of(m.per_alpha_var[k]) / r.Activity / (r.model == Model::fitted ? N : 1.0);
     }
 
     const double palph = m.palpha_sum / m.spheres;
@@ -420,9 +417,9 @@ void convert_to_hours(SphericalReport& r) {
                       &r.Avg_err, &r.tot_particle_err, &r.particle_power_err}) {
         *v = *v * 3600;
     }
-    for (std::vector<double>* profile : {&r.Fixed_volume, &r.f_x_particle, &r.linear,
-                                         &r.Fixed_volume_err, &r.f_x_particle_err, &r.linear_err,
-                                         &r.Tot_by_entry}) {
+    for (std::vector<double>* profile :
+         {&r.Fixed_volume, &r.f_x_particle, &r.linear, &r.Fixed_volume_err, &r.f_x_particle_err,
+          &r.linear_err, &r.Tot_by_entry}) {
         for (double& v : *profile) v = v * 3600;
     }
 }

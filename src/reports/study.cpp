@@ -90,7 +90,8 @@ EmittedLines emitted_lines(const Study& study) {
 
 std::int64_t line_decays(std::int64_t decays, double weight, std::size_t lines) {
     if (lines <= 1) return decays;
-    const auto share = static_cast<std::int64_t>(std::llround(static_cast<double>(decays) * weight));
+    const auto share =
+        static_cast<std::int64_t>(std::llround(static_cast<double>(decays) * weight));
     return std::max<std::int64_t>(2, share);
 }
 

@@ -199,9 +199,8 @@ TEST_F(PlanarInputWindowTest, SolveAfterASphericalWindowClosedUsesTheWindowsOwnE
 TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWithTheOther) {
     auto* w = start->linear_window();
     EXPECT_EQ(w->model_menu()->text(), QStringLiteral("Fitted (v1.1)"));
-    EXPECT_EQ(w->model_menu()->options(),
-              (QStringList{"Fitted (v1.1)", "Reference data (ICRU 49)",
-                           "Reference data (ICRU 49), Monte Carlo"}));
+    EXPECT_EQ(w->model_menu()->options(), (QStringList{"Fitted (v1.1)", "Reference data (ICRU 49)",
+                                                       "Reference data (ICRU 49), Monte Carlo"}));
     choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
     ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49)"));
@@ -258,10 +257,11 @@ TEST_F(PlanarInputWindowTest, TheMonteCarloEntryNamesItsMethodAndComparisonsAreE
     ASSERT_TRUE(testing::finish_solves());
     auto reports = start->findChildren<PlanarReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports[0]->windowTitle(),
-              QString::fromUtf8("Kelvarin – Linear Report – Reference data (ICRU 49), Monte Carlo"));
-    auto* note = reports[0]->plot()->canvas()->findChild<QCPTextElement*>(
-        QStringLiteral("model_note"));
+    EXPECT_EQ(
+        reports[0]->windowTitle(),
+        QString::fromUtf8("Kelvarin – Linear Report – Reference data (ICRU 49), Monte Carlo"));
+    auto* note =
+        reports[0]->plot()->canvas()->findChild<QCPTextElement*>(QStringLiteral("model_note"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), QStringLiteral("Model: Reference data (ICRU 49), Monte Carlo"));
     dialogs.save_answers.clear();

@@ -71,9 +71,20 @@ TEST_F(CliModels, TheMethodNamesItsFilesAndTheFittedModelRefusesExact) {
                           {{"--method", "exact"}, "exact", "_ref"},
                           {{"--method", "mc"}, "mc", "_refmc"}};
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"crack", "--entry", "Am-241:500:MBq/g", "--width", "10",
-                                         "--model", "reference", "--seed", "5", "--decays",
-                                         "2000", "--json", "--out", std::string("out_") + c.name};
+        std::vector<std::string> args = {"crack",
+                                         "--entry",
+                                         "Am-241:500:MBq/g",
+                                         "--width",
+                                         "10",
+                                         "--model",
+                                         "reference",
+                                         "--seed",
+                                         "5",
+                                         "--decays",
+                                         "2000",
+                                         "--json",
+                                         "--out",
+                                         std::string("out_") + c.name};
         args.insert(args.end(), c.method.begin(), c.method.end());
         const auto r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
@@ -81,8 +92,7 @@ TEST_F(CliModels, TheMethodNamesItsFilesAndTheFittedModelRefusesExact) {
         EXPECT_EQ(j.at("method"), c.name);
         EXPECT_EQ(j.at("alpha_lines"), j.at("entries")[0].at("lines").size());
         EXPECT_GT(j.at("alpha_lines").get<int>(), 1);
-        Study study = am241(0.5, 2000, "Gy/s", Model::reference, 5,
-                            *method_from_text(c.name));
+        Study study = am241(0.5, 2000, "Gy/s", Model::reference, 5, *method_from_text(c.name));
         study.geometry = CrackGeometry{10};
         const auto report = compute_planar(study, two_threads());
         ASSERT_TRUE(report);

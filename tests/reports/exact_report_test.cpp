@@ -32,8 +32,8 @@ Entry energy(double E, double A) {
     return {" Avg E ", E, A, kBq};
 }
 
-Study study_of(Geometry geometry, Method method, std::vector<Entry> entries,
-               std::uint64_t seed = 7, std::int64_t decays = 2000) {
+Study study_of(Geometry geometry, Method method, std::vector<Entry> entries, std::uint64_t seed = 7,
+               std::int64_t decays = 2000) {
     Study study;
     study.geometry = geometry;
     study.model = Model::reference;
@@ -126,7 +126,8 @@ TEST(ExactReport, ATwoLineNuclideIsTheWeightedSumOfItsLines) {
     const std::vector<AlphaLine> po210 = alpha_lines("Po-210");
     ASSERT_EQ(po210.size(), 2u);
     const double A = 3e8;
-    const PlanarReport both = planar(study_of(CrackGeometry{10}, Method::exact, {nuclide("Po-210", A)}));
+    const PlanarReport both =
+        planar(study_of(CrackGeometry{10}, Method::exact, {nuclide("Po-210", A)}));
     const SphericalReport sphere =
         spherical(study_of(SphereGeometry{50}, Method::exact, {nuclide("Po-210", A)}));
     std::vector<double> fx(1000, 0.0), fx_(both.fx_.size(), 0.0), shells(1000, 0.0);
@@ -168,8 +169,7 @@ TEST(ExactReport, TheSameDefinitionsWithBoundsInPlaceOfStatisticalErrors) {
     for (std::size_t i = 0; i < far.dose.size(); ++i) walls += far.dose[i] + near.dose[i];
     EXPECT_LT(relative(crack.crack_Tot, walls), 1e-13);
     const auto flat = reference::exact_planar_dose(E, A, 1000);
-    EXPECT_LT(relative(crack.Tot, std::accumulate(flat.dose.begin(), flat.dose.end(), 0.0)),
-              1e-13);
+    EXPECT_LT(relative(crack.Tot, std::accumulate(flat.dose.begin(), flat.dose.end(), 0.0)), 1e-13);
     // A bound per slot, summed: about 10⁻⁸ of the total over 1000 layers.
     EXPECT_GE(crack.Tot_err, 0.0);
     EXPECT_LT(crack.Tot_err, 1e-7 * crack.Tot);
@@ -185,7 +185,8 @@ TEST(ExactReport, TheSameDefinitionsWithBoundsInPlaceOfStatisticalErrors) {
     EXPECT_EQ(mc.strin.substr(mc.strin.size() - 6), "_refmc");
     EXPECT_EQ(planar_texts(mc).method, "Method = Monte Carlo");
 
-    const SphericalReport s = spherical(study_of(SphereGeometry{50}, Method::exact, {energy(E, A)}));
+    const SphericalReport s =
+        spherical(study_of(SphereGeometry{50}, Method::exact, {energy(E, A)}));
     const double delta = reference::fuel_table().range(E);
     EXPECT_LT(relative(s.Prob_escape.value, reference::analytic_escape_probability(delta, 50)),
               1e-9);
@@ -197,16 +198,17 @@ TEST(ExactReport, TheSameDefinitionsWithBoundsInPlaceOfStatisticalErrors) {
 // Each entry's share of the totals adds up to them; the JSON names the method, lists the lines
 // and the shares, and gives no seed to an exact report.
 TEST(ExactReport, SharesAddUpAndTheNumbersNameMethodAndLines) {
-    const Study study = study_of(CrackGeometry{5}, Method::exact,
-                                 {nuclide("Po-210", 2e8), energy(5.2, 1e8), nuclide("Po-212", 1e7)});
+    const Study study =
+        study_of(CrackGeometry{5}, Method::exact,
+                 {nuclide("Po-210", 2e8), energy(5.2, 1e8), nuclide("Po-212", 1e7)});
     const PlanarReport r = planar(study);
     ASSERT_EQ(r.Tot_by_entry.size(), 3u);
     EXPECT_LT(relative(std::accumulate(r.Tot_by_entry.begin(), r.Tot_by_entry.end(), 0.0), r.Tot),
               1e-12);
-    EXPECT_LT(relative(std::accumulate(r.crack_Tot_by_entry.begin(), r.crack_Tot_by_entry.end(),
-                                       0.0),
-                       r.crack_Tot),
-              1e-12);
+    EXPECT_LT(
+        relative(std::accumulate(r.crack_Tot_by_entry.begin(), r.crack_Tot_by_entry.end(), 0.0),
+                 r.crack_Tot),
+        1e-12);
     NumbersRun run;
     run.seed = 7;
     run.entries = numbers_entries(study.entries);

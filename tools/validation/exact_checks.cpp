@@ -29,11 +29,10 @@ std::string text(double v, int digits = 3) {
     return std::string(buffer, end);
 }
 
-PhysicsCheck relative_check(std::string check, double program, double expected,
-                            double tolerance) {
+PhysicsCheck relative_check(std::string check, double program, double expected, double tolerance) {
     const double d = std::abs(program - expected) / std::abs(expected);
-    return {std::move(check), "reference, exact", text(program, 10), text(expected, 10),
-            "Δ/value = " + text(d, 2), d <= tolerance};
+    return {std::move(check),   "reference, exact",        text(program, 10),
+            text(expected, 10), "Δ/value = " + text(d, 2), d <= tolerance};
 }
 
 // Halving every step changes no layer above 10⁻³ of the peak by more than 10⁻⁶, nor the total
@@ -46,9 +45,10 @@ void convergence(std::vector<PhysicsCheck>& out) {
     for (std::size_t i = 0; i < a.dose.size(); ++i)
         if (a.dose[i] > 1e-3 * peak)
             worst = std::max(worst, std::abs(a.dose[i] - b.dose[i]) / a.dose[i]);
-    out.push_back({"Exact planar profile converges: largest change of a layer above 10⁻³ of the "
-                   "peak when every step halves (level 1 to 2)",
-                   "reference, exact", text(worst, 2), "≤ 1e-06", "", worst <= 1e-6});
+    out.push_back(
+        {"Exact planar profile converges: largest change of a layer above 10⁻³ of the "
+         "peak when every step halves (level 1 to 2)",
+         "reference, exact", text(worst, 2), "≤ 1e-06", "", worst <= 1e-6});
     const double ta = std::accumulate(a.dose.begin(), a.dose.end(), 0.0);
     const double tb = std::accumulate(b.dose.begin(), b.dose.end(), 0.0);
     out.push_back(relative_check("Exact planar total converges: level 1 against level 2 (≤ 1e-08)",
@@ -59,8 +59,8 @@ void convergence(std::vector<PhysicsCheck>& out) {
 void balance(std::vector<PhysicsCheck>& out) {
     const auto p = reference::exact_planar_dose(kE, kA, 1000);
     // A layer of 0.1 μm holds 1e-8 kg of water per cm²: Gy/h × kg per cm² / J per MeV / 3600.
-    const double per_layer = units::water_kg_per_m2_um * 0.1 * 1e-4 / units::joules_per_MeV /
-                             units::seconds_per_hour;
+    const double per_layer =
+        units::water_kg_per_m2_um * 0.1 * 1e-4 / units::joules_per_MeV / units::seconds_per_hour;
     double layers = 0.0;
     for (const double d : p.dose) layers += d * per_layer;
     out.push_back(relative_check(
@@ -112,7 +112,8 @@ void monte_carlo(std::vector<PhysicsCheck>& out) {
     const double mean = squares / n;
     out.push_back({"Monte Carlo (10⁷ decays) against exact, each of the " + std::to_string(n) +
                        " layers above 10⁻³ of the peak: largest z in magnitude and mean z²",
-                   "reference, both", "max abs z = " + text(worst, 2) + ", mean z² = " + text(mean, 2),
+                   "reference, both",
+                   "max abs z = " + text(worst, 2) + ", mean z² = " + text(mean, 2),
                    "max abs z ≤ 4.5, mean z² ≤ 2.5", "", worst <= 4.5 && mean <= 2.5});
     const double z = (mc.Tot - exact.Tot) / mc.Tot_err;
     out.push_back({"Monte Carlo (10⁷ decays) against exact: planar total dose rate, Gy/h",

@@ -60,7 +60,8 @@ Study am241_study(Geometry geometry, Model model, std::uint64_t seed,
     study.geometry = geometry;
     study.model = model;
     study.method = Method::mc;
-    study.entries = {{model == Model::fitted ? " Am-241  " : " Avg E ", kAm241, kActivity, "Bqg⁻¹"}};
+    study.entries = {
+        {model == Model::fitted ? " Am-241  " : " Avg E ", kAm241, kActivity, "Bqg⁻¹"}};
     study.decays = decays;
     study.seed = seed;
     return study;

@@ -77,8 +77,8 @@ void other_model_report(QWidget* window, QAction* action, Study study, Compute c
                         Take take) {
     study.model = other_model(study.model);
     // The fitted model is compared with the reference model's exact profile.
-    study.method = study.model == Model::reference ? std::optional<Method>(Method::exact)
-                                                   : std::nullopt;
+    study.method =
+        study.model == Model::reference ? std::optional<Method>(Method::exact) : std::nullopt;
     auto other = std::make_shared<std::optional<Report>>();
     action->setEnabled(false);
     std::vector<std::string> labels = run_labels(run_plan(study), study.entries.size());

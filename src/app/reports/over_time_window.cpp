@@ -535,7 +535,8 @@ void OverTimeWindow::save_pressed() {
     if (!history_) return;
     const std::optional<std::string> path = dialogs_.save_file_name(
         "Save the table over time",
-        "history" + std::string(model_file_suffix(setup_.model, method_of(setup_))) + ".csv", kCsvFilter);
+        "history" + std::string(model_file_suffix(setup_.model, method_of(setup_))) + ".csv",
+        kCsvFilter);
     if (!path) return;
     std::string why;
     if (!write_text(*path, history_csv(*history_, shown_times_), &why))
