@@ -311,7 +311,9 @@ void InputWindow::save_entries() {
     session.crack = crack_value() == 1;
     const std::string radius = radius_text();
     session.radius_menu = radius == kRadiusPrompt ? std::string() : radius;
-    session.model = model_from_text(model_text()).value_or(Model::fitted);
+    const ModelChoice choice = model_choice(model_text()).value_or(ModelChoice{});
+    session.model = choice.model;
+    if (choice.model == Model::reference) session.method = choice.method;
     session.seed = seed.seed;
 
     const auto path = dialogs.save_file_name(
@@ -377,7 +379,7 @@ std::string InputWindow::take_session(const Session& s, bool entries_only) {
     geometry_slider_->set_value(s.geometry_um);
     decay_field_->setText(QString::number(s.decays_thousands));
     dose_unit_menu_->choose(s.dose_unit);
-    model_menu_->choose(model_label(s.model));
+    model_menu_->choose(model_method_label(s.model, s.method.value_or(default_method(s.model))));
     seed_field_->setText(s.seed ? QString::number(*s.seed) : QString());
     take_own_settings(s);
     return {};
@@ -392,7 +394,7 @@ QFrame* InputWindow::white_frame(int border_px) {
 }
 
 OptionMenu* InputWindow::new_model_menu() {
-    auto* menu = new OptionMenu(kModelLabels, model_label(Model::fitted));
+    auto* menu = new OptionMenu(kModelMethodLabels, model_label(Model::fitted));
     menu->setToolTip(QStringLiteral("The transport model the Solve runs"));
     return menu;
 }

@@ -41,7 +41,9 @@ WindowStudy window_study(WindowKind kind, const InputControls& c,
     study.entries = entries_of(entries);
     study.decays = thousands * 1000;
     study.unit = c.dose_unit_text();
-    study.model = model_from_text(c.model_text()).value_or(Model::fitted);
+    const ModelChoice choice = model_choice(c.model_text()).value_or(ModelChoice{});
+    study.model = choice.model;
+    if (choice.model == Model::reference) study.method = choice.method;
     if (planar && c.crack_value() == 1) {
         if (c.geometry_value() <= 0) return refuse(kCrackWidthMessage);
         study.geometry = CrackGeometry{c.geometry_value()};

@@ -23,8 +23,9 @@ QString input_window_title(WindowKind kind, int number);
 /// Title of a report window (`base`: kLinearReportTitle, kFullReportTitle or kOverTimeTitle),
 /// with what the report is of, such as "crack 10 μm", when `geometry` says it, and the name of
 /// the model that made it once that is known: "Kelvarin – Linear Report – crack 10 μm –
-/// Reference data (ICRU 49)".
+/// Reference data (ICRU 49)" (its method named as the Model menu names it: "Reference data
+/// (ICRU 49), Monte Carlo").
 QString report_title(const char* base, std::optional<Model> model = std::nullopt,
-                     const QString& geometry = {});
+                     const QString& geometry = {}, Method method = Method::exact);
 
 }  // namespace kelvarin

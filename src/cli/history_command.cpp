@@ -92,7 +92,9 @@ int run_history(const RunArgs& args) {
     if (!prepare_out(folder, args.out)) return kExitBadInput;
     if (!room_for(folder, times.times_s.size() * profile_slots(settings.geometry, settings.model)))
         return kExitBadInput;
-    run.seed = run_seed(settings.seed);
+    // The exact method draws no random numbers: no seed is drawn or said for it.
+    run.seed =
+        method_of(settings) == Method::exact ? settings.seed.value_or(0) : run_seed(settings.seed);
     settings.seed = run.seed;
     const HistorySetup setup = history_setup(settings);
 

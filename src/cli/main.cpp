@@ -202,6 +202,13 @@ void add_run_options(CLI::App& sub, RunArgs& args, std::optional<GeometryKind> g
         ->transform(model_text())
         ->type_name("MODEL")
         ->capture_default_str();
+    sub.add_option("--method", args.method,
+                   "How the reference model finds its profiles: exact (quadrature, no random "
+                   "numbers; its default) or mc (Monte Carlo, as the fitted model always runs). "
+                   "The fitted model has no exact method")
+        ->transform(without_blanks())
+        ->check(CLI::IsMember({"exact", "mc"}))
+        ->type_name("METHOD");
     if (history) {
         sub.add_option("--times", args.times,
                        "Times after discharge: a comma-separated list of times with units s, "

@@ -132,7 +132,8 @@ int run_report(GeometryKind geometry, const RunArgs& args) {
     if (!room_for(folder, profiles * profile_slots(study.geometry, study.model)))
         return kExitBadInput;
 
-    run.seed = run_seed(study.seed);
+    // The exact method draws no random numbers: no seed is drawn or said for it.
+    run.seed = method_of(study) == Method::exact ? study.seed.value_or(0) : run_seed(study.seed);
     study.seed = run.seed;
 
     const bool drawn = ::isatty(STDERR_FILENO) != 0;

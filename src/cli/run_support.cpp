@@ -51,7 +51,13 @@ std::optional<Study> study_of(GeometryKind geometry, const RunArgs& args, const 
     study.entries = std::move(entries);
     if (taken("--decays")) study.decays = args.decays;
     if (taken("--unit")) study.unit = args.unit;
-    if (taken("--model")) study.model = model_from_text(args.model).value_or(Model::fitted);
+    if (taken("--model")) {
+        study.model = model_from_text(args.model).value_or(Model::fitted);
+        // A model given without its method takes its default, not the file's.
+        if (args.given.contains("--model")) study.method.reset();
+    }
+    if (args.given.contains("--method") || (session == nullptr && !args.method.empty()))
+        study.method = method_from_text(args.method);
     if (taken("--seed") && !args.seed.empty()) study.seed = read_unsigned(args.seed).value;
     if (geometry == GeometryKind::crack && taken("--width"))
         study.geometry = CrackGeometry{args.width_um};

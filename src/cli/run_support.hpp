@@ -50,6 +50,7 @@ struct RunArgs {
     std::int64_t radius_um = 0;
     std::string unit = "Gy/s";
     std::string model = "fitted";
+    std::string method;    // empty: the model's default (exact for the reference model)
     std::string seed;      // empty: drawn from the system's entropy
     unsigned threads = 0;  // 0: every core
     std::string out;       // empty: no files (an empty --out is refused while parsing)

@@ -45,12 +45,18 @@ std::string sci(double v) {
     return sci_notation(v, 3);
 }
 
-void run_rows(Lines& lines, const std::string& title, Model model, std::int64_t number,
-              const RunInfo& run) {
+void run_rows(Lines& lines, const std::string& title, Model model, Method method,
+              std::int64_t number, const EmittedLines& emitted, const RunInfo& run) {
     lines.heading(title);
-    lines.row("Model", std::string(model_label(model)));
-    lines.row("Seed", plain_number(run.seed));
-    lines.row("Alpha decays simulated per entry", plain_number(number) + " (before scaling)");
+    lines.row("Model", std::string(model_method_label(model, method)));
+    if (method == Method::exact) {
+        // The quadrature draws no random numbers: no seed or decay count decides its result.
+        lines.row("Method", "exact (quadrature; errors are bounds of the quadrature)");
+    } else {
+        lines.row("Seed", plain_number(run.seed));
+        lines.row("Alpha decays simulated per entry", plain_number(number) + " (before scaling)");
+    }
+    if (model == Model::reference) lines.row("", lines_text(model, emitted));
 }
 
 void entry_rows(Lines& lines, const RunInfo& run) {
@@ -69,9 +75,10 @@ void file_rows(Lines& lines, const RunInfo& run) {
     for (const auto& file : run.files) lines.heading("  " + shown_text(file));
 }
 
-/// A dose rate with its unit and its relative statistical error.
-std::string with_error(const std::string& text, const std::string& unit, double value, double err) {
-    return text + " " + unit + "   " + relative_error_text(value, err);
+/// A dose rate with its unit and its relative statistical error (the bound of an exact one).
+std::string with_error(const std::string& text, const std::string& unit, double value, double err,
+                       Method method) {
+    return text + " " + unit + "   " + error_text(method, value, err);
 }
 
 /// The sentence of the window's report on how many decays would bring the error of the totals
@@ -85,7 +92,7 @@ void hint_row(Lines& lines, const std::string& hint) {
 std::string planar_summary(const PlanarReport& report, const RunInfo& run) {
     Lines lines;
     run_rows(lines, report.crack == 1 ? "Crack report" : "Planar report", report.model,
-             report.number, run);
+             report.method, report.number, report.lines, run);
     if (report.crack == 1) lines.row("Crack width", plain_number(report.width) + " μm");
     entry_rows(lines, run);
     lines.heading("Properties");
@@ -99,10 +106,10 @@ std::string planar_summary(const PlanarReport& report, const RunInfo& run) {
                       " μm crack");
         lines.row("Total dose rate across the crack",
                   with_error(sci(report.crack_Tot), report.unit, report.crack_Tot,
-                             report.crack_Tot_err));
+                             report.crack_Tot_err, report.method));
         lines.row("Average dose rate in the crack's water",
                   with_error(sci(report.crack_Avg), report.unit, report.crack_Avg,
-                             report.crack_Avg_err));
+                             report.crack_Avg_err, report.method));
         lines.row("Energy flux into the crack's water",
                   sci(energy_flux(report.crack_Tot)) + " " + energy_flux_unit(report.unit));
         hint_row(lines, texts.convergence_hint);
@@ -111,9 +118,9 @@ std::string planar_summary(const PlanarReport& report, const RunInfo& run) {
         lines.heading("Dosimetry results");
     }
     lines.row("Total dose rate from the interface",
-              with_error(sci(report.Tot), report.unit, report.Tot, report.Tot_err));
+              with_error(sci(report.Tot), report.unit, report.Tot, report.Tot_err, report.method));
     lines.row("Average dose rate within 30 μm",
-              with_error(sci(report.Avg), report.unit, report.Avg, report.Avg_err));
+              with_error(sci(report.Avg), report.unit, report.Avg, report.Avg_err, report.method));
     lines.row("Energy flux into the water",
               sci(energy_flux(report.Tot)) + " " + energy_flux_unit(report.unit));
     if (report.crack != 1) hint_row(lines, texts.convergence_hint);
@@ -129,7 +136,8 @@ std::string planar_summary(const PlanarReport& report, const RunInfo& run) {
 
 std::string spherical_summary(const SphericalReport& report, const RunInfo& run) {
     Lines lines;
-    run_rows(lines, "Spherical report", report.model, report.number, run);
+    run_rows(lines, "Spherical report", report.model, report.method, report.number, report.lines,
+             run);
     entry_rows(lines, run);
     lines.heading("Properties");
     lines.row("Particle radius", plain_number(report.Radius) + " μm");
@@ -142,17 +150,18 @@ std::string spherical_summary(const SphericalReport& report, const RunInfo& run)
     lines.row("  within the decay depth", report.Prob_escape_);
     lines.heading("Dosimetry results, infinite body of water");
     lines.row("Total dose rate per gram",
-              with_error(report.Tot_, report.unit, report.Tot, report.Tot_err));
+              with_error(report.Tot_, report.unit, report.Tot, report.Tot_err, report.method));
     lines.row("Energy into the water per particle",
               with_error(report.particle_power_, energy_rate_unit(report.unit),
-                         report.particle_power, report.particle_power_err));
+                         report.particle_power, report.particle_power_err, report.method));
     lines.row("Alphas leaving one particle", sci(report.escape_rate) + " s⁻¹");
     hint_row(lines, spherical_texts(report).convergence_hint);
     lines.heading("Dosimetry results, diffusion layer (30 μm thick spherical shell)");
-    lines.row("Particle dose rate", with_error(report.tot_particle_, report.unit,
-                                               report.tot_particle, report.tot_particle_err));
+    lines.row("Particle dose rate",
+              with_error(report.tot_particle_, report.unit, report.tot_particle,
+                         report.tot_particle_err, report.method));
     lines.row("Average dose rate over diffusion layer",
-              with_error(report.Avg_, report.unit, report.Avg, report.Avg_err));
+              with_error(report.Avg_, report.unit, report.Avg, report.Avg_err, report.method));
     lines.heading("Radiolysis rates (G-values of Veltmark et al (2001) at 25°C)");
     const std::string layer_unit = "Diffusion layer (" + radiolysis_rate_unit(report.unit) + ")";
     lines.row("", layer_unit + "   Per gram (" + per_gram_radiolysis_unit(report.unit) + ")");

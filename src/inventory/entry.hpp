@@ -62,6 +62,7 @@ struct Refusal {
         width_out_of_range,     ///< a crack width outside 1 to 10^6 μm
         radius_out_of_range,    ///< a particle radius outside 1 to 10^9 μm
         unknown_dose_unit,      ///< a dose-rate unit other than Gy/s and Gy/h
+        method_not_available,   ///< a method the model does not have (fitted and exact)
     };
     Reason reason;
     std::string field;    ///< what was refused: "entry 3", "decays", "width", "radius", "unit"

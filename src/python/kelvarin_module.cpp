@@ -251,8 +251,8 @@ History run_history(const std::vector<EntryFields>& fields, const std::string& t
 Settings settings_of(const std::string& geometry, std::optional<std::int64_t> width,
                      std::optional<std::int64_t> radius, std::int64_t decays,
                      std::optional<std::uint64_t> seed, const std::string& model,
-                     const std::string& unit) {
-    return Settings{geometry, width, radius, decays, seed, model, unit};
+                     const std::string& unit, const std::string& method) {
+    return Settings{geometry, width, radius, decays, seed, model, unit, method};
 }
 
 }  // namespace
@@ -282,7 +282,7 @@ PYBIND11_MODULE(_kelvarin, m) {
     py::class_<Settings>(m, "Settings")
         .def(py::init(&settings_of), py::kw_only(), py::arg("geometry"), py::arg("width"),
              py::arg("radius"), py::arg("decays"), py::arg("seed"), py::arg("model"),
-             py::arg("unit"));
+             py::arg("unit"), py::arg("method") = std::string());
 
     py::class_<Study>(m, "Study");
 
@@ -308,6 +308,7 @@ PYBIND11_MODULE(_kelvarin, m) {
         if (f.decays) d["decays"] = *f.decays;
         if (f.seed) d["seed"] = *f.seed;
         if (f.model) d["model"] = *f.model;
+        if (f.method) d["method"] = *f.method;
         if (f.unit) d["unit"] = *f.unit;
         return d;
     });

@@ -47,6 +47,11 @@ Study study_of(const Settings& settings) {
     const auto model = model_from_text(std::string(trimmed(settings.model)));
     if (!model) throw Refused{quoted(settings.model) + " is neither fitted nor reference"};
     study.model = *model;
+    if (!trimmed(settings.method).empty()) {
+        const auto method = method_from_text(std::string(trimmed(settings.method)));
+        if (!method) throw Refused{quoted(settings.method) + " is neither exact nor mc"};
+        study.method = *method;
+    }
     study.decays = settings.decays;
     study.seed = settings.seed;
     study.unit = std::string(trimmed(settings.unit));
@@ -128,6 +133,7 @@ FileStudy read_study_file(const std::string& text, const std::string& path,
     file.decays = study.decays;
     file.seed = study.seed;
     file.model = std::string(model_name(study.model));
+    if (study.method) file.method = std::string(method_name(*study.method));
     file.unit = study.unit;
     return file;
 }

@@ -41,6 +41,7 @@ struct Settings {
     std::optional<std::uint64_t> seed;
     std::string model = "fitted";
     std::string unit = "Gy/s";
+    std::string method;  ///< "exact" or "mc"; empty: the model's default
 };
 
 /// The study of `entries` and `settings`, checked as the command line checks one: each entry as
@@ -61,7 +62,7 @@ struct FileStudy {
     std::vector<std::tuple<std::string, double, std::string>> entries;
     std::optional<std::int64_t> width, radius, decays;
     std::optional<std::uint64_t> seed;
-    std::optional<std::string> model, unit;
+    std::optional<std::string> model, unit, method;
 };
 
 /// Reads the text of the file at `path` (a session saved by an input window, or a CSV table of

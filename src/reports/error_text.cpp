@@ -23,6 +23,12 @@ std::string relative_error_text(double value, double err) {
     return "± " + fixed_number(100.0 * std::abs(err / value), 2) + " % (1σ, statistical)";
 }
 
+std::string bound_error_text(double value, double bound) {
+    if (!std::isfinite(value) || !std::isfinite(bound) || value == 0.0) return "exact";
+    return "≤ " + significant_number(100.0 * std::abs(bound / value), 2) +
+           " % (exact, quadrature bound)";
+}
+
 std::string convergence_hint(std::string_view what, double value, double err, std::int64_t decays) {
     if (!std::isfinite(value) || !std::isfinite(err) || value == 0.0 || decays <= 0) return {};
     const double relative = std::abs(err / value);

@@ -12,6 +12,11 @@ namespace kelvarin {
 /// or the value is 0, where no relative error exists.
 std::string relative_error_text(double value, double err);
 
+/// The relative bound on the quadrature error of an exact `value` as the reports show it:
+/// "≤ 1.2e-09 % (exact, quadrature bound)" (two significant digits). "exact" alone when either
+/// number is not finite or the value is 0.
+std::string bound_error_text(double value, double bound);
+
 /// One sentence when the relative error of `value` is above 1 %, naming `what` it is about and
 /// how many decays per entry would bring it below 1 %: for `what` = "the total dose rate", "The
 /// statistical error of the total dose rate is above 1 %: about 250 000 decays per entry would

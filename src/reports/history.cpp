@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/number_text.hpp"
+#include "inventory/alpha_lines.hpp"
 #include "inventory/alpha_rates.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/decay_data.hpp"
@@ -57,18 +58,35 @@ struct Emitters {
     std::size_t entries = 0;  // the first emitters are entries at discharge, in entry order
 };
 
-// The emitters of `initial`'s chains: the entries' catalogued alpha emitters in entry order,
-// then those that grow in, in the order of the decay data.
-Emitters emitters_of(std::span<const HistoryEntry> entries, const std::vector<double>& initial) {
+// The mean energy of `lines`, MeV.
+double mean_energy(const std::vector<AlphaLine>& lines) {
+    double E = 0.0;
+    for (const AlphaLine& line : lines) E += line.weight * line.E_MeV;
+    return E;
+}
+
+// The emitters of `initial`'s chains that `model` follows: the entries' alpha emitters in entry
+// order, then those that grow in, in the order of the decay data. The fitted model follows the
+// catalogue's emitters; the reference model also every other alpha emitter that the decay data
+// give lines for.
+Emitters emitters_of(std::span<const HistoryEntry> entries, const std::vector<double>& initial,
+                     Model model) {
     const auto nuclides = decay_nuclides();
     Emitters e;
     std::vector<bool> taken(nuclides.size(), false);
     const auto take = [&](std::size_t n) {
         if (taken[n] || !(nuclides[n].alpha_ratio > 0)) return;
-        const std::optional<std::size_t> cat = catalogue_entry(n);
-        if (!cat) return;
+        const std::string name(nuclides[n].name);
+        if (const std::optional<std::size_t> cat = catalogue_entry(n)) {
+            taken[n] = true;
+            e.list.push_back({n, name, NUCLIDES[*cat].E_MeV});
+            return;
+        }
+        if (model != Model::reference) return;
+        const std::vector<AlphaLine> lines = alpha_lines(name);
+        if (lines.empty()) return;
         taken[n] = true;
-        e.list.push_back({n, std::string(nuclides[n].name), NUCLIDES[*cat].E_MeV});
+        e.list.push_back({n, name, mean_energy(lines)});
     };
     for (const HistoryEntry& entry : entries) {
         if (const auto n = find_nuclide_ignoring_case(entry.name)) take(*n);
@@ -93,18 +111,34 @@ double squared(double v) {
     return v * v;
 }
 
-// The study of the emitters: each a catalogue nuclide at an alpha activity of 1 Bq/g.
+// The emitters' runs are independent: Monte Carlo variances add with the squares of the
+// weights. The exact method's bounds add with the weights themselves.
+double stored_error(double err, bool exact) {
+    return exact ? err : squared(err);
+}
+
+double weighted_spread(double w, double v, bool exact) {
+    return exact ? std::abs(w) * v : w * w * v;
+}
+
+double error_from(double acc, bool exact) {
+    return exact ? acc : std::sqrt(acc);
+}
+
+// The study of the emitters, each at an alpha activity of 1 Bq/g: a catalogue nuclide by its
+// isotope text; another (the reference model's, which has lines) by its name in the decay data,
+// from which the reference model takes its lines.
 Study emitters_study(const std::vector<HistoryEmitter>& emitters, const HistorySetup& setup) {
     Study study;
     study.geometry = setup.geometry;
     study.model = setup.model;
+    study.method = setup.method;
     study.decays = setup.decays;
     study.seed = setup.seed;
     study.unit = setup.unit;
     for (const HistoryEmitter& e : emitters) {
         const auto text = isotope_text_of(e.name);
-        assert(text);
-        study.entries.push_back({std::string(text.value_or("")), e.E_MeV, 1.0, "Bqg⁻¹"});
+        study.entries.push_back({text ? std::string(*text) : e.name, e.E_MeV, 1.0, "Bqg⁻¹"});
     }
     return study;
 }
@@ -117,7 +151,7 @@ DoseHistory::Plan DoseHistory::plan(std::span<const HistoryEntry> entries,
     std::string error;
     const std::optional<DecayingInventory> inventory = inventory_of(entries, &error);
     if (!inventory) return plan;
-    const Emitters e = emitters_of(entries, inventory->initial_activities());
+    const Emitters e = emitters_of(entries, inventory->initial_activities(), setup.model);
     plan.emitters = e.list;
     plan.runs = history_run_plan(kind_of(setup.geometry), e.entries, e.list.size() - e.entries);
     return plan;
@@ -138,7 +172,8 @@ std::optional<DoseHistory> DoseHistory::compute(std::span<const HistoryEntry> en
         return std::nullopt;
     }
     const Study study = emitters_study(plan.emitters, setup);
-    if (const std::vector<Refusal> refusals = validate(study); !refusals.empty()) {
+    // The emitters come from the decay data, not from a user: only the settings can be refused.
+    if (const std::vector<Refusal> refusals = validate_settings(study); !refusals.empty()) {
         if (error != nullptr) *error = refusal_text(refusals.front());
         return std::nullopt;
     }
@@ -178,10 +213,11 @@ double HistoryProfile::value(std::size_t k) const {
 }
 
 double HistoryProfile::error(std::size_t k) const {
+    const bool exact = method_of(history_->setup_) == Method::exact;
     double var = 0.0;
     for (std::size_t e = 0; e < weights_.size(); ++e)
-        var += weights_[e] * weights_[e] * history_->doses_[e].profile_var[k];
-    return std::sqrt(var);
+        var += weighted_spread(weights_[e], history_->doses_[e].profile_var[k], exact);
+    return error_from(var, exact);
 }
 
 std::size_t HistoryProfile::size() const {
@@ -192,22 +228,23 @@ bool DoseHistory::add_emitter(std::size_t e, const Study& one,
                               const std::vector<PlannedRun>& runs,
                               const ReportRunOptions& options) {
     UnitDose& d = doses_[e];
+    const bool exact = method_of(setup_) == Method::exact;
     if (kind_of(setup_.geometry) == GeometryKind::sphere) {
         const std::optional<SphericalReport> r = compute_spherical(one, runs, options);
         if (!r || report_cancelled(options)) return false;
         d.profile = r->f_x_particle;
         d.profile_var.resize(d.profile.size());
         for (std::size_t k = 0; k < d.profile.size(); ++k)
-            d.profile_var[k] = squared(r->f_x_particle_err[k]);
+            d.profile_var[k] = stored_error(r->f_x_particle_err[k], exact);
         d.Tot = r->Tot;
-        d.Tot_var = squared(r->Tot_err);
+        d.Tot_var = stored_error(r->Tot_err, exact);
         d.Avg = r->Avg;
-        d.Avg_var = squared(r->Avg_err);
+        d.Avg_var = stored_error(r->Avg_err, exact);
         // The particle's energy per m² of its surface.
         const double area = sphere::surface_m2(
             static_cast<double>(std::get<SphereGeometry>(setup_.geometry).radius_um));
         d.surface = r->particle_power / area;
-        d.surface_var = squared(r->particle_power_err / area);
+        d.surface_var = stored_error(r->particle_power_err / area, exact);
         if (x_.empty()) x_ = r->x;
         return true;
     }
@@ -217,14 +254,15 @@ bool DoseHistory::add_emitter(std::size_t e, const Study& one,
     d.profile = shown_profile(*r);
     const std::vector<double>& err = shown_errors(*r);
     d.profile_var.resize(d.profile.size());
-    for (std::size_t k = 0; k < d.profile.size(); ++k) d.profile_var[k] = squared(err[k]);
+    for (std::size_t k = 0; k < d.profile.size(); ++k)
+        d.profile_var[k] = stored_error(err[k], exact);
     // A crack's history follows the crack's own values, as its report shows them.
     d.Tot = crack ? r->crack_Tot : r->Tot;
-    d.Tot_var = squared(crack ? r->crack_Tot_err : r->Tot_err);
+    d.Tot_var = stored_error(crack ? r->crack_Tot_err : r->Tot_err, exact);
     d.Avg = crack ? r->crack_Avg : r->Avg;
-    d.Avg_var = squared(crack ? r->crack_Avg_err : r->Avg_err);
+    d.Avg_var = stored_error(crack ? r->crack_Avg_err : r->Avg_err, exact);
     d.surface = energy_flux(d.Tot);
-    d.surface_var = squared(energy_flux(std::sqrt(d.Tot_var)));
+    d.surface_var = exact ? energy_flux(d.Tot_var) : squared(energy_flux(std::sqrt(d.Tot_var)));
     if (x_.empty()) x_ = shown_distances(*r);
     return true;
 }
@@ -260,7 +298,10 @@ HistoryPoint DoseHistory::at(double t_s, HistoryParts parts) const {
     for (const AlphaRate& a : all.catalogued) p.total_alpha += a.rate_per_s_g;
     for (const AlphaRate& a : all.uncatalogued) {
         p.total_alpha += a.rate_per_s_g;
-        p.unfollowed.push_back({std::string(decay_nuclides()[a.nuclide].name), a.rate_per_s_g});
+        const std::string name(decay_nuclides()[a.nuclide].name);
+        // The reference model follows every emitter with lines; the fitted model the catalogue's.
+        if (setup_.model == Model::reference && !alpha_lines(name).empty()) continue;
+        p.unfollowed.push_back({name, a.rate_per_s_g});
     }
     if (parts == HistoryParts::all) {
         const HistoryProfile profile(*this, p.alpha_rates);
@@ -271,6 +312,7 @@ HistoryPoint DoseHistory::at(double t_s, HistoryParts parts) const {
             p.profile_err[k] = profile.error(k);
         }
     }
+    const bool exact = method_of(setup_) == Method::exact;
     double Tot_var = 0.0, Avg_var = 0.0, surface = 0.0, surface_var = 0.0;
     p.Tot_by_emitter.resize(emitters_.size());
     for (std::size_t e = 0; e < emitters_.size(); ++e) {
@@ -278,16 +320,16 @@ HistoryPoint DoseHistory::at(double t_s, HistoryParts parts) const {
         const UnitDose& d = doses_[e];
         p.Tot_by_emitter[e] = w * d.Tot;
         p.Tot += p.Tot_by_emitter[e];
-        Tot_var += w * w * d.Tot_var;
+        Tot_var += weighted_spread(w, d.Tot_var, exact);
         p.Avg += w * d.Avg;
-        Avg_var += w * w * d.Avg_var;
+        Avg_var += weighted_spread(w, d.Avg_var, exact);
         surface += w * d.surface;
-        surface_var += w * w * d.surface_var;
+        surface_var += weighted_spread(w, d.surface_var, exact);
     }
-    p.Tot_err = std::sqrt(Tot_var);
-    p.Avg_err = std::sqrt(Avg_var);
+    p.Tot_err = error_from(Tot_var, exact);
+    p.Avg_err = error_from(Avg_var, exact);
     p.energy_flux = surface;
-    p.energy_flux_err = std::sqrt(surface_var);
+    p.energy_flux_err = error_from(surface_var, exact);
     p.radiolysis = radiolysis_rates(p.Avg);
     p.surface_radiolysis = surface_radiolysis(surface);
     return p;

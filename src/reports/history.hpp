@@ -28,7 +28,13 @@ struct HistorySetup {
     std::int64_t decays = 1000;         ///< decays per model run
     std::string unit = "Gy/s";          ///< unit of the dose rates: "Gy/s" or "Gy/h"
     std::optional<std::uint64_t> seed;  ///< base seed; nothing: drawn from the system
+    std::optional<Method> method;       ///< nothing: the model's default_method
 };
+
+/// The method a history of `setup` runs with: its own, or its model's default.
+inline Method method_of(const HistorySetup& setup) {
+    return setup.method.value_or(default_method(setup.model));
+}
 
 /// One line of the inventory at discharge: a nuclide of the decay data and its total activity.
 struct HistoryEntry {
@@ -36,16 +42,18 @@ struct HistoryEntry {
     double activity_Bq_per_g;  ///< total activity at t = 0, Bq per gram of fuel
 };
 
-/// An alpha emitter that the history follows with the model: a nuclide of the catalogue that the
-/// inventory holds at discharge or grows in.
+/// An alpha emitter that the history follows with the model, which the inventory holds at
+/// discharge or grows in: a nuclide of the catalogue, or for the reference model any nuclide
+/// that the decay data give alpha lines for (E_MeV then the lines' mean).
 struct HistoryEmitter {
     std::size_t nuclide;  ///< index in decay_nuclides()
     std::string name;     ///< "Am-241"
     double E_MeV;         ///< mean alpha energy of the catalogue
 };
 
-/// An alpha emitter the catalogue lacks, which the history cannot follow: named with its alpha
-/// rate at one time, never left out unseen.
+/// An alpha emitter the history cannot follow (the fitted model: one the catalogue lacks; the
+/// reference model: one without alpha lines in the decay data): named with its alpha rate at
+/// one time, never left out unseen.
 struct UnfollowedAlpha {
     std::string name;
     double rate_per_s_g;  ///< alphas per second per gram of fuel

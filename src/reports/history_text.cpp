@@ -94,8 +94,11 @@ std::string unfollowed_note(const DoseHistory& history, const std::vector<double
     }
     if (most.empty()) return {};
     std::string note =
-        "alpha emitters without a catalogue energy, counted in alpha_total but not in the dose "
-        "rates:";
+        history.setup().model == Model::reference
+            ? "alpha emitters without alpha lines in the decay data, counted in alpha_total but "
+              "not in the dose rates:"
+            : "alpha emitters without a catalogue energy, counted in alpha_total but not in the "
+              "dose rates:";
     for (std::size_t k = 0; k < most.size(); ++k)
         note += (k == 0 ? " " : ", ") + most[k].first + " (up to " +
                 sci_notation(most[k].second, 2) + " alphas per second and gram)";
@@ -107,8 +110,8 @@ std::string history_summary(const DoseHistory& history, const std::vector<double
     const HistorySetup& s = history.setup();
     std::ostringstream out;
     out << "History over time after discharge\n";
-    out << "  Model      " << model_label(s.model) << "\n";
-    out << "  Seed       " << run.seed << "\n";
+    out << "  Model      " << model_method_label(s.model, method_of(s)) << "\n";
+    if (method_of(s) == Method::mc) out << "  Seed       " << run.seed << "\n";
     out << "  Geometry   " << geometry_name(kind_of(s.geometry));
     if (const auto* crack = std::get_if<CrackGeometry>(&s.geometry))
         out << ", " << crack->width_um << " μm wide";
@@ -159,8 +162,10 @@ std::string history_json(const DoseHistory& history, const std::vector<double>& 
     j["geometry"] = std::string(geometry_name(kind_of(s.geometry)));
     j["model"] = std::string(model_name(s.model));
     j["model_label"] = std::string(model_label(s.model));
-    j["seed"] = run.seed;
-    j["seed_text"] = std::to_string(run.seed);
+    j["method"] = std::string(method_name(method_of(s)));
+    const bool seeded = method_of(s) == Method::mc;
+    j["seed"] = seeded ? Json(run.seed) : Json(nullptr);
+    j["seed_text"] = seeded ? Json(std::to_string(run.seed)) : Json(nullptr);
     j["decays"] = s.decays;
     j["unit"] = s.unit;
     if (const auto* crack = std::get_if<CrackGeometry>(&s.geometry))
@@ -186,12 +191,12 @@ std::string history_table_name(const HistorySetup& setup) {
         name = "Crack_history_w=" + std::to_string(crack->width_um);
     if (const auto* sphere = std::get_if<SphereGeometry>(&setup.geometry))
         name = "Sphere_history_R=" + std::to_string(sphere->radius_um);
-    return name + std::string(model_file_suffix(setup.model));
+    return name + std::string(model_file_suffix(setup.model, method_of(setup)));
 }
 
 std::string history_profile_name(const HistorySetup& setup, double t_s, bool exact) {
     std::string name = history_table_name(setup);
-    const std::string suffix(model_file_suffix(setup.model));
+    const std::string suffix(model_file_suffix(setup.model, method_of(setup)));
     name.resize(name.size() - suffix.size());
     // Six significant digits: a log-spaced range's 100 years is 99.99999999999997 years.
     double years = t_s / kSecondsPerYear;

@@ -40,6 +40,7 @@ HistorySetup history_setup(const Study& study) {
     HistorySetup h;
     h.geometry = study.geometry;
     h.model = study.model;
+    h.method = study.method;
     h.decays = study.decays;
     h.unit = study.unit;
     h.seed = study.seed;

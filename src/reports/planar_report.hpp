@@ -59,6 +59,8 @@ struct PlanarReport {
     std::string unit;             ///< "Gy/s" or "Gy/h"
     int crack = 0;                ///< 1: the plot and export show the crack profile
     Model model = Model::fitted;  ///< the transport model that made the report
+    Method method = Method::mc;   ///< how it found its profiles
+    EmittedLines lines;           ///< the alpha lines the model emitted for each entry
     std::int64_t width = 0;       ///< crack width, μm (crack reports)
     std::vector<double> fx;       ///< planar profile, 1000 layers of 0.1 μm, in `unit`
     std::vector<double> fx_;      ///< crack profile, crack_profile_slots(model, width) values, in
@@ -72,13 +74,16 @@ struct PlanarReport {
     /// their mean, the mean dose rate of the crack's water, in `unit`; 0 unless crack.
     double crack_Tot = 0.0;
     double crack_Avg = 0.0;
+    /// Each entry's share of Tot and of crack_Tot, in `unit`, in log order; they add up to the
+    /// totals to rounding.
+    std::vector<double> Tot_by_entry, crack_Tot_by_entry;
     double density = units::fuel_density;  ///< g/cm³
     std::string strin;  ///< name text of the export ("Planar_Activity=…AvgEnergy=…", "_ref" after
                         ///< it for the reference model)
 
     // Statistical standard errors (1σ) of the values above, in the same units, from the spread
     // of each model run's chunks; NaN where a run had fewer than two chunks (fewer than 2
-    // decays).
+    // decays). The exact method's are bounds on the quadrature's error instead.
     std::vector<double> fx_err;        ///< per layer of fx
     std::vector<double> fx_crack_err;  ///< per slot of fx_; empty unless crack
     double Tot_err = 0.0;              ///< of Tot, from the totals of the chunks
@@ -102,7 +107,8 @@ std::array<double, 8> planar_radiolysis(const PlanarReport& report);
 /// flux into the water) and the mean dose rate of the water within 30 μm, and for a crack the
 /// same of the crack's water. For the reference model the crack's two walls are its own
 /// far-wall and near-wall runs, whose tracks stop at the opposite wall. Gives nothing only when
-/// cancelled. `study` must have passed validate().
+/// cancelled. `study` must have passed validate() (a history's, validate_settings(): its
+/// emitters come from the decay data).
 std::optional<PlanarReport> compute_planar(const Study& study, const ReportRunOptions& options);
 
 /// The same with the runs of `plan` (entries and seeds), as a history runs each emitter: a run
@@ -139,6 +145,11 @@ struct PlanarTexts {
     std::string density;           ///< "Density = 10.97 gcm⁻³"
     std::string escape;            ///< "Probability of \n alpha escape = 0.25"
     std::string decays;  ///< "Total no. of alpha \n decays simulated = 1000\n (before scaling)"
+    /// "Method = Monte Carlo" or "Method = exact (quadrature)"; empty for the fitted model.
+    std::string method;
+    /// "Alpha lines = 7" and, where an entry kept its catalogue energy for lack of lines,
+    /// "(catalogue energy: Cf-254)"; empty for the fitted model.
+    std::string lines;
     /// A crack report's geometry: "Crack width = 10 μm" under the properties' title, and
     /// "crack 10 μm" where the window's title and the plot's note name the model. Empty
     /// unless crack.
@@ -149,9 +160,11 @@ struct PlanarTexts {
     /// A crack report's own values ("across the 10 μm crack", "in the crack's water"), shown
     /// first; total and average then name the flat surface's for comparison. Empty unless crack.
     std::string crack_total, crack_average, crack_total_error, crack_average_error;
-    std::string total_error;    ///< relative error of Tot: "± 0.31 % (1σ, statistical)"
+    std::string total_error;    ///< relative error of Tot: "± 0.31 % (1σ, statistical)", or
+                                ///< its bound for the exact method (bound_error_text)
     std::string average_error;  ///< relative error of Avg, the same text as total_error
-    std::string convergence_hint;  ///< decays that would bring Tot below 1 %; empty if it is
+    std::string convergence_hint;  ///< decays that would bring Tot below 1 %; empty if it is,
+                                   ///< and for the exact method
     std::string radiolysis_title;  ///< "Radiolysis Rates"
     std::string radiolysis_caption;
     std::string species_column;
@@ -162,6 +175,19 @@ struct PlanarTexts {
     std::string plot_title;    ///< "Dose rate profile"
     bool y_from_zero = false;  ///< crack plot: the y axis starts at 0
 };
+
+/// "Method = exact (quadrature)" or "Method = Monte Carlo" for the reference model; empty for the
+/// fitted model, which has only one method.
+std::string method_text(Model model, Method method);
+
+/// "Alpha lines = n" for the reference model, naming the entries that kept their catalogue
+/// energy for lack of lines ("Alpha lines = 3 (catalogue energy: Cf-254)"); empty for the fitted
+/// model.
+std::string lines_text(Model model, const EmittedLines& lines);
+
+/// The error text of a value of a report made with `method`: relative_error_text, or
+/// bound_error_text for the exact method.
+std::string error_text(Method method, double value, double err);
 
 /// The texts of the planar report window for `report`.
 PlanarTexts planar_texts(const PlanarReport& report);

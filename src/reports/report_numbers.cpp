@@ -48,29 +48,49 @@ void with_error(Json& j, const std::string& key, double value, double err) {
     j[key + "_stderr"] = error_json(err);
 }
 
-Json entries_json(const NumbersRun& run) {
+/// The entries with the lines the model emitted for each and each one's share of the total
+/// dose rate (`share_key`), in the report's unit.
+Json entries_json(const NumbersRun& run, const EmittedLines& lines,
+                  const std::vector<double>& shares, const char* share_key) {
     Json entries = Json::array();
-    for (const NumbersEntry& e : run.entries)
+    for (std::size_t i = 0; i < run.entries.size(); ++i) {
+        const NumbersEntry& e = run.entries[i];
+        Json lines_of = Json::array();
+        if (i < lines.by_entry.size())
+            for (const AlphaLine& line : lines.by_entry[i])
+                lines_of.push_back({{"energy_MeV", line.E_MeV}, {"weight", line.weight}});
         entries.push_back({{"name", e.name},
                            {"energy_MeV", e.E_MeV},
                            {"value", e.value},
                            {"unit", e.unit_text},
-                           {"activity_Bq_per_g", e.activity_Bq_per_g}});
+                           {"activity_Bq_per_g", e.activity_Bq_per_g},
+                           {"lines", lines_of},
+                           {share_key, i < shares.size() ? Json(shares[i]) : Json(nullptr)}});
+    }
     return entries;
 }
 
-/// The fields every report starts with: what it is, which model made it and how to repeat it.
-Json head(const char* report, Model model, const NumbersRun& run, std::int64_t decays,
-          const std::string& unit) {
+/// The fields every report starts with: what it is, which model and method made it and how to
+/// repeat it. The exact method draws no random numbers: its seed is null.
+Json head(const char* report, Model model, Method method, const NumbersRun& run,
+          std::int64_t decays, const std::string& unit) {
     Json j;
     j["report"] = report;
     j["model"] = std::string(model_name(model));
     j["model_label"] = std::string(model_label(model));
-    j["seed"] = run.seed;
-    j["seed_text"] = std::to_string(run.seed);
+    j["method"] = std::string(method_name(method));
+    const bool seeded = method == Method::mc;
+    j["seed"] = seeded ? Json(run.seed) : Json(nullptr);
+    j["seed_text"] = seeded ? Json(std::to_string(run.seed)) : Json(nullptr);
     j["decays"] = decays;
     j["unit"] = unit;
     return j;
+}
+
+/// The lines of the report: their number, and the entries that kept their catalogue energy.
+void lines_json(Json& j, const EmittedLines& lines) {
+    j["alpha_lines"] = lines.count();
+    j["catalogue_energy_entries"] = lines.catalogue_energy;
 }
 
 std::string text(const Json& j) {
@@ -96,10 +116,14 @@ std::vector<NumbersEntry> numbers_entries(const std::vector<Entry>& entries) {
 }
 
 std::string planar_numbers_json(const PlanarReport& report, const NumbersRun& run) {
-    Json j =
-        head(report.crack == 1 ? "crack" : "planar", report.model, run, report.number, report.unit);
+    Json j = head(report.crack == 1 ? "crack" : "planar", report.model, report.method, run,
+                  report.number, report.unit);
     if (report.crack == 1) j["crack_width_um"] = report.width;
-    j["entries"] = entries_json(run);
+    j["entries"] = report.crack == 1 ? entries_json(run, report.lines, report.crack_Tot_by_entry,
+                                                    "crack_total_dose_rate_share")
+                                     : entries_json(run, report.lines, report.Tot_by_entry,
+                                                    "total_dose_rate_share");
+    lines_json(j, report.lines);
     j["mean_energy_MeV"] = report.En;
     j["average_decay_energy_MeV"] = report.E_;
     j["activity_Bq_per_g"] = report.Activity;
@@ -136,9 +160,11 @@ std::string planar_numbers_json(const PlanarReport& report, const NumbersRun& ru
 }
 
 std::string spherical_numbers_json(const SphericalReport& report, const NumbersRun& run) {
-    Json j = head("sphere", report.model, run, report.number, report.unit);
+    Json j = head("sphere", report.model, report.method, run, report.number, report.unit);
     j["radius_um"] = report.Radius;
-    j["entries"] = entries_json(run);
+    j["entries"] =
+        entries_json(run, report.lines, report.Tot_by_entry, "total_dose_rate_per_gram_share");
+    lines_json(j, report.lines);
     j["mean_energy_MeV"] = report.En;
     j["average_decay_energy_MeV"] = report.E_;
     j["activity_Bq_per_g"] = report.Activity;

@@ -36,9 +36,13 @@ std::vector<NumbersEntry> numbers_entries(const std::vector<Entry>& entries);
 
 /// The numbers of a planar or crack report as JSON text (indented by 2, a line break at the
 /// end): "report" ("planar" or "crack"), "model" ("fitted" or "reference") and "model_label",
-/// "seed" (a number) and "seed_text" (its decimal digits, which a reader that holds numbers as
-/// doubles cannot round), "decays", "unit", the crack width, "entries", the properties, each dose
-/// rate with a sibling "…_stderr" (1σ in the same unit; null where none is defined), the
+/// "method" ("mc" or "exact"), "seed" (a number; null for the exact method, which draws none)
+/// and "seed_text" (its decimal digits, which a reader that holds numbers as doubles cannot
+/// round), "decays", "unit", the crack width, "entries" (each with its alpha lines and its share
+/// of the total dose rate, of a crack's its share of the crack's), "alpha_lines" (their number)
+/// and "catalogue_energy_entries", the properties, each dose
+/// rate with a sibling "…_stderr" (1σ in the same unit, the quadrature's bound for the exact
+/// method; null where none is defined), the
 /// radiolysis rates and their standard errors, the names of the profile files and "files".
 /// Bytes of a file path that are not UTF-8 are written as U+FFFD, so that the JSON stays valid.
 std::string planar_numbers_json(const PlanarReport& report, const NumbersRun& run);

@@ -31,6 +31,20 @@ RunOptions model_run_options(const ReportRunOptions& options, std::uint64_t base
     return run;
 }
 
+RunOptions line_run_options(RunOptions run, const ReportRunOptions& options, std::size_t index,
+                            std::size_t j, std::size_t n) {
+    if (n <= 1) return run;
+    run.seed = derive_seed(run.seed.value_or(drawn_seed()), j);
+    if (options.progress) {
+        run.progress = [progress = options.progress, index, j, n](std::int64_t done,
+                                                                  std::int64_t all) {
+            const double f = all > 0 ? static_cast<double>(done) / static_cast<double>(all) : 1.0;
+            progress(index, (static_cast<double>(j) + f) / static_cast<double>(n));
+        };
+    }
+    return run;
+}
+
 std::string progress_text(const std::vector<PlannedRun>& plan, std::size_t index,
                           std::size_t entries) {
     if (index >= plan.size()) return {};

@@ -46,6 +46,12 @@ inline RunOptions record_batches(RunOptions run, RunBatches& batches) {
     return run;
 }
 
+/// Options of the Monte Carlo run of line j of the `n` lines of planned run `index`, from the
+/// planned run's options `run`: an entry of one line runs as it always ran; line j of several
+/// takes the seed derive_seed(run.seed, j) and its share of the run's progress.
+RunOptions line_run_options(RunOptions run, const ReportRunOptions& options, std::size_t index,
+                            std::size_t j, std::size_t n);
+
 /// True once the report's cancel flag is set.
 bool report_cancelled(const ReportRunOptions& options);
 

@@ -192,12 +192,20 @@ FileRead read_json(std::string_view text, WindowKind kind) {
     s.crack = fields.flag("crack", s.crack);
     s.radius_menu = fields.text("radius_menu", s.radius_menu);
     const std::string model = fields.text("model", std::string(model_name(s.model)));
+    const std::string method = fields.text("method", "");
     if (!fields.error().empty()) return refused(fields.error());
     if (s.dose_unit != "Gy/s" && s.dose_unit != "Gy/h")
         return refused("its \"dose_unit\" is neither \"Gy/s\" nor \"Gy/h\"");
     const auto known = model_from_text(model);
     if (!known) return refused("its \"model\" is neither \"fitted\" nor \"reference\"");
     s.model = *known;
+    if (!method.empty()) {
+        const auto m = method_from_text(method);
+        if (!m) return refused("its \"method\" is neither \"mc\" nor \"exact\"");
+        if (!method_allowed(s.model, *m))
+            return refused("its \"method\" is \"exact\", which the fitted model does not have");
+        s.method = m;
+    }
     if (j.contains("seed") && !j["seed"].is_null()) {
         const std::string seed = j["seed"].is_string() ? j["seed"].get<std::string>() : "";
         std::uint64_t v = 0;
@@ -295,6 +303,7 @@ std::string session_json(const Session& s) {
     j["crack"] = s.crack;
     j["radius_menu"] = s.radius_menu;
     j["model"] = std::string(model_name(s.model));
+    if (s.method) j["method"] = std::string(method_name(*s.method));
     j["seed"] = s.seed ? ordered_json(std::to_string(*s.seed)) : ordered_json(nullptr);
     return j.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
@@ -305,6 +314,7 @@ Study session_study(const Session& session, GeometryKind geometry) {
     study.decays = session.decays_thousands * 1000;
     study.unit = session.dose_unit;
     study.model = session.model;
+    study.method = session.method;
     study.seed = session.seed;
     switch (geometry) {
         case GeometryKind::planar:

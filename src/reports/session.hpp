@@ -27,13 +27,17 @@ struct Session {
     bool crack = false;                      ///< the crack box (planar)
     std::string radius_menu;                 ///< the radius menu's text (spherical; "" = prompt)
     Model model = Model::fitted;
+    /// The model's method; nothing: its default (a session written before the reference model
+    /// had a method reads as the exact method, which its reference profiles estimate)
+    std::optional<Method> method;
     std::optional<std::uint64_t> seed;  ///< the seed field; nothing for a fresh seed
 };
 
 /// The session as JSON text: an object with "kelvarin_session" 1, "window" ("planar" or
 /// "spherical"), "entries" (each {"nuclide": "Am-241"} or {"energy_MeV": 5.2}, with "value" and
 /// "unit" in plain text such as "MBq/g"), "energy_slider", "decays_thousands", "dose_unit",
-/// "geometry_um", "crack", "radius_menu", "model" ("fitted" or "reference") and "seed" (a string
+/// "geometry_um", "crack", "radius_menu", "model" ("fitted" or "reference"), "method" ("mc" or
+/// "exact"; written only when the session has one) and "seed" (a string
 /// of decimal digits, or null), so that no JSON tool rounds it.
 std::string session_json(const Session& session);
 
@@ -56,7 +60,7 @@ SessionRead read_session(std::string_view text, WindowKind kind);
 /// The study a session stands for in `geometry`: its entries, and its settings as Solve reads
 /// them from the window: the decays, the crack width (the geometry slider) or the particle's
 /// radius (the radius menu, or the slider where the menu says "R > 50 μm" or shows its prompt),
-/// the dose-rate unit, the model and the seed.
+/// the dose-rate unit, the model and its method and the seed.
 Study session_study(const Session& session, GeometryKind geometry);
 
 /// The entries of a session file or table as a history takes them: any nuclide of the decay

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
+#include <span>
 #include <utility>
 
 #include "inventory/catalogue.hpp"
@@ -15,6 +16,7 @@
 #include "model/fitted/planar.hpp"
 #include "model/fitted/sphere.hpp"
 #include "model/geometry/sphere.hpp"
+#include "model/reference/exact.hpp"
 #include "model/reference/planar.hpp"
 #include "model/reference/range_table.hpp"
 #include "model/reference/sphere.hpp"
@@ -56,6 +58,7 @@ std::vector<std::vector<double>> weight_sets(double R) {
 // What the model runs of a spherical report give, in one particle's terms, before anything is
 // derived from them. Both models fill it from their own shell energies and escape rule.
 struct ShellPowers {
+    bool exact = false;           // the errors are the exact method's bounds, which add as they are
     std::vector<double> W;        // Σ over entries of the energy per second into each shell, J/s
     std::vector<double> W_var;    // its variance per shell
     double total_var = 0.0;       // variance of Σ_k W[k]
@@ -68,23 +71,37 @@ struct ShellPowers {
     bool all_escape = true;             // every entry's alphas all leave the particle
     std::vector<double> linear;         // Σ over entries of the planar profiles, Gy/h
     std::vector<double> linear_var;     // its variance per layer
+    std::vector<double> W_by_entry;     // Σ_k W[k] of each entry, J/s
+    std::size_t entry = 0;              // the entry whose runs are being added
 
-    ShellPowers() {
+    explicit ShellPowers(std::size_t entries) : W_by_entry(entries, 0.0) {
         for (auto* v : {&W, &W_var, &per_alpha, &per_alpha_var, &linear, &linear_var})
             v->assign(kLayers, 0.0);
     }
 
-    // Adds one entry's run: its shell values s, with their errors err and the rest of their
-    // statistics in `batches`, stand for s × to_W watts.
-    void add_power(const std::vector<double>& s, const std::vector<double>& err,
-                   const RunBatches& batches, double to_W) {
+    // Adds an error to a sum of variances (Monte Carlo) or of bounds (exact).
+    void add_error(double& acc, double err) const { acc += exact ? err : squared(err); }
+    double error_of(double acc) const { return exact ? acc : std::sqrt(acc); }
+
+    // Adds one run: its shell values s, with errors err, the error of their sum total_err and
+    // of their weighted sums weighted_err, stand for s × to_W watts.
+    void add_power(const std::vector<double>& s, const std::vector<double>& err, double total_err,
+                   const std::array<double, 2>& weighted_err, double to_W) {
         for (std::size_t k = 0; k < kLayers; ++k) {
             W[k] += s[k] * to_W;
-            W_var[k] += squared(err[k] * to_W);
+            add_error(W_var[k], err[k] * to_W);
+            W_by_entry[entry] += s[k] * to_W;
         }
-        total_var += squared(total_standard_error(batches) * to_W);
+        add_error(total_var, total_err * to_W);
         for (std::size_t set = 0; set < weighted_var.size(); ++set)
-            weighted_var[set] += squared(weighted_standard_error(batches, set) * to_W);
+            add_error(weighted_var[set], weighted_err[set] * to_W);
+    }
+
+    // The same for a Monte Carlo run whose statistics are in `batches`.
+    void add_power(const std::vector<double>& s, const std::vector<double>& err,
+                   const RunBatches& batches, double to_W) {
+        add_power(s, err, total_standard_error(batches),
+                  {weighted_standard_error(batches, 0), weighted_standard_error(batches, 1)}, to_W);
     }
 
     // Adds one entry's energy per alpha: s × factor, with errors err × factor.
@@ -92,18 +109,20 @@ struct ShellPowers {
                        double factor) {
         for (std::size_t k = 0; k < kLayers; ++k) {
             per_alpha[k] += s[k] * factor;
-            per_alpha_var[k] += squared(err[k] * factor);
+            add_error(per_alpha_var[k], err[k] * factor);
         }
     }
 };
 
-// Adds the planar run of one entry, for the comparison with a flat surface, to m.linear.
-void add_linear(ShellPowers& m, const std::vector<double>& profile, const RunBatches& batches) {
+// Adds the planar run of one line of weight w, for the comparison with a flat surface, to
+// m.linear.
+void add_linear(ShellPowers& m, const std::vector<double>& profile, const std::vector<double>& err,
+                double w) {
     assert(profile.size() == kLayers);
-    for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l) m.linear[l] += profile[l];
-    const std::vector<double> err = layer_standard_errors(batches);
+    for (std::size_t l = 0; l < std::min(kLayers, profile.size()); ++l)
+        m.linear[l] += w * profile[l];
     for (std::size_t l = 0; l < std::min(kLayers, err.size()); ++l)
-        m.linear_var[l] += err[l] * err[l];
+        m.add_error(m.linear_var[l], w * err[l]);
 }
 
 // Volume of the fitted model's dose volume: the outer shell of the particle `delta` μm thick,
@@ -144,24 +163,121 @@ void add_fitted_sphere(ShellPowers& m, const SphericalReport& r, double E, doubl
     m.add_per_alpha(sphere.profile, profile_err, A);
 }
 
-// The reference model's spherical run of one entry, added to m. Births fill the shell within
-// reach of the surface, a share f of the particle's volume, so the entry gives A × mass × f
-// births per second, each leaving on average shell_MeV / births in each shell.
+// One line's Monte Carlo sphere run of the reference model, with its statistics.
+struct ReferenceLineRun {
+    reference::SphereRun run;
+    std::vector<double> err;               // per shell
+    double total_err = 0.0;                // of Σ shell_MeV
+    std::array<double, 2> weighted_err{};  // of its WeightSet sums
+    double weight = 1.0;                   // alphas of this line per alpha decay
+};
+
+// The reference model's spherical runs of one entry's lines, added to m. Births fill the shell
+// within reach of the surface, a share f of the particle's volume, so a line of weight w gives
+// w × A × mass × f births per second, each leaving on average shell_MeV / births in each shell.
 void add_reference_sphere(ShellPowers& m, const SphericalReport& r, double A,
-                          const reference::SphereRun& sphere, const RunBatches& batches) {
+                          const std::vector<ReferenceLineRun>& lines) {
     const auto R = static_cast<double>(r.Radius);
-    const auto N = static_cast<double>(r.number);
-    const double births_per_s = A * r.particle_mass * sphere.shell_fraction;
-    const double escapes = static_cast<double>(sphere.tally.escapes);
-    m.escape_rate += births_per_s * escapes / N;
+    double entry_escapes = 0.0;  // alphas per second leaving the particle from the entry
+    for (const ReferenceLineRun& line : lines) {
+        const double births_per_s = A * r.particle_mass * line.run.shell_fraction;
+        const double escapes = static_cast<double>(line.run.tally.escapes);
+        entry_escapes +=
+            line.weight * (births_per_s * escapes / static_cast<double>(line.run.births));
+    }
+    m.escape_rate += entry_escapes;
     m.all_escape = false;
-    const std::vector<double> err = layer_standard_errors(batches);
-    m.add_power(sphere.shell_MeV, err, batches, units::joules_per_MeV * births_per_s / N);
-    // Energy per escaping alpha over the shell thickness: dE/dx as the fitted model gives it.
-    m.add_per_alpha(sphere.shell_MeV, err,
-                    escapes > 0 ? A / (escapes * sphere::shell_thickness) : 0.0);
-    m.palpha_sum += reference::analytic_escape_probability(sphere.delta, R);
+    double palpha = 0.0;
+    for (const ReferenceLineRun& line : lines) {
+        const auto N = static_cast<double>(line.run.births);
+        const double births_per_s = A * r.particle_mass * line.run.shell_fraction;
+        const double escapes = static_cast<double>(line.run.tally.escapes);
+        m.add_power(line.run.shell_MeV, line.err, line.total_err, line.weighted_err,
+                    line.weight * (units::joules_per_MeV * births_per_s / N));
+        // Energy per escaping alpha over the shell thickness: dE/dx as the fitted model gives
+        // it; the lines' energies over the entry's escapes.
+        const double factor =
+            lines.size() == 1 ? (escapes > 0 ? A / (escapes * sphere::shell_thickness) : 0.0)
+                              : (entry_escapes > 0 ? A * line.weight * births_per_s / N /
+                                                         (entry_escapes * sphere::shell_thickness)
+                                                   : 0.0);
+        m.add_per_alpha(line.run.shell_MeV, line.err, factor);
+        palpha += line.weight * reference::analytic_escape_probability(line.run.delta, R);
+    }
+    m.palpha_sum += palpha;
     ++m.spheres;
+}
+
+// The exact sphere of one entry's lines, added to m: energies per decay anywhere in the
+// particle, at A × mass decays per second.
+void add_exact_sphere(ShellPowers& m, const SphericalReport& r, double A,
+                      std::span<const AlphaLine> lines, const reference::ExactSphere& x,
+                      const std::vector<std::vector<double>>& weights) {
+    const auto R = static_cast<double>(r.Radius);
+    const double decays_per_s = A * r.particle_mass;
+    double total_err = 0.0;
+    std::array<double, 2> weighted_err{};
+    for (std::size_t k = 0; k < kLayers; ++k) {
+        total_err += x.shell_error[k];
+        for (std::size_t set = 0; set < weighted_err.size(); ++set)
+            weighted_err[set] += weights[set][k] * x.shell_error[k];
+    }
+    m.add_power(x.shell_MeV, x.shell_error, total_err, weighted_err,
+                units::joules_per_MeV * decays_per_s);
+    m.escape_rate += decays_per_s * x.escape_probability;
+    m.all_escape = false;
+    m.add_per_alpha(
+        x.shell_MeV, x.shell_error,
+        x.escape_probability > 0 ? A / (x.escape_probability * sphere::shell_thickness) : 0.0);
+    double palpha = 0.0;
+    for (const AlphaLine& line : lines)
+        palpha += line.weight * reference::analytic_escape_probability(
+                                    reference::fuel_table().range(line.E_MeV), R);
+    m.palpha_sum += palpha;
+    ++m.spheres;
+}
+
+// The Monte Carlo runs of one planned run, line by line (an entry given by its energy, and
+// every entry of the fitted model, has one line): adds them to m; false when cancelled.
+bool run_mc_lines(ShellPowers& m, const Study& study, const SphericalReport& r,
+                  const PlannedRun& planned, std::size_t index, const ReportRunOptions& options,
+                  std::uint64_t base_seed, const std::vector<std::vector<double>>& weights) {
+    const Entry& entry = study.entries[planned.entry];
+    const double A = *entry_activity(entry);
+    const std::vector<AlphaLine> lines = entry_lines(entry, study.model);
+    const bool sphere = planned.kind == RunKind::sphere;
+    RunBatches batches;
+    std::vector<ReferenceLineRun> reference_lines;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        const double E = lines[j].E_MeV;
+        const std::int64_t n = line_decays(r.number, lines[j].weight, lines.size());
+        batches.weights = sphere ? weights : std::vector<std::vector<double>>();
+        const RunOptions run = line_run_options(
+            record_batches(model_run_options(options, base_seed, planned, index), batches), options,
+            index, j, lines.size());
+        // A cancelled run's records are incomplete: it is dropped before anything reads them.
+        if (!sphere) {
+            const std::vector<double> profile =
+                planar_run(study.model, E, A, n, static_cast<std::int64_t>(kLayers), run);
+            if (report_cancelled(options)) return false;
+            add_linear(m, profile, layer_standard_errors(batches), lines[j].weight);
+        } else if (study.model == Model::fitted) {
+            const fitted::SphericalRun result = fitted::spherical_run(r.Radius, n, E, run);
+            if (report_cancelled(options)) return false;
+            add_fitted_sphere(m, r, E, A, result, batches);
+        } else {
+            ReferenceLineRun line{reference::sphere_run(r.Radius, E, n, run), {}, 0.0, {}, 1.0};
+            if (report_cancelled(options)) return false;
+            line.err = layer_standard_errors(batches);
+            line.total_err = total_standard_error(batches);
+            line.weighted_err = {weighted_standard_error(batches, 0),
+                                 weighted_standard_error(batches, 1)};
+            line.weight = lines[j].weight;
+            reference_lines.push_back(std::move(line));
+        }
+    }
+    if (!reference_lines.empty()) add_reference_sphere(m, r, A, reference_lines);
+    return true;
 }
 
 // Runs `plan`: the spherical runs, and the planar runs for the comparison with a flat surface;
@@ -171,32 +287,29 @@ std::optional<ShellPowers> run_plan_into(const Study& study, const std::vector<P
                                          const ReportRunOptions& options) {
     const std::uint64_t base_seed = report_seed(study);
     const std::vector<std::vector<double>> weights = weight_sets(static_cast<double>(r.Radius));
-    RunBatches batches;
-    ShellPowers m;
+    ShellPowers m(study.entries.size());
+    m.exact = method_of(study) == Method::exact;
     for (std::size_t index = 0; index < plan.size(); ++index) {
         const PlannedRun& planned = plan[index];
+        m.entry = planned.entry;
+        if (!m.exact) {
+            if (!run_mc_lines(m, study, r, planned, index, options, base_seed, weights))
+                return std::nullopt;
+            continue;
+        }
         const Entry& entry = study.entries[planned.entry];
         const double A = *entry_activity(entry);
-        const bool sphere = planned.kind == RunKind::sphere;
-        batches.weights = sphere ? weights : std::vector<std::vector<double>>();
-        const RunOptions run =
-            record_batches(model_run_options(options, base_seed, planned, index), batches);
-        // A cancelled run's records are incomplete: it is dropped before anything reads them.
-        if (!sphere) {
-            const std::vector<double> profile = planar_run(
-                study.model, entry.E_MeV, A, r.number, static_cast<std::int64_t>(kLayers), run);
+        const std::vector<AlphaLine> lines = entry_lines(entry, study.model);
+        if (options.progress) options.progress(index, 0.0);
+        if (planned.kind == RunKind::sphere) {
+            const reference::ExactSphere x =
+                reference::exact_sphere(lines, static_cast<double>(r.Radius));
             if (report_cancelled(options)) return std::nullopt;
-            add_linear(m, profile, batches);
-        } else if (study.model == Model::fitted) {
-            const fitted::SphericalRun result =
-                fitted::spherical_run(r.Radius, r.number, entry.E_MeV, run);
-            if (report_cancelled(options)) return std::nullopt;
-            add_fitted_sphere(m, r, entry.E_MeV, A, result, batches);
+            add_exact_sphere(m, r, A, lines, x, weights);
         } else {
-            const reference::SphereRun result =
-                reference::sphere_run(r.Radius, entry.E_MeV, r.number, run);
+            const reference::ExactProfile p = reference::exact_planar_dose(lines, A, kLayers);
             if (report_cancelled(options)) return std::nullopt;
-            add_reference_sphere(m, r, A, result, batches);
+            add_linear(m, p.dose, p.dose_error, 1.0);
         }
     }
     return m;
@@ -222,6 +335,9 @@ void derive_properties(SphericalReport& r, const Study& study, std::ostream* tra
         weighted += e.E_MeV * A;
         r.E_max = std::max(r.E_max, e.E_MeV);
     }
+    // The reference model emits each line: its decay depth is that of the highest.
+    for (const auto& lines : r.lines.by_entry)
+        for (const AlphaLine& line : lines) r.E_max = std::max(r.E_max, line.E_MeV);
     r.En = weighted / r.Activity;
     r.E_ = round_decimal(r.En, 3);
 
@@ -241,7 +357,7 @@ void derive_dose_rates(SphericalReport& r, ShellPowers m) {
     for (double& v : r.linear) v = v / units::seconds_per_hour;
     r.linear_err.resize(kLayers);
     for (std::size_t l = 0; l < kLayers; ++l)
-        r.linear_err[l] = std::sqrt(m.linear_var[l]) / units::seconds_per_hour;
+        r.linear_err[l] = m.error_of(m.linear_var[l]) / units::seconds_per_hour;
 
     r.Avg_dE_dx.resize(kLayers);
     r.Avg_dE_dx_err.resize(kLayers);
@@ -250,8 +366,8 @@ void derive_dose_rates(SphericalReport& r, ShellPowers m) {
         // The fitted model's per-sample profile over the number of samples, as it always was.
         const double per_alpha = m.per_alpha[k] / r.Activity;
         r.Avg_dE_dx[k] = r.model == Model::fitted ? per_alpha / N : per_alpha;
-        r.Avg_dE_dx_err[k] = std::sqrt(m.per_alpha_var[k]) / r.Activity /
-                             (r.model == Model::fitted ? N : 1.0);
+        r.Avg_dE_dx_err[k] =
+            m.error_of(m.per_alpha_var[k]) / r.Activity / (r.model == Model::fitted ? N : 1.0);
     }
 
     const double palph = m.palpha_sum / m.spheres;
@@ -272,7 +388,7 @@ void derive_dose_rates(SphericalReport& r, ShellPowers m) {
     r.Tot = r.tot_particle = r.particle_power = 0.0;
     for (std::size_t k = 0; k < kLayers; ++k) {
         const double kg = sphere::shell_water_kg(R, static_cast<int>(k));
-        const double err = std::sqrt(m.W_var[k]);
+        const double err = m.error_of(m.W_var[k]);
         r.f_x_particle[k] = m.W[k] / kg;
         r.f_x_particle_err[k] = err / kg;
         r.Fixed_volume[k] = m.W[k] / flat_kg;
@@ -286,10 +402,12 @@ void derive_dose_rates(SphericalReport& r, ShellPowers m) {
         }
     }
     r.Avg = inner_W / inner_kg;
-    r.particle_power_err = std::sqrt(m.total_var);
+    r.particle_power_err = m.error_of(m.total_var);
     r.Tot_err = r.particle_power_err / flat_kg;
-    r.tot_particle_err = std::sqrt(m.weighted_var[kPerShellMass]) / flat_kg;
-    r.Avg_err = std::sqrt(m.weighted_var[kWithin30um]) / inner_kg;
+    r.tot_particle_err = m.error_of(m.weighted_var[kPerShellMass]) / flat_kg;
+    r.Avg_err = m.error_of(m.weighted_var[kWithin30um]) / inner_kg;
+    r.Tot_by_entry.clear();
+    for (const double W : m.W_by_entry) r.Tot_by_entry.push_back(W / flat_kg);
 }
 
 // The report's dose rates, their profiles and their errors from Gy/s to Gy/h, and its energy
@@ -299,8 +417,9 @@ void convert_to_hours(SphericalReport& r) {
                       &r.Avg_err, &r.tot_particle_err, &r.particle_power_err}) {
         *v = *v * 3600;
     }
-    for (std::vector<double>* profile : {&r.Fixed_volume, &r.f_x_particle, &r.linear,
-                                         &r.Fixed_volume_err, &r.f_x_particle_err, &r.linear_err}) {
+    for (std::vector<double>* profile :
+         {&r.Fixed_volume, &r.f_x_particle, &r.linear, &r.Fixed_volume_err, &r.f_x_particle_err,
+          &r.linear_err, &r.Tot_by_entry}) {
         for (double& v : *profile) v = v * 3600;
     }
 }
@@ -308,7 +427,8 @@ void convert_to_hours(SphericalReport& r) {
 // The texts of the values and the three exports with their names.
 void write_texts_and_exports(SphericalReport& r) {
     const std::string tail = plain_number(r.Radius) + "-Activity" + plain_number(r.Activity) +
-                             "Av_E=" + plain_number(r.E_) + std::string(model_file_suffix(r.model));
+                             "Av_E=" + plain_number(r.E_) +
+                             std::string(model_file_suffix(r.model, r.method));
     r.fixv = "FixedVol_R=" + tail;
     r.par = "Particle_R=" + tail;
     r.A_dE_dx = "Average_LET_R=" + tail;
@@ -343,12 +463,17 @@ std::optional<SphericalReport> compute_spherical(const Study& study,
 std::optional<SphericalReport> compute_spherical(const Study& study,
                                                  const std::vector<PlannedRun>& plan,
                                                  const ReportRunOptions& options) {
-    assert(validate(study).empty());
+    // A history's emitters outside the catalogue are no user's entries: only the settings and
+    // the activities are checked here.
+    assert(validate_settings(study).empty());
+    for ([[maybe_unused]] const Entry& e : study.entries) assert(entry_activity(e));
     SphericalReport r;
     r.Radius = std::get<SphereGeometry>(study.geometry).radius_um;
     r.number = study.decays;
     r.unit = study.unit;
     r.model = study.model;
+    r.method = method_of(study);
+    r.lines = emitted_lines(study);
     derive_particle(r);
     std::optional<ShellPowers> runs = run_plan_into(study, plan, r, options);
     if (!runs) return std::nullopt;
@@ -407,13 +532,16 @@ SphericalTexts spherical_texts(const SphericalReport& r) {
     t.particle_dose = "Particle Dose Rate  = " + r.tot_particle_ + " " + r.unit;
     t.average_dose = "Average Dose Rate over diffusion layer = " + r.Avg_ + " " + r.unit;
 
-    t.total_per_gram_error = relative_error_text(r.Tot, r.Tot_err);
-    t.total_per_particle_error = relative_error_text(r.particle_power, r.particle_power_err);
-    t.particle_dose_error = relative_error_text(r.tot_particle, r.tot_particle_err);
-    t.average_dose_error = relative_error_text(r.Avg, r.Avg_err);
+    t.method = method_text(r.model, r.method);
+    t.lines = lines_text(r.model, r.lines);
+    t.total_per_gram_error = error_text(r.method, r.Tot, r.Tot_err);
+    t.total_per_particle_error = error_text(r.method, r.particle_power, r.particle_power_err);
+    t.particle_dose_error = error_text(r.method, r.tot_particle, r.tot_particle_err);
+    t.average_dose_error = error_text(r.method, r.Avg, r.Avg_err);
     // The energy rate per particle is the total per gram times a constant.
-    t.convergence_hint = convergence_hint("the total dose rates per gram and per particle", r.Tot,
-                                          r.Tot_err, r.number);
+    if (r.method == Method::mc)
+        t.convergence_hint = convergence_hint("the total dose rates per gram and per particle",
+                                              r.Tot, r.Tot_err, r.number);
 
     t.radiolysis_title = std::string(kRadiolysisTitle);
     t.radiolysis_caption = std::string(kSphericalRadiolysisCaption);

@@ -25,6 +25,10 @@ struct SphericalReport {
     std::int64_t number = 0;            ///< decays per model run
     std::string unit;                   ///< "Gy/s" or "Gy/h"
     Model model = Model::fitted;        ///< the transport model that made the report
+    Method method = Method::mc;         ///< how it found its profiles
+    EmittedLines lines;                 ///< the alpha lines the model emitted for each entry
+    /// Each entry's share of Tot (and so of particle_power), in `unit`, in log order.
+    std::vector<double> Tot_by_entry;
     PlainValue palph;                   ///< mean analytical escape probability, capped at whole 1
     std::vector<double> linear;         ///< summed planar-model profile, in `unit`
     double Activity = 0.0;              ///< total activity of the entries, Bq/g
@@ -55,7 +59,8 @@ struct SphericalReport {
     std::string Tot_, Avg_, tot_particle_, particle_power_, particle_mass_, Prob_escape_,
         Activity_;  ///< sci_notation with 3 digits of the values of the same name
     // Statistical standard errors (1σ) of the values of the same name, in the same units, from
-    // the spread of each model run's chunks; NaN where a run had fewer than two chunks.
+    // the spread of each model run's chunks; NaN where a run had fewer than two chunks. The
+    // exact method's are bounds on the quadrature's error instead.
     std::vector<double> Avg_dE_dx_err;     ///< per shell of Avg_dE_dx, MeV/μm
     std::vector<double> f_x_particle_err;  ///< per shell of f_x_particle
     std::vector<double> Fixed_volume_err;  ///< per shell of Fixed_volume
@@ -111,6 +116,8 @@ struct SphericalTexts {
     std::string mass;              ///< "Particle Mass = 5.744 x10⁻⁶g"
     std::string palph;             ///< "Probability of alpha escape = 0.29836…"
     std::string prob_escape;  ///< "Probability of alpha escape =1.772 x10⁻¹ \n (within …)   "
+    std::string method;       ///< method_text: empty for the fitted model
+    std::string lines;        ///< lines_text: empty for the fitted model
 
     std::string dosimetry_title;   ///< "Dosimetry Results"
     std::string infinite_heading;  ///< "Infinite body of water"

@@ -1,7 +1,12 @@
 // A study's rules and its run plan.
 #include "reports/study.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/number_text.hpp"
+#include "inventory/alpha_lines.hpp"
+#include "inventory/catalogue.hpp"
 #include "model/run/random.hpp"
 
 namespace kelvarin {
@@ -56,9 +61,52 @@ std::vector<Refusal> validate(const Study& study) {
     return refusals;
 }
 
+std::vector<AlphaLine> entry_lines(const Entry& entry, Model model) {
+    if (model == Model::reference && entry.isotope_text != kAvgEOption) {
+        std::vector<AlphaLine> lines = alpha_lines(entry.isotope_text);
+        if (!lines.empty()) return lines;
+    }
+    return {AlphaLine{entry.E_MeV, 1.0}};
+}
+
+bool keeps_catalogue_energy(const Entry& entry) {
+    const std::string name = entry_name(entry);
+    const auto without = catalogue_nuclides_without_lines();
+    return std::find(without.begin(), without.end(), name) != without.end();
+}
+
+std::size_t EmittedLines::count() const {
+    std::size_t n = 0;
+    for (const auto& lines : by_entry) n += lines.size();
+    return n;
+}
+
+EmittedLines emitted_lines(const Study& study) {
+    EmittedLines out;
+    for (const Entry& e : study.entries) {
+        out.by_entry.push_back(entry_lines(e, study.model));
+        if (study.model == Model::reference && keeps_catalogue_energy(e))
+            out.catalogue_energy.push_back(entry_name(e));
+    }
+    return out;
+}
+
+std::int64_t line_decays(std::int64_t decays, double weight, std::size_t lines) {
+    if (lines <= 1) return decays;
+    const auto share =
+        static_cast<std::int64_t>(std::llround(static_cast<double>(decays) * weight));
+    return std::max<std::int64_t>(2, share);
+}
+
 std::vector<Refusal> validate_settings(const Study& study) {
     using Reason = Refusal::Reason;
     std::vector<Refusal> refusals;
+    if (!method_allowed(study.model, method_of(study))) {
+        refusals.push_back({Reason::method_not_available, "method",
+                            std::string(method_name(method_of(study))),
+                            "the " + std::string(model_name(study.model)) +
+                                " model has no exact method: it runs only by Monte Carlo"});
+    }
     if (study.decays < 1 || study.decays > kMaxDecays) {
         refusals.push_back({Reason::decays_out_of_range, "decays", whole(study.decays),
                             whole(study.decays) + " decays per run are outside 1 to 10^12"});

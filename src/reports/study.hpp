@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/alpha_line.hpp"
 #include "inventory/entry.hpp"
 #include "model/geometry/geometry.hpp"
 #include "model/models.hpp"
@@ -27,15 +28,53 @@ inline constexpr std::int64_t kMaxRadius_um = 1000000000;
 struct Study {
     Geometry geometry = PlanarGeometry{};  ///< flat surface, crack (width) or particle (radius)
     Model model = Model::fitted;           ///< the transport model
+    /// How the model's profiles are found; nothing: the model's default_method (exact for the
+    /// reference model). The fitted model takes only Monte Carlo.
+    std::optional<Method> method;
     std::vector<Entry> entries;            ///< the alpha emitters, in log order
     std::int64_t decays = 1000;            ///< decays per model run
     std::optional<std::uint64_t> seed;     ///< base seed; nothing: drawn when the study runs
     std::string unit = "Gy/s";             ///< dose-rate unit, "Gy/s" or "Gy/h"
 };
 
+/// The method `study` runs with: its own, or its model's default.
+inline Method method_of(const Study& study) {
+    return study.method.value_or(default_method(study.model));
+}
+
+/// The alpha lines that `model` emits for `entry`: the reference model each line of a catalogue
+/// nuclide (alpha_lines: normalised to one alpha per alpha decay; a nuclide without lines in the
+/// decay data keeps its catalogue energy as one line); the fitted model, and an entry given by
+/// its mean energy, that energy as one line of weight 1.
+std::vector<AlphaLine> entry_lines(const Entry& entry, Model model);
+
+/// True when `entry` names a catalogue nuclide that the decay data give no alpha lines for, so
+/// that the reference model emits its catalogue mean energy.
+bool keeps_catalogue_energy(const Entry& entry);
+
+/// The lines a report's model emits for its entries, and what it says of them.
+struct EmittedLines {
+    std::vector<std::vector<AlphaLine>> by_entry;  ///< entry_lines of each entry, in log order
+    /// The entries (entry_name) that the reference model emits at their catalogue energy, the
+    /// decay data giving no lines for them; empty for the fitted model.
+    std::vector<std::string> catalogue_energy;
+    /// Σ of the entries' numbers of lines.
+    std::size_t count() const;
+};
+
+/// The lines of `study`'s entries under its model.
+EmittedLines emitted_lines(const Study& study);
+
+/// Decays of a Monte Carlo run of one line of weight `weight` of an entry of `lines` lines, for
+/// a study of `decays` decays per run: the entry's decays are shared among its lines by weight
+/// (so that a line's share of the alphas is its share of the tracks), at least 2 per line so
+/// that each has a statistical error; an entry of one line takes them all.
+std::int64_t line_decays(std::int64_t decays, double weight, std::size_t lines);
+
 /// Every refusal of `study`, in the order of its fields: the entries (none, more than
-/// kInventorySlots, then each as check_entry checks it), the decays (1 to kMaxDecays), the
-/// crack's width (1 to kMaxWidth_um) or the particle's radius (1 to kMaxRadius_um), the unit.
+/// kInventorySlots, then each as check_entry checks it), the method (the fitted model has no
+/// exact method), the decays (1 to kMaxDecays), the crack's width (1 to kMaxWidth_um) or the
+/// particle's radius (1 to kMaxRadius_um), the unit.
 /// Empty when the study can run.
 std::vector<Refusal> validate(const Study& study);
 

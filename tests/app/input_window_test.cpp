@@ -328,7 +328,7 @@ TEST_F(InputWindowTest, ASessionSavedAndReopenedGivesTheSameInventoryAndReport) 
         first->energy_slider()->set_value(77);  // after the entry: a setting of its own
         first->geometry_slider()->set_value(30);
         ASSERT_TRUE(first->dose_unit_menu()->choose("Gy/h"));
-        ASSERT_TRUE(first->model_menu()->choose("Reference data (ICRU 49)"));
+        ASSERT_TRUE(first->model_menu()->choose("Reference data (ICRU 49), Monte Carlo"));
         type_into(first->decay_field(), "2");
         type_into(first->seed_field(), "12345678901234567890");
         if (auto* planar = dynamic_cast<PlanarInputWindow*>(first)) {
@@ -362,7 +362,7 @@ TEST_F(InputWindowTest, ASessionSavedAndReopenedGivesTheSameInventoryAndReport) 
         EXPECT_EQ(second->energy_slider()->value(), 77);
         EXPECT_EQ(second->geometry_value(), 30);
         EXPECT_EQ(second->dose_unit_text(), "Gy/h");
-        EXPECT_EQ(second->model_text(), "Reference data (ICRU 49)");
+        EXPECT_EQ(second->model_text(), "Reference data (ICRU 49), Monte Carlo");
         EXPECT_EQ(second->decay_value(), 2);
         EXPECT_EQ(second->decay_slider()->value(), 2);
         EXPECT_EQ(second->seed_field()->text(), "12345678901234567890");

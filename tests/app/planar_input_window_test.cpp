@@ -199,8 +199,8 @@ TEST_F(PlanarInputWindowTest, SolveAfterASphericalWindowClosedUsesTheWindowsOwnE
 TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWithTheOther) {
     auto* w = start->linear_window();
     EXPECT_EQ(w->model_menu()->text(), QStringLiteral("Fitted (v1.1)"));
-    EXPECT_EQ(w->model_menu()->options(),
-              (QStringList{"Fitted (v1.1)", "Reference data (ICRU 49)"}));
+    EXPECT_EQ(w->model_menu()->options(), (QStringList{"Fitted (v1.1)", "Reference data (ICRU 49)",
+                                                       "Reference data (ICRU 49), Monte Carlo"}));
     choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
     ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49)"));
@@ -244,6 +244,51 @@ TEST_F(PlanarInputWindowTest, TheModelMenuChoosesTheModelAndTheReportComparesWit
     ASSERT_TRUE(testing::finish_solves());
     EXPECT_TRUE(other->visible());
     EXPECT_EQ(canvas->graphCount(), lines + 1);
+}
+
+// The Model menu's Monte Carlo entry names the method in the report's title, note and file; a
+// fitted report is compared with the reference model's exact profile.
+TEST_F(PlanarInputWindowTest, TheMonteCarloEntryNamesItsMethodAndComparisonsAreExact) {
+    auto* w = start->linear_window();
+    choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
+    QTest::mouseClick(w->log_button(), Qt::LeftButton);
+    ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49), Monte Carlo"));
+    w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
+    auto reports = start->findChildren<PlanarReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(
+        reports[0]->windowTitle(),
+        QString::fromUtf8("Kelvarin – Linear Report – Reference data (ICRU 49), Monte Carlo"));
+    auto* note =
+        reports[0]->plot()->canvas()->findChild<QCPTextElement*>(QStringLiteral("model_note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("Model: Reference data (ICRU 49), Monte Carlo"));
+    dialogs.save_answers.clear();
+    QTest::mouseClick(reports[0]->save_button(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.offered_names(),
+              std::vector<std::string>{"Planar_Activity=500000000.0AvgEnergy=5.48_refmc.csv"});
+    reports[0]->close();
+    delete reports[0];
+
+    ASSERT_TRUE(w->model_menu()->choose("Fitted (v1.1)"));
+    w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
+    reports = start->findChildren<PlanarReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    reports[0]->compare_action()->trigger();
+    ASSERT_TRUE(testing::finish_solves());
+    QCPGraph* other = reports[0]->comparison_line();
+    ASSERT_NE(other, nullptr);
+    Study exact;
+    exact.entries = {{" Am-241  ", 5.47905653355526, 500, "MBqg⁻¹"}};
+    exact.model = Model::reference;
+    exact.method = Method::exact;
+    const std::optional<PlanarReport> want = compute_planar(exact, {});
+    ASSERT_TRUE(want);
+    ASSERT_EQ(other->data()->size(), static_cast<int>(want->fx.size()));
+    for (int k : {0, 10, 200, 400})
+        EXPECT_EQ(other->data()->at(k)->value, want->fx[static_cast<std::size_t>(k)]) << k;
 }
 
 // The compared line widens the axes while it shows; turned off, the plot returns to the report's

@@ -99,6 +99,7 @@ TEST(WindowStudy, TheStudyComesFromTheWindowsOwnControlsAndEntries) {
     EXPECT_EQ(got.study->decays, 100000);
     EXPECT_EQ(got.study->unit, "Gy/h");
     EXPECT_EQ(got.study->model, Model::reference);
+    EXPECT_EQ(got.study->method, Method::exact);
     EXPECT_FALSE(got.study->seed);
     EXPECT_EQ(got.study->entries, entries_of(w.entries.entries()));
 
@@ -109,6 +110,23 @@ TEST(WindowStudy, TheStudyComesFromTheWindowsOwnControlsAndEntries) {
     ASSERT_TRUE(std::holds_alternative<CrackGeometry>(got.study->geometry));
     EXPECT_EQ(std::get<CrackGeometry>(got.study->geometry).width_um, 7);
     EXPECT_EQ(got.study->model, Model::fitted);
+    EXPECT_EQ(method_of(*got.study), Method::mc);
+
+    // Each entry of the Model menu gives its model and method.
+    const struct {
+        const char* label;
+        Model model;
+        Method method;
+    } menu[] = {{"Fitted (v1.1)", Model::fitted, Method::mc},
+                {"Reference data (ICRU 49)", Model::reference, Method::exact},
+                {"Reference data (ICRU 49), Monte Carlo", Model::reference, Method::mc}};
+    for (const auto& entry : menu) {
+        w.controls.model = entry.label;
+        got = w.solve();
+        ASSERT_TRUE(got.study) << entry.label;
+        EXPECT_EQ(got.study->model, entry.model) << entry.label;
+        EXPECT_EQ(method_of(*got.study), entry.method) << entry.label;
+    }
 }
 
 TEST(WindowStudy, TheRadiusMenuNamesTheRadiusOverTheSlider) {

@@ -24,8 +24,10 @@ using CliModels = CliTest;
 using kelvarin::two_threads;
 
 /// One Am-241 entry of `value` GBq/g on a flat surface.
-Study am241(double value, std::int64_t decays, const char* unit, Model model, std::uint64_t seed) {
+Study am241(double value, std::int64_t decays, const char* unit, Model model, std::uint64_t seed,
+            std::optional<Method> method = std::nullopt) {
     Study study;
+    study.method = method;
     study.entries = {{" Am-241  ", *isotope_energy(" Am-241  ", 0), value, "GBqg⁻¹"}};
     study.decays = decays;
     study.unit = unit;
@@ -57,6 +59,63 @@ TEST_F(CliModels, TheReferenceModelNamesItselfAndGivesTheCoresReport) {
     EXPECT_EQ(run({"planar", "--entry", "Am-241:1:Bq/g", "--model", "exact"}).status, 2);
 }
 
+// The reference model runs exactly unless --method mc asks for its Monte Carlo; each method
+// names its files, and the fitted model refuses the exact method.
+TEST_F(CliModels, TheMethodNamesItsFilesAndTheFittedModelRefusesExact) {
+    struct Case {
+        std::vector<std::string> method;
+        const char* name;
+        const char* suffix;
+    };
+    const Case cases[] = {{{}, "exact", "_ref"},
+                          {{"--method", "exact"}, "exact", "_ref"},
+                          {{"--method", "mc"}, "mc", "_refmc"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"crack",
+                                         "--entry",
+                                         "Am-241:500:MBq/g",
+                                         "--width",
+                                         "10",
+                                         "--model",
+                                         "reference",
+                                         "--seed",
+                                         "5",
+                                         "--decays",
+                                         "2000",
+                                         "--json",
+                                         "--out",
+                                         std::string("out_") + c.name};
+        args.insert(args.end(), c.method.begin(), c.method.end());
+        const auto r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j.at("method"), c.name);
+        EXPECT_EQ(j.at("alpha_lines"), j.at("entries")[0].at("lines").size());
+        EXPECT_GT(j.at("alpha_lines").get<int>(), 1);
+        Study study = am241(0.5, 2000, "Gy/s", Model::reference, 5, *method_from_text(c.name));
+        study.geometry = CrackGeometry{10};
+        const auto report = compute_planar(study, two_threads());
+        ASSERT_TRUE(report);
+        EXPECT_EQ(j.at("crack").at("total_dose_rate").get<double>(), report->crack_Tot);
+        EXPECT_TRUE(report->strin.ends_with(c.suffix));
+        EXPECT_TRUE(files_in(std::string("out_") + c.name).contains(report->strin + ".csv"));
+        EXPECT_EQ(j.at("seed").is_null(), std::string(c.name) == "exact");
+    }
+    const auto refused = run({"planar", "--entry", "Am-241:1:Bq/g", "--method", "exact"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("the fitted model has no exact method"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(run({"planar", "--entry", "Am-241:1:Bq/g", "--model", "reference", "--method",
+                   "quadrature"})
+                  .status,
+              2);
+    // The fitted model's names stay as they were.
+    const auto fitted = run({"planar", "--entry", "Am-241:1:Bq/g", "--method", "mc", "--json"});
+    ASSERT_EQ(fitted.status, 0) << fitted.err;
+    EXPECT_EQ(nlohmann::json::parse(fitted.out).at("names")[0],
+              "Planar_Activity=1.0AvgEnergy=5.48");
+}
+
 // A session saved by the desktop reruns in batch: its entries, decays, unit, model and seed,
 // unless an option says otherwise.
 TEST_F(CliModels, ADesktopSessionRerunsWithTheSameNumbers) {
@@ -65,6 +124,7 @@ TEST_F(CliModels, ADesktopSessionRerunsWithTheSameNumbers) {
     session.decays_thousands = 2;
     session.dose_unit = "Gy/h";
     session.model = Model::reference;
+    session.method = Method::mc;
     session.seed = 18446744073709551557ULL;  // beyond what a double holds exactly
     write(work() / "session.json", session_json(session));
 
@@ -75,9 +135,18 @@ TEST_F(CliModels, ADesktopSessionRerunsWithTheSameNumbers) {
     EXPECT_EQ(j.at("unit"), "Gy/h");
     EXPECT_EQ(j.at("decays"), 2000);
     const auto report = compute_planar(
-        am241(2.5, 2000, "Gy/h", Model::reference, *session.seed), two_threads());
+        am241(2.5, 2000, "Gy/h", Model::reference, *session.seed, Method::mc), two_threads());
     ASSERT_TRUE(report);
     EXPECT_EQ(j.at("total_dose_rate").get<double>(), report->Tot);
+    EXPECT_EQ(j.at("method"), "mc");
+
+    // A session written before the reference model had a method reads as its exact method.
+    Session older = session;
+    older.method.reset();
+    write(work() / "older.json", session_json(older));
+    const auto e = run({"planar", "--entries", "older.json", "--json"});
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(nlohmann::json::parse(e.out).at("method"), "exact");
 
     // Options win over the file's settings; --entry adds to its entries.
     const auto o = run({"planar", "--entries", "session.json", "--seed", "9", "--model", "fitted",

@@ -14,17 +14,17 @@ STUDIES = {
              decays=3000, seed=11),
         ["planar", "--entry", "Am-241:500:MBq/g", "--entry", "E=5.2:1:Ci/g", "--decays", "3000",
          "--seed", "11"]),
-    "crack, reference model": (
-        dict(geometry="crack", width=3, model="reference", entries=[("Pu-238", 2.5, "GBq/g")],
-             decays=2000, seed=12),
-        ["crack", "--width", "3", "--model", "reference", "--entry", "Pu-238:2.5:GBq/g",
-         "--decays", "2000", "--seed", "12"]),
+    "crack, reference model, Monte Carlo": (
+        dict(geometry="crack", width=3, model="reference", method="mc",
+             entries=[("Pu-238", 2.5, "GBq/g")], decays=2000, seed=12),
+        ["crack", "--width", "3", "--model", "reference", "--method", "mc", "--entry",
+         "Pu-238:2.5:GBq/g", "--decays", "2000", "--seed", "12"]),
     "sphere, Gy/h": (
         dict(geometry="sphere", radius=20, unit="Gy/h", entries=[("Am-241", 500, "MBq/g")],
              decays=2000, seed=13),
         ["sphere", "--radius", "20", "--unit", "Gy/h", "--entry", "Am-241:500:MBq/g", "--decays",
          "2000", "--seed", "13"]),
-    "sphere, reference model": (
+    "sphere, reference model, exact": (
         dict(geometry="sphere", radius=5, model="reference", entries=[("Cm-244", 1e6, "Bq/g")],
              decays=2000, seed=14),
         ["sphere", "--radius", "5", "--model", "reference", "--entry", "Cm-244:1000000:Bq/g",
@@ -44,7 +44,8 @@ def test_a_study_gives_the_command_lines_numbers_bit_for_bit(tmp_path, cli, name
     assert status == 0, err
 
     result = kelvarin.run(**kwargs)
-    assert result.seed == kwargs["seed"]
+    # The exact method draws no random numbers: its result has no seed.
+    assert result.seed == (None if result.method == "exact" else kwargs["seed"])
     written = result.save(tmp_path / "py")
     assert result.to_json() == cli_json.replace(str(tmp_path / "cli"), str(tmp_path / "py"))
 

@@ -82,6 +82,8 @@ def test_a_bad_study_is_refused_with_the_command_lines_message(cli, args, kwargs
     (dict(decays=10**13), "decays"),
     (dict(unit="Gy/min"), "Gy/min"),
     (dict(model="exact"), "'exact' is neither fitted nor reference"),
+    (dict(method="exact"), "the fitted model has no exact method"),
+    (dict(model="reference", method="quadrature"), "'quadrature' is neither exact nor mc"),
     (dict(seed=2**64), "seed"),
     (dict(entries=[]), "no entries"),
 ])
@@ -147,3 +149,22 @@ def test_a_table_gives_entries_only_and_a_session_refuses_the_other_window(tmp_p
     bad.write_text("Xx-1,1,Bq/g\n", encoding="utf-8")
     with pytest.raises(ValueError, match=r"entries file '.*bad.csv': Entry 1 of the file"):
         kelvarin.Study.from_file(bad)
+
+
+@pytest.mark.parametrize("method, name, suffix", [(None, "exact", "_ref"), ("exact", "exact", "_ref"),
+                                                  ("mc", "mc", "_refmc")])
+def test_the_reference_model_runs_exactly_unless_asked_for_monte_carlo(cli, method, name, suffix):
+    study = kelvarin.Study("crack", width=10, model="reference", method=method, entries=AM241,
+                           decays=2000, seed=3)
+    result = study.run(threads=1)
+    assert result.method == name
+    assert result.names[0].endswith(suffix)
+    assert (result.seed is None) == (name == "exact")
+    assert result.numbers["alpha_lines"] == len(result.numbers["entries"][0]["lines"]) > 1
+    options = [] if method is None else ["--method", method]
+    status, out, err = cli("crack", "--width", "10", "--model", "reference", "--entry",
+                           "Am-241:500:MBq/g", "--decays", "2000", "--seed", "3", "--json",
+                           *options)
+    assert status == 0, err
+    assert result.to_json() == out
+    assert study.replace(method="mc").method == "mc"

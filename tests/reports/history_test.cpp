@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,6 +107,36 @@ TEST(DoseHistory, AlphaEmittersThatGrowInAreFollowed) {
         if (history->emitters()[e].name == "Am-241") am241 = later.alpha_rates[e];
     EXPECT_NEAR(am241 / 3.5e10, 0.012586, 0.000001);
     EXPECT_GT(later.total_alpha, am241);
+}
+
+// The reference model follows every alpha emitter that the decay data give lines for (Bi-214,
+// At-218 of the radium chain), each with a share of the dose; the fitted model follows the
+// catalogue's and names the others as unfollowed.
+TEST(DoseHistory, TheReferenceModelFollowsEveryEmitterWithLines) {
+    const std::vector<HistoryEntry> entries = {{"Ra-226", 1e8}};
+    const double t = kSecondsPerYear;
+    std::map<Model, std::set<std::string>> followed, unfollowed;
+    for (const Model model : kModels) {
+        HistorySetup setup;
+        setup.model = model;
+        setup.decays = 1000;
+        std::string error;
+        const auto history =
+            DoseHistory::compute(entries, setup_seeded(setup, 5), two_threads(), &error);
+        ASSERT_TRUE(history) << error;
+        const HistoryPoint p = history->at(t);
+        for (std::size_t e = 0; e < history->emitters().size(); ++e) {
+            followed[model].insert(history->emitters()[e].name);
+            EXPECT_GT(p.Tot_by_emitter[e], 0.0) << history->emitters()[e].name;
+        }
+        for (const UnfollowedAlpha& u : p.unfollowed) unfollowed[model].insert(u.name);
+    }
+    for (const char* name : {"Bi-214", "At-218"}) {
+        EXPECT_TRUE(followed[Model::reference].count(name)) << name;
+        EXPECT_FALSE(followed[Model::fitted].count(name)) << name;
+        EXPECT_TRUE(unfollowed[Model::fitted].count(name)) << name;
+    }
+    EXPECT_TRUE(unfollowed[Model::reference].empty());
 }
 
 // Every time is a weighted sum of the same runs: asking for more times runs no model.

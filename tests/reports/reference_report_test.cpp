@@ -27,6 +27,7 @@ Study study_of(Geometry geometry, Model model, std::int64_t decays, std::uint64_
     Study study;
     study.geometry = geometry;
     study.model = model;
+    study.method = Method::mc;  // these tests check the Monte Carlo runs
     study.decays = decays;
     study.seed = seed;
     for (const auto& [E, A] : entries) study.entries.push_back({" Avg E ", E, A, "Bqg\u207b\u00b9"});
@@ -50,7 +51,7 @@ TEST(ReferenceReports, PlanarAndCrackRunTheReferenceModelUnderTheirOwnNames) {
     const auto r = compute_planar(setup, two_threads());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->model, Model::reference);
-    EXPECT_EQ(r->strin, "Crack_Activity=700000000.0AvgEnergy=5.43_ref");
+    EXPECT_EQ(r->strin, "Crack_Activity=700000000.0AvgEnergy=5.43_refmc");
 
     std::vector<double> fx(1000, 0.0);
     for (std::uint64_t k = 0; k < 2; ++k) {
@@ -94,7 +95,7 @@ TEST(ReferenceReports, ALargeSphereStandardisesToThePlanarProfile) {
         two_threads());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->model, Model::reference);
-    EXPECT_EQ(s->par, "Particle_R=100000-Activity500000000.0Av_E=5.479_ref");
+    EXPECT_EQ(s->par, "Particle_R=100000-Activity500000000.0Av_E=5.479_refmc");
 
     // The planar comparison runs in the same report, on independent draws of as many decays, so
     // the two totals have about the same relative error, that of Tot (the layers of a track rise

@@ -22,6 +22,7 @@ TEST(Session, ASavedSessionReadsBackWhole) {
     s.geometry_um = 37;
     s.radius_menu = "1,000\u03bcm";
     s.model = Model::reference;
+    s.method = Method::mc;
     s.seed = 18446744073709551615u;  // above 2^53: kept as text, never rounded
     const std::string text = session_json(s);
     EXPECT_NE(text.find("\"seed\": \"18446744073709551615\""), std::string::npos) << text;
@@ -44,7 +45,18 @@ TEST(Session, ASavedSessionReadsBackWhole) {
     EXPECT_EQ(r.geometry_um, 37);
     EXPECT_EQ(r.radius_menu, "1,000\u03bcm");
     EXPECT_EQ(r.model, Model::reference);
+    EXPECT_EQ(r.method, Method::mc);
     EXPECT_EQ(r.seed, s.seed);
+    // A session saved before the reference model had a method has none: the model's default,
+    // the exact method, runs it.
+    Session older = s;
+    older.method.reset();
+    const std::string older_text = session_json(older);
+    EXPECT_EQ(older_text.find("\"method\""), std::string::npos);
+    const SessionRead old_read = read_session(older_text, WindowKind::spherical);
+    ASSERT_TRUE(old_read.session) << old_read.error;
+    EXPECT_FALSE(old_read.session->method);
+    EXPECT_EQ(method_of(session_study(*old_read.session, GeometryKind::sphere)), Method::exact);
     EXPECT_EQ(r.window, WindowKind::spherical);
 }
 
@@ -101,6 +113,8 @@ TEST(Session, ABrokenFileIsRefusedWithOneClearReason) {
         {head + am241 + R"(], "energy_slider": 2.5})", "its \"energy_slider\" is no whole number"},
         {head + am241 + R"(], "dose_unit": 7})", "its \"dose_unit\" is no text"},
         {head + am241 + R"(], "crack": "yes"})", "its \"crack\" is neither true nor false"},
+        {head + am241 + R"(], "method": "quadrature"})", "its \"method\" is neither"},
+        {head + am241 + R"(], "method": "exact"})", "which the fitted model does not have"},
         {head + R"(7]})", "its entry 1 is no JSON object"},
         {head + R"({"nuclide": "Am-241", "value": "500", "unit": "MBq/g"}]})",
          "its entry 1 has no \"value\" number"},

@@ -40,7 +40,10 @@ TEST(Validate, OneSetOfRulesForEveryField) {
     too_many_decays.decays = kMaxDecays + 1;
     Study unit = am241(PlanarGeometry{});
     unit.unit = "Gy/min";
+    Study fitted_exact = am241(PlanarGeometry{});
+    fitted_exact.method = Method::exact;
     const Case cases[] = {
+        {fitted_exact, Reason::method_not_available, "method"},
         {none, Reason::no_entries, "entries"},
         {many, Reason::too_many_entries, "entries"},
         {bad_entry, Reason::energy_out_of_range, "entry 2"},
@@ -60,6 +63,17 @@ TEST(Validate, OneSetOfRulesForEveryField) {
     }
     EXPECT_EQ(validate(am241(SphereGeometry{0}))[0].message,
               "particle radius 0 μm is outside 1 to 1000000000 μm");
+    EXPECT_EQ(validate(fitted_exact)[0].message,
+              "the fitted model has no exact method: it runs only by Monte Carlo");
+    // The reference model takes either method, and the exact one unless told otherwise.
+    Study reference = am241(PlanarGeometry{});
+    reference.model = Model::reference;
+    EXPECT_EQ(method_of(reference), Method::exact);
+    EXPECT_EQ(method_of(am241(PlanarGeometry{})), Method::mc);
+    for (const Method m : {Method::mc, Method::exact}) {
+        reference.method = m;
+        EXPECT_TRUE(validate(reference).empty());
+    }
     // The settings alone, for a study whose entries come from elsewhere.
     EXPECT_TRUE(validate_settings(none).empty());
 }

@@ -51,13 +51,17 @@ std::string relative_text(double a, double b) {
     return "Δ/value = " + number(std::abs(a - b) / std::abs(b), 2);
 }
 
-// A study of one Am-241 entry at kActivity.
+// A study of one Am-241 entry at kActivity, run by Monte Carlo. The reference model emits a
+// nuclide's every line; these checks, whose closed forms take one energy, give it Am-241's mean
+// energy as one line.
 Study am241_study(Geometry geometry, Model model, std::uint64_t seed,
                   std::int64_t decays = kDecays) {
     Study study;
     study.geometry = geometry;
     study.model = model;
-    study.entries = {{" Am-241  ", kAm241, kActivity, "Bqg⁻¹"}};
+    study.method = Method::mc;
+    study.entries = {
+        {model == Model::fitted ? " Am-241  " : " Avg E ", kAm241, kActivity, "Bqg⁻¹"}};
     study.decays = decays;
     study.seed = seed;
     return study;
@@ -346,6 +350,7 @@ std::vector<PhysicsCheck> physics_checks() {
     models_agree(out);
     radiolysis(out);
     sphere_escape(out);
+    exact_checks(out);
     return out;
 }
 
@@ -376,7 +381,11 @@ std::string validation_markdown(const std::vector<PhysicsCheck>& checks) {
         "gives a large particle about 0.8 of the flat surface's energy per alpha. Both are the "
         "fitted model's own and stay as they are; the reports add nothing to them.\n"
         "- The reference-data model conserves energy to rounding (its deposits telescope), and "
-        "a large particle equals a flat surface.\n";
+        "a large particle equals a flat surface.\n"
+        "- The reference model's exact method computes by quadrature the profiles its Monte "
+        "Carlo estimates: its rows check the quadrature's convergence, its energy balance and "
+        "the closed forms of escape, and the Monte Carlo's agreement with it within its "
+        "standard errors.\n";
     return md;
 }
 

@@ -21,6 +21,11 @@ struct PhysicsCheck {
     bool measured = false;
 };
 
+/// The checks of the reference model's exact method, added to `out`: convergence of its
+/// quadrature, its energy balance, the closed forms of escape and its agreement with the same
+/// model's Monte Carlo (10⁷ decays, a fixed seed).
+void exact_checks(std::vector<PhysicsCheck>& out);
+
 /// Runs every check with fixed seeds, so that the same build gives the same values. Takes a few
 /// seconds on an optimised build.
 std::vector<PhysicsCheck> physics_checks();

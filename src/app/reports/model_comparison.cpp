@@ -16,13 +16,15 @@ QString label_of(Model model) {
     return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
 }
 
-QString model_note(Model model, const QString& geometry) {
-    QString note = QStringLiteral("Model: ") + label_of(model);
+QString model_note(Model model, const QString& geometry, Method method) {
+    const std::string_view label = model_method_label(model, method);
+    QString note = QStringLiteral("Model: ") +
+                   QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
     if (!geometry.isEmpty()) note += QString::fromUtf8(" · ") + geometry;
     return note;
 }
 
-void show_model_note(PlotView& plot, Model model, const QString& geometry) {
+void show_model_note(PlotView& plot, Model model, const QString& geometry, Method method) {
     // A row of its own under the plot's title, so that it never covers a line or the legend.
     QCustomPlot* canvas = plot.canvas();
     QCPLayoutGrid* layout = canvas->plotLayout();
@@ -32,7 +34,7 @@ void show_model_note(PlotView& plot, Model model, const QString& geometry) {
     layout->insertRow(row);
     QFont font = canvas->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
-    auto* note = new QCPTextElement(canvas, model_note(model, geometry), font);
+    auto* note = new QCPTextElement(canvas, model_note(model, geometry, method), font);
     note->setObjectName(QStringLiteral("model_note"));
     note->setTextColor(QColor(0x50, 0x50, 0x50));
     layout->addElement(row, 0, note);

@@ -37,10 +37,13 @@ QString label_of(Model model);
 
 /// "Model: Fitted (v1.1)": the text that names the model on a report's plots; with `geometry`
 /// ("crack 10 μm") after it: "Model: Fitted (v1.1) · crack 10 μm".
-QString model_note(Model model, const QString& geometry = {});
+/// The method follows the model as the Model menu names it ("Reference data (ICRU 49), Monte
+/// Carlo").
+QString model_note(Model model, const QString& geometry = {}, Method method = Method::exact);
 
 /// Writes model_note(model, geometry) in a row of its own under the title of `plot`.
-void show_model_note(PlotView& plot, Model model, const QString& geometry = {});
+void show_model_note(PlotView& plot, Model model, const QString& geometry = {},
+                     Method method = Method::exact);
 
 /// "Seed = 42": a label (13 pt; white when `white`, on its panel's colour otherwise) whose text
 /// can be selected and copied into an input window's seed field to repeat the run.
@@ -73,6 +76,9 @@ template <class Report, class Compute, class Take>
 void other_model_report(QWidget* window, QAction* action, Study study, Compute compute,
                         Take take) {
     study.model = other_model(study.model);
+    // The fitted model is compared with the reference model's exact profile.
+    study.method =
+        study.model == Model::reference ? std::optional<Method>(Method::exact) : std::nullopt;
     auto other = std::make_shared<std::optional<Report>>();
     action->setEnabled(false);
     std::vector<std::string> labels = run_labels(run_plan(study), study.entries.size());

@@ -469,7 +469,7 @@ void OverTimeWindow::show_history() {
         // The history has no bands to show.
         plot->set_bands_button_visible(false);
         plots_->layout()->addWidget(plot);
-        show_model_note(*plot, setup_.model);
+        show_model_note(*plot, setup_.model, {}, method_of(setup_));
         plot->draw();
     }
     show_table();
@@ -535,7 +535,8 @@ void OverTimeWindow::save_pressed() {
     if (!history_) return;
     const std::optional<std::string> path = dialogs_.save_file_name(
         "Save the table over time",
-        "history" + std::string(model_file_suffix(setup_.model)) + ".csv", kCsvFilter);
+        "history" + std::string(model_file_suffix(setup_.model, method_of(setup_))) + ".csv",
+        kCsvFilter);
     if (!path) return;
     std::string why;
     if (!write_text(*path, history_csv(*history_, shown_times_), &why))

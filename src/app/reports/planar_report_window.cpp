@@ -97,6 +97,7 @@ void PlanarReportWindow::fill(const PlanarReport& report,
     strin_ = report.strin;
     crack_ = report.crack == 1;
     model_ = report.model;
+    method_ = report.method;
 
     build_plot(report, t);
     auto* properties = place(panel_frame(true, "properties"), this, rel(0.15, 0.15, 0.2, 0.55));
@@ -145,8 +146,8 @@ void PlanarReportWindow::build_plot(const PlanarReport& report, const PlanarText
     if (t.y_from_zero) plot_->set_y_lower_limit(0.0);
     place(plot_, plot_panel, rel(0.5, 0.0, 1.0, 1.0));
     // A crack report says so where it names its model: in the title bar and on the plot.
-    setWindowTitle(report_title(kLinearReportTitle, model_, qstr(t.crack_name)));
-    show_model_note(*plot_, model_, qstr(t.crack_name));
+    setWindowTitle(report_title(kLinearReportTitle, model_, qstr(t.crack_name), method_));
+    show_model_note(*plot_, model_, qstr(t.crack_name), method_);
     if (source_) {
         // Left of the title bar, in the Full Report's places: the plot's toolbar has no room
         // for their texts beside its buttons and read-out.

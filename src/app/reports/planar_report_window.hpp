@@ -101,6 +101,7 @@ class PlanarReportWindow : public QWidget {
     ExportArray planar_;
     std::string strin_;
     Model model_ = Model::fitted;
+    Method method_ = Method::mc;
     std::optional<Study> source_;
     QAction* compare_action_ = nullptr;
     QAction* over_time_action_ = nullptr;

@@ -132,6 +132,7 @@ void SphericalReportWindow::fill(const SphericalReport& report) {
     par_ = report.par;
     fixv_ = report.fixv;
     model_ = report.model;
+    method_ = report.method;
 
     build_plots(report, t);
     auto* properties = place(panel_frame(false, "properties"), this, rel(0.166, 0.55, 0.33, 0.4));
@@ -198,8 +199,8 @@ void SphericalReportWindow::build_plots(const SphericalReport& report, const Sph
         plot->draw();
     }
     bands_button_->setEnabled(true);
-    setWindowTitle(report_title(kFullReportTitle, model_));
-    for (PlotView* plot : plots_) show_model_note(*plot, model_);
+    setWindowTitle(report_title(kFullReportTitle, model_, {}, method_));
+    for (PlotView* plot : plots_) show_model_note(*plot, model_, {}, method_);
     if (source_) {
         // Over the first plot, left of the title bar: for the three plots at once, as "± 2σ" is.
         over_time_action_ =

@@ -100,6 +100,7 @@ class SphericalReportWindow : public QWidget {
     ExportArray dEdxsave_, partic_, useless_;
     std::string A_dE_dx_, par_, fixv_;
     Model model_ = Model::fitted;
+    Method method_ = Method::mc;
     std::optional<Study> source_;
     QAction* compare_action_ = nullptr;
     QAction* over_time_action_ = nullptr;

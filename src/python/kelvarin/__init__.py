@@ -143,9 +143,11 @@ def _entry_fields(entries):
     return fields
 
 
-def _settings(geometry, width, radius, decays, seed, model, unit):
+def _settings(geometry, width, radius, decays, seed, model, unit, method=None):
     if not isinstance(geometry, str):
         raise TypeError("geometry is one of 'planar', 'crack', 'sphere'")
+    if method is not None and not isinstance(method, str):
+        raise TypeError("method is 'exact' or 'mc'")
     int64 = 2**63 - 1
     return _kelvarin.Settings(
         geometry=geometry,
@@ -155,6 +157,7 @@ def _settings(geometry, width, radius, decays, seed, model, unit):
         seed=None if seed is None else _whole("seed", seed, 0, 2**64 - 1),
         model=model,
         unit=unit,
+        method=method or "",
     )
 
 
@@ -173,20 +176,25 @@ class Study:
     seed:     seed of the random draws, 0 to 2**64 - 1; None draws one when the study runs
               (the result tells which), so that runs differ
     model:    "fitted" (the program's own fits of range and stopping power) or "reference"
-              (ICRU 49 stopping powers)
+              (ICRU 49 stopping powers, each nuclide's alpha lines)
     unit:     dose-rate unit, "Gy/s" or "Gy/h"
+    method:   how the model finds its profiles: "exact" (the reference model's quadrature, no
+              random numbers; its default) or "mc" (Monte Carlo, the fitted model's only
+              method); None takes the model's default. The fitted model refuses "exact".
 
     A study that cannot run raises ValueError with the command line's message, such as
     "entry 'Am-240:1:Bq/g': unknown nuclide 'Am-240'; did you mean Am-241 or Am-243? ...".
     Studies are values: ``replace(**changes)`` gives a changed copy.
     """
 
-    _FIELDS = ("geometry", "entries", "width", "radius", "decays", "seed", "model", "unit")
+    _FIELDS = ("geometry", "entries", "width", "radius", "decays", "seed", "model", "unit",
+               "method")
 
     def __init__(self, geometry="planar", *, entries, width=None, radius=None, decays=1000,
-                 seed=None, model="fitted", unit="Gy/s"):
+                 seed=None, model="fitted", unit="Gy/s", method=None):
         self._native = _kelvarin.make_study(
-            _entry_fields(entries), _settings(geometry, width, radius, decays, seed, model, unit))
+            _entry_fields(entries),
+            _settings(geometry, width, radius, decays, seed, model, unit, method))
         self.geometry = geometry
         self.entries = tuple(_entry_tuples(entries))
         self.width = width
@@ -195,6 +203,7 @@ class Study:
         self.seed = seed
         self.model = model
         self.unit = unit
+        self.method = method
 
     @classmethod
     def from_file(cls, path, geometry=None, **settings):
@@ -213,6 +222,8 @@ class Study:
         except OSError as error:
             raise ValueError(f"cannot read the entries file '{path}'") from error
         read = _kelvarin.read_study_file(text, path, geometry or "")
+        if "model" in settings and "method" not in settings:
+            read.pop("method", None)  # a model given without its method takes its default
         read.update(settings)
         return cls(**read)
 
@@ -282,8 +293,9 @@ def _scalars(numbers, prefix=""):
 class Result:
     """What a study's run gives: its profiles and every value its report shows.
 
-    study, seed, model, geometry, unit: what ran (``seed`` the one drawn when the study had none;
-        Study(..., seed=result.seed) repeats the run exactly)
+    study, seed, model, method, geometry, unit: what ran (``seed`` the one drawn when the study
+        had none, Study(..., seed=result.seed) repeating the run exactly; None for the exact
+        method, which draws no random numbers; ``method`` "exact" or "mc")
     profiles: the profiles, in the order of their files, as {file name text: Profile(distance,
         value, stderr)}: for a flat surface or a crack the dose-rate profile ("Planar_Activity=…",
         "Crack_Activity=…"); for a sphere the energy deposition per alpha in MeV/μm
@@ -309,6 +321,10 @@ class Result:
         self.names = list(self.profiles)
         self.numbers = _json.loads(native.numbers_json())
         self.model = self.numbers["model"]
+        # "exact" or "mc"; the exact method draws no random numbers, so no seed decides it.
+        self.method = self.numbers["method"]
+        if self.method == "exact":
+            self.seed = None
         self.values = _scalars(self.numbers)
 
     @property
@@ -348,7 +364,8 @@ class Result:
         return self._native.save(str(folder))
 
     def __repr__(self):
-        return f"<kelvarin.Result {self.geometry} {self.model} seed={self.seed} {self.names}>"
+        return (f"<kelvarin.Result {self.geometry} {self.model} {self.method} seed={self.seed} "
+                f"{self.names}>")
 
 
 def _times_text(times):
@@ -429,7 +446,7 @@ def _numpy():
 
 
 def history(geometry="planar", *, entries, times, width=None, radius=None, decays=1000,
-            seed=None, model="fitted", unit="Gy/s", threads=0, progress=None):
+            seed=None, model="fitted", unit="Gy/s", threads=0, progress=None, method=None):
     """The dose rates of an inventory over the years after discharge, as ``kelvarin-cli
     history`` gives them.
 
@@ -446,5 +463,5 @@ def history(geometry="planar", *, entries, times, width=None, radius=None, decay
     threads = _whole("threads", threads, 0, 4096)
     native = _kelvarin.run_history(
         _entry_fields(entries), _times_text(times),
-        _settings(geometry, width, radius, decays, seed, model, unit), threads, progress)
+        _settings(geometry, width, radius, decays, seed, model, unit, method), threads, progress)
     return History(native, unit)
