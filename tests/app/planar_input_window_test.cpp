@@ -252,11 +252,25 @@ TEST_F(PlanarInputWindowTest, TheMonteCarloEntryNamesItsMethodAndComparisonsAreE
     auto* w = start->linear_window();
     choose_entry(w, " Am-241  ", "MBqg⁻¹", 500);
     QTest::mouseClick(w->log_button(), Qt::LeftButton);
-    ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49), Monte Carlo"));
+    // The exact method draws nothing, so its report shows no seed.
+    ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49)"));
     w->solve_button()->click();
     ASSERT_TRUE(testing::finish_solves());
     auto reports = start->findChildren<PlanarReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0]->findChild<QLabel*>(QStringLiteral("seed")), nullptr);
+    const auto* exact_method = reports[0]->findChild<QLabel*>(QStringLiteral("method"));
+    ASSERT_NE(exact_method, nullptr);
+    EXPECT_TRUE(exact_method->text().startsWith(QStringLiteral("Method = exact")));
+    reports[0]->close();
+    delete reports[0];
+
+    ASSERT_TRUE(w->model_menu()->choose("Reference data (ICRU 49), Monte Carlo"));
+    w->solve_button()->click();
+    ASSERT_TRUE(testing::finish_solves());
+    reports = start->findChildren<PlanarReportWindow*>();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_NE(reports[0]->findChild<QLabel*>(QStringLiteral("seed")), nullptr);
     EXPECT_EQ(
         reports[0]->windowTitle(),
         QString::fromUtf8("Kelvarin – Linear Report – Reference data (ICRU 49), Monte Carlo"));
@@ -264,6 +278,11 @@ TEST_F(PlanarInputWindowTest, TheMonteCarloEntryNamesItsMethodAndComparisonsAreE
         reports[0]->plot()->canvas()->findChild<QCPTextElement*>(QStringLiteral("model_note"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), QStringLiteral("Model: Reference data (ICRU 49), Monte Carlo"));
+    // The properties name the method and the alpha lines that Am-241 brings.
+    const auto* method = reports[0]->findChild<QLabel*>(QStringLiteral("method"));
+    ASSERT_NE(method, nullptr);
+    EXPECT_TRUE(method->text().startsWith(QString::fromUtf8("Method = Monte Carlo · Alpha lines = ")))
+        << method->text().toStdString();
     dialogs.save_answers.clear();
     QTest::mouseClick(reports[0]->save_button(), Qt::LeftButton);
     EXPECT_EQ(dialogs.offered_names(),
@@ -276,6 +295,7 @@ TEST_F(PlanarInputWindowTest, TheMonteCarloEntryNamesItsMethodAndComparisonsAreE
     ASSERT_TRUE(testing::finish_solves());
     reports = start->findChildren<PlanarReportWindow*>();
     ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0]->findChild<QLabel*>(QStringLiteral("method")), nullptr);
     reports[0]->compare_action()->trigger();
     ASSERT_TRUE(testing::finish_solves());
     QCPGraph* other = reports[0]->comparison_line();

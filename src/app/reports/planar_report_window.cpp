@@ -186,7 +186,15 @@ void PlanarReportWindow::fill_properties(const PlanarTexts& t, QWidget* properti
     place(text_label(t.density, 13, false, true, "density"), properties, at(0.5, 0.4));
     place(text_label(t.escape, 13, false, true, "escape"), properties, at(0.5, 0.55));
     place(text_label(t.decays, 13, false, true, "decays"), properties, at(0.5, 0.7));
-    if (source_ && source_->seed) place(seed_label(*source_->seed, true), properties, at(0.5, 0.87));
+    // An exact profile draws nothing: its seed would only seem to matter.
+    const bool seeded = source_ && source_->seed && method_of(*source_) == Method::mc;
+    if (seeded) place(seed_label(*source_->seed, true), properties, at(0.5, 0.87));
+    // The reference model names its method and the alpha lines its entries carry, below the
+    // seed (an exact report has none).
+    if (!t.method.empty()) {
+        place(text_label(t.method + " · " + t.lines, 11, false, true, "method"), properties,
+              at(0.5, seeded ? 0.95 : 0.87));
+    }
     fit_labels(properties, static_cast<int>(0.2 * kWidth));
 }
 

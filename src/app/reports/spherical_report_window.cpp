@@ -213,6 +213,11 @@ void SphericalReportWindow::build_plots(const SphericalReport& report, const Sph
 void SphericalReportWindow::fill_properties(const SphericalTexts& t, QWidget* properties) {
     place(text_label(t.properties_title, 18, true, false, "properties_title"), properties,
           at(0.5, 0.05));
+    // The reference model names its method and the alpha lines its entries carry.
+    if (!t.method.empty()) {
+        place(text_label(t.method + " · " + t.lines, 11, false, false, "method"), properties,
+              at(0.5, 0.14));
+    }
     place(text_label(t.radius, 13, true, false, "radius"), properties, at(0.5, 0.21));
     place(text_label(t.fuel, 13, false, false, "fuel"), properties, at(0.5, 0.32));
     place(text_label(t.energy, 13, false, false, "energy"), properties, at(0.5, 0.39));
@@ -221,7 +226,8 @@ void SphericalReportWindow::fill_properties(const SphericalTexts& t, QWidget* pr
     place(text_label(t.mass, 13, false, false, "mass"), properties, at(0.5, 0.6));
     place(text_label(t.palph, 13, false, false, "palph"), properties, at(0.5, 0.73));
     place(text_label(t.prob_escape, 13, false, false, "prob_escape"), properties, at(0.5, 0.8));
-    if (source_ && source_->seed)
+    // An exact profile draws nothing: its seed would only seem to matter.
+    if (source_ && source_->seed && method_of(*source_) == Method::mc)
         place(seed_label(*source_->seed, false), properties, at(0.5, 0.93));
     fit_labels(properties, static_cast<int>(0.33 * kWidth));
 }

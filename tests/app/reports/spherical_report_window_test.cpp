@@ -220,6 +220,18 @@ TEST_F(SphericalReportWindowTest, PerParticleTickLabelsAreDistinctAndReadAsTheir
 
 INSTANTIATE_TEST_SUITE_P(Units, SphericalReportTexts, ::testing::Values("Gy/s", "Gy/h"));
 
+// A reference report names its method and the alpha lines of its entries under the title; a
+// fitted report, whose model has one method and the catalogue's energies, does not.
+TEST_F(SphericalReportWindowTest, AReferenceReportNamesItsMethodAndLines) {
+    EXPECT_EQ(label_text(*open(compute(3)), "method"), QStringLiteral("<no label method>"));
+    controls.model = "Reference data (ICRU 49)";
+    const SphericalReport exact = compute(3);
+    const auto window = open(exact);
+    const SphericalTexts t = spherical_texts(exact);
+    EXPECT_EQ(label_text(*window, "method"), QString::fromStdString(t.method + " · " + t.lines));
+    EXPECT_TRUE(label_text(*window, "method").startsWith(QStringLiteral("Method = exact")));
+}
+
 TEST_F(SphericalReportWindowTest, PlotsFitTheirFramesSideBySideAndRender) {
     const auto window = open(compute(4));
     const auto& plots = window->plots();
