@@ -3,10 +3,10 @@
 
 The C++ side is the benchmark BM_StudyPlanar / BM_StudySphere of kelvarin_bench (compute_planar
 and compute_spherical of Am-241 at 500 MBq/g, 10^5 decays, seed 1, every core); the Python side
-is kelvarin.run() of the same study, the Result with its arrays and values included. The two take
-turns, round after round, so that both meet the same load of a shared machine; each round's ratio
-is the Python run's median over the C++ benchmark's mean, and the median of the rounds' ratios is
-reported.
+is kelvarin.run() of the same study, the Result with its arrays included (its values are read
+when first asked for). The two take turns, round after round, so that both meet the same load of a
+shared machine; each round's ratio is the Python run's median over the median of the C++
+benchmark's repetitions, and the median of the rounds' ratios is reported.
 
     python_overhead.py BENCH_PROGRAM [ROUNDS]     (PYTHONPATH names the built package)
 """
@@ -23,14 +23,20 @@ STUDIES = {
     "BM_StudyPlanar": dict(geometry="planar"),
     "BM_StudySphere": dict(geometry="sphere", radius=50),
 }
-REPEATS = 5
+REPEATS = 15
+# Each C++ figure is the median of this many means of its benchmark's iterations.
+CPP_REPETITIONS = 3
 
 
 def cpp_ms(program, name):
     """The C++ benchmark's mean real time of one study, ms."""
-    done = subprocess.run([program, f"--benchmark_filter=^{name}$", "--benchmark_format=json"],
+    done = subprocess.run([program, f"--benchmark_filter=^{name}/", "--benchmark_format=json",
+                           f"--benchmark_repetitions={CPP_REPETITIONS}",
+                           "--benchmark_report_aggregates_only=true"],
                           capture_output=True, text=True, check=True)
-    (run,) = json.loads(done.stdout)["benchmarks"]
+    # The program writes a line on its vector kernels beside the benchmark's JSON.
+    report, _ = json.JSONDecoder().raw_decode(done.stdout[done.stdout.index("{"):])
+    (run,) = [r for r in report["benchmarks"] if r.get("aggregate_name") == "median"]
     assert run["time_unit"] == "ms"
     return run["real_time"]
 

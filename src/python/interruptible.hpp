@@ -26,11 +26,11 @@ struct ProgressState {
     std::atomic<bool> fresh{false};  ///< set when reported, cleared when handed on
 };
 
-/// Runs `work(cancel)` on a thread of its own with the GIL released. Meanwhile the calling thread
-/// (which holds the GIL when this is called, and holds it again when it returns) checks
-/// Python's signals every kPollPeriod_ms and, when `progress` is given (not None) and `state`
-/// holds a new report, calls progress(done, text_of(run)). A KeyboardInterrupt (Ctrl-C) or an
-/// exception from the callback sets `cancel`, waits for `work` to stop and is raised. An
+/// Runs `work(cancel)` on a worker thread (kept for later runs) with the GIL released. Meanwhile
+/// the calling thread (which holds the GIL when this is called, and holds it again when it returns)
+/// checks Python's signals every kPollPeriod_ms and, when `progress` is given (not None) and
+/// `state` holds a new report, calls progress(done, text_of(run)). A KeyboardInterrupt (Ctrl-C) or
+/// an exception from the callback sets `cancel`, waits for `work` to stop and is raised. An
 /// exception from `work` is raised as it is.
 void run_interruptible(const std::function<void(const std::atomic<bool>& cancel)>& work,
                        const pybind11::object& progress, ProgressState& state,

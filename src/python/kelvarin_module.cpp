@@ -97,6 +97,8 @@ class Report {
         : study_(std::move(study)), report_(std::move(report)) {}
 
     std::uint64_t seed() const { return *study_.seed; }
+    std::string model() const { return std::string(model_name(study_.model)); }
+    std::string method() const { return std::string(method_name(method_of(study_))); }
     const std::vector<std::string>& files() const { return files_; }
 
     std::vector<ProfileTuple> profiles() const {
@@ -315,6 +317,8 @@ PYBIND11_MODULE(_kelvarin, m) {
 
     py::class_<Report>(m, "Report")
         .def_property_readonly("seed", &Report::seed)
+        .def_property_readonly("model", &Report::model)
+        .def_property_readonly("method", &Report::method)
         .def_property_readonly("files", &Report::files)
         .def("profiles", &Report::profiles)
         .def("numbers_json", &Report::numbers_json)

@@ -30,6 +30,7 @@ whole run, from 0 to 1, ``text`` such as "Spherical model: entry 1 of 2"), and s
 fraction of a second on Ctrl-C, raising ``KeyboardInterrupt``.
 """
 
+import functools as _functools
 import json as _json
 import math as _math
 import numbers as _numbers
@@ -319,13 +320,23 @@ class Result:
         self.profiles = {name: Profile(x, value, error)
                          for name, x, value, error in native.profiles()}
         self.names = list(self.profiles)
-        self.numbers = _json.loads(native.numbers_json())
-        self.model = self.numbers["model"]
+        self.model = native.model
         # "exact" or "mc"; the exact method draws no random numbers, so no seed decides it.
-        self.method = self.numbers["method"]
+        self.method = native.method
         if self.method == "exact":
             self.seed = None
-        self.values = _scalars(self.numbers)
+
+    # The numbers and values are read when first asked for: a sweep that keeps only a few
+    # values of many short runs does not pay for the others.
+    @_functools.cached_property
+    def numbers(self):
+        """The command line's JSON as a dict."""
+        return _json.loads(self._native.numbers_json())
+
+    @_functools.cached_property
+    def values(self):
+        """Every value with its standard error, {name: Value(value, stderr)}."""
+        return _scalars(self.numbers)
 
     @property
     def profile(self):
@@ -338,7 +349,9 @@ class Result:
         return list(self._native.files)
 
     def __getattr__(self, name):
-        values = self.__dict__.get("values", {})
+        if name.startswith("_") or name in ("numbers", "values"):
+            raise AttributeError(f"'Result' has no attribute '{name}'")
+        values = self.values
         if name in values:
             return values[name].value
         if name.endswith("_stderr") and name[: -len("_stderr")] in values:
