@@ -15,8 +15,6 @@
 namespace kelvarin::reference::detail {
 namespace {
 
-constexpr double kH = kNodeSpacing_um;
-
 // The water integral's arrays in reverse, so that rows of rising σ read them upwards:
 // forward index i is reversed index last − i.
 struct Reversed {
@@ -135,13 +133,7 @@ void add_breakpoint(const ExitDensity& d, std::size_t b, Rows& rows) {
     for (std::size_t r = 0; r < rows.classes; ++r) {
         // Row n' of class r lies at σ = n' h + φ_r: u_b − σ is γ into cell j − n'.
         const double phi = static_cast<double>(r) * rows.spacing;
-        const double cell = std::floor(d.u[b] / kH);
-        auto j = static_cast<std::ptrdiff_t>(cell);
-        double gamma = d.u[b] - cell * kH - phi;
-        if (gamma < 0) {
-            gamma += kH;
-            --j;
-        }
+        const auto [j, gamma] = cell_offset(d.u[b], phi);
         const double top_n = (cap - static_cast<double>(r)) / static_cast<double>(rows.classes);
         const auto top = static_cast<std::size_t>(std::max(top_n, 0.0)) + 1;
         // Reversed index of cell j − n' (forward index j − n' + margin) is offset + n'.

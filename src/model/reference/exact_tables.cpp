@@ -163,13 +163,7 @@ void PathEnergy::build(const ExitDensity& d, int level, bool with_K1) {
         c.g.assign(length, 0.0);
         const double phi = static_cast<double>(r) * s;
         for (std::size_t b = 1; b < d.u.size(); ++b) {
-            const double cell = std::floor(d.u[b] / kH);
-            auto jb = static_cast<std::ptrdiff_t>(cell);
-            double gamma = d.u[b] - cell * kH - phi;
-            if (gamma < 0) {
-                gamma += kH;
-                --jb;
-            }
+            const auto [jb, gamma] = cell_offset(d.u[b], phi);
             if (jb < 0) continue;
             const auto i = static_cast<std::size_t>(jb);
             c.a[i] += d.dq[b];

@@ -3,12 +3,32 @@
 // water path, its path integrals, and the closed forms of the fuel's exit energy.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "model/reference/range_table.hpp"
+
 namespace kelvarin::reference::detail {
+
+/// Where a residual range u falls against the rows of class φ (rows at σ = n h + φ, h the water
+/// table's node spacing): u − σ is γ into the table's cell `cell` − n, γ in [0, h).
+struct CellOffset {
+    std::ptrdiff_t cell;
+    double gamma;
+};
+
+inline CellOffset cell_offset(double u, double phi) {
+    const double cell = std::floor(u / kNodeSpacing_um);
+    CellOffset c{static_cast<std::ptrdiff_t>(cell), u - cell * kNodeSpacing_um - phi};
+    if (c.gamma < 0) {
+        c.gamma += kNodeSpacing_um;
+        --c.cell;
+    }
+    return c;
+}
 
 /// The density q(u) of the residual water range u = R1 with which an alpha born uniformly
 /// within δ of a flat surface enters the water, over its fuel path l (uniform on [0, δ]): u =
